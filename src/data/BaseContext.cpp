@@ -1,0 +1,439 @@
+#include "BaseContext.h"
+
+#include "BaseData.h"
+#include "Exception.h"
+#include "Format.h"
+#include "settings/HelperWin.h"
+#include "settings/IniFile.h"
+#include "settings/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+const char* const kDefaultUser = "sysdba";
+const char* const kDefaultPassword = "quillrope";
+
+bool traceOn(const QString& loggeral) {
+    return loggeral.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0 ||
+           loggeral.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+}
+
+QString elapsedText(TDateTime timeStart) {
+    if (timeStart.value() <= 0)
+        return {};
+    const double elapsed = TDateTime::now().value() - timeStart.value();
+    const auto clock = [](double fraction) {
+        const auto msecs = qint64(std::llround(std::max(fraction, 0.0) * 86400000.0));
+        return QTime::fromMSecsSinceStartOfDay(int(std::min<qint64>(msecs, 86399999)))
+            .toString(QStringLiteral("HH:mm:ss.zzz"));
+    };
+    if (elapsed < 1)
+        return clock(elapsed);
+    const double days = std::floor(elapsed);
+    return QString::number(qint64(days)) + QStringLiteral(" dia(s) ") + clock(elapsed - days);
+}
+
+} // namespace
+
+const QStringList& TBaseContext::TransactionParams() {
+    static const QStringList params{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                    QStringLiteral("nowait")};
+    return params;
+}
+
+TBaseContext::TBaseContext() : TBaseContext(nullptr) {}
+
+TBaseContext::TBaseContext(FbConnection* database) : m_banco(database), FFreeDatabase(database == nullptr) {
+    if (FFreeDatabase) {
+        m_ownedBanco = std::make_unique<FbConnection>();
+        m_banco = m_ownedBanco.get();
+        m_banco->setParam(QStringLiteral("user_name"), QLatin1String(kDefaultUser));
+        m_banco->setParam(QStringLiteral("password"), QLatin1String(kDefaultPassword));
+    }
+    m_transacao = std::make_unique<FbTransaction>(m_banco, TransactionParams());
+    m_qrAux = std::make_unique<FbQuery>(m_banco, m_transacao.get());
+    m_iSQL = std::make_unique<FbSql>(m_banco, m_transacao.get());
+    m_client = std::make_unique<TBaseData>(this, m_transacao.get());
+    Floggeral = getini(QStringLiteral("Sistema"), QStringLiteral("Loggeral"), QStringLiteral("N"));
+}
+
+TBaseContext::~TBaseContext() {
+    m_client.reset();
+    m_qrAux.reset();
+    m_iSQL.reset();
+    if (FFreeDatabase)
+        desconectar();
+    m_transacao.reset();
+}
+
+// ---- connection -------------------------------------------------------------------------
+
+TBaseContext& TBaseContext::ConfigureStr(const QString& paramsList) {
+    if (!paramsList.isEmpty() && paramsList[0].isLetterOrNumber() && paramsList[0].unicode() < 128)
+        throw Exception(QStringLiteral("TBaseContext.ConfigureStr. Primeiro caracter do paramsList "
+                                       "deve ser o split para a string de parametros"));
+    QString databaseName, userName, passWord, charSet, loggeral;
+    if (!paramsList.isEmpty()) {
+        const QStringList entries = paramsList.mid(1).split(paramsList[0]);
+        const auto valueOf = [&](const char* name) {
+            for (const QString& entry : entries)
+                if (entry.section('=', 0, 0).trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return entry.section('=', 1).trimmed();
+            return QString();
+        };
+        databaseName = valueOf("databaseName");
+        userName = valueOf("userName");
+        passWord = valueOf("passWord");
+        charSet = valueOf("charSet");
+        loggeral = valueOf("loggeral");
+    }
+    if (!loggeral.isEmpty())
+        Floggeral = loggeral;
+    desconectar();
+    if (!userName.isEmpty())
+        m_banco->setParam(QStringLiteral("user_name"), userName);
+    if (!passWord.isEmpty())
+        m_banco->setParam(QStringLiteral("password"), passWord);
+    if (!charSet.isEmpty())
+        m_banco->setParam(QStringLiteral("lc_ctype"), charSet);
+    if (!databaseName.isEmpty())
+        m_banco->databaseName = databaseName;
+    return *this;
+}
+
+bool TBaseContext::conectar() {
+    QString ignored;
+    return conectar(ignored);
+}
+
+bool TBaseContext::conectar(QString& error) {
+    try {
+        desconectar();
+        m_banco->connect();
+        return true;
+    } catch (const Exception& e) {
+        error = e.message();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    return false;
+}
+
+bool TBaseContext::desconectar() {
+    try {
+        if (m_client)
+            m_client->Close();
+        m_banco->disconnect();
+        return true;
+    } catch (const Exception&) {
+        m_banco->forceDisconnect();
+        return false;
+    }
+}
+
+QString TBaseContext::GetParamsDB(const QString& name) const {
+    const QString value = m_banco->param(name);
+    if (!value.isEmpty())
+        return value;
+    const QString key = name.trimmed().toLower();
+    if (key == QLatin1String("charset"))
+        return m_banco->param(QStringLiteral("lc_ctype"));
+    if (key == QLatin1String("username"))
+        return m_banco->param(QStringLiteral("user_name"));
+    if (key == QLatin1String("databasename"))
+        return m_banco->databaseName;
+    if (key == QLatin1String("connectionstring"))
+        return QStringLiteral(";databaseName=%1;userName=%2;passWord=%3;charSet=%4")
+            .arg(m_banco->databaseName, m_banco->param(QStringLiteral("user_name")),
+                 m_banco->param(QStringLiteral("password")), m_banco->param(QStringLiteral("lc_ctype")));
+    return {};
+}
+
+void TBaseContext::SetParamsDB(const QString& name, const QString& value) {
+    QString key = name.trimmed().toLower();
+    if (key == QLatin1String("charset"))
+        key = QStringLiteral("lc_ctype");
+    else if (key == QLatin1String("username"))
+        key = QStringLiteral("user_name");
+    if (key == QLatin1String("databasename"))
+        m_banco->databaseName = value;
+    else if (key == QLatin1String("connectionstring"))
+        ConfigureStr(value);
+    else
+        m_banco->setParam(key, value);
+}
+
+// ---- execution --------------------------------------------------------------------------
+
+void TBaseContext::traceBefore(const QString& sql, const QString& suffix) {
+    logs(sql, ClassName() + suffix, false, TDateTime());
+}
+
+void TBaseContext::traceAfter() { logs_elapsed_time(QString()); }
+
+FbQuery* TBaseContext::SqlOpen(const QString& sql, FbQuery* query) {
+    FbQuery* target = query ? query : m_qrAux.get();
+    traceBefore(sql, QStringLiteral(".SqlOpen"));
+    target->close();
+    target->setSql(sql);
+    target->open();
+    traceAfter();
+    return target;
+}
+
+FbQuery* TBaseContext::SqlOpen(const QString& sql, const QVariantList& args, FbQuery* query) {
+    return SqlOpen(Format(sql, args), query);
+}
+
+FbSql* TBaseContext::SqlExec(const QString& sql, FbSql* statement) {
+    FbSql* target = statement ? statement : m_iSQL.get();
+    traceBefore(sql, QStringLiteral(".SqlExec TIBSQL"));
+    if (target->transaction() && !target->transaction()->active())
+        target->transaction()->start();
+    target->close();
+    target->setSql(sql);
+    target->prepare();
+    target->execute();
+    traceAfter();
+    return target;
+}
+
+FbSql* TBaseContext::SqlExec(const QString& sql, const QVariantList& args, FbSql* statement) {
+    return SqlExec(Format(sql, args), statement);
+}
+
+FbQuery* TBaseContext::SqlExec(const QString& sql, FbQuery* query) {
+    FbQuery* target = query ? query : m_qrAux.get();
+    traceBefore(sql, QStringLiteral(".SqlExec"));
+    target->close();
+    target->setSql(sql);
+    target->prepare();
+    target->execute();
+    target->close();
+    traceAfter();
+    return target;
+}
+
+FbQuery* TBaseContext::SqlExec(const QString& sql, const QVariantList& args, FbQuery* query) {
+    return SqlExec(Format(sql, args), query);
+}
+
+ScalarValue TBaseContext::SqlScalar(const QString& sql, FbQuery* query) {
+    FbQuery* opened = SqlOpen(sql, query);
+    ScalarValue result;
+    if (opened->eof() || opened->fieldCount() == 0)
+        return result;
+    result.Value = opened->value(0);
+    result.AsString = opened->asString(0);
+    const FbColumn& column = opened->column(0);
+    if (column.isNumeric()) {
+        result.AsInteger = int(opened->asInt64(0));
+        result.AsFloat = opened->asDouble(0);
+    } else if (column.isTemporal()) {
+        result.AsDateTime = opened->asDateTime(0);
+        result.AsDate = result.AsDateTime.dateOnly();
+        result.AsTime = result.AsDateTime.timeOnly();
+    }
+    return result;
+}
+
+ScalarValue TBaseContext::SqlScalar(const QString& sql, const QVariantList& args, FbQuery* query) {
+    return SqlScalar(Format(sql, args), query);
+}
+
+int TBaseContext::SqlInsertID(const QString& sql, const QString& returnField, FbQuery* query) {
+    const QString select = QStringLiteral("select id from sp_sql_insert(%1, %2)")
+                               .arg(QuotedStr(sql), QuotedStr(returnField));
+    FbQuery* target = query ? query : m_qrAux.get();
+    traceBefore(select, QStringLiteral(".SqlInsertID"));
+    target->close();
+    target->setSql(select);
+    target->open();
+    const int id = target->eof() ? 0 : int(target->asInt64(target->checkedFieldIndex(QStringLiteral("id"))));
+    target->close();
+    traceAfter();
+    return id;
+}
+
+int TBaseContext::SqlInsertID(const QString& sql, const QVariantList& args, const QString& returnField,
+                              FbQuery* query) {
+    QString formatted;
+    try {
+        formatted = Format(sql, args);
+    } catch (const Exception& e) {
+        logs(sql + QStringLiteral("\n") + e.message(), ClassName() + QStringLiteral(".SqlInsertID-ERRO Format"),
+             false, TDateTime());
+        return 0;
+    }
+    return SqlInsertID(formatted, returnField, query);
+}
+
+std::unique_ptr<TBaseData> TBaseContext::NewClientOOP(const QString& sql) {
+    auto data = std::make_unique<TBaseData>(this, nullptr);
+    if (!sql.trimmed().isEmpty())
+        data->Open(sql);
+    return data;
+}
+
+std::unique_ptr<TBaseData> TBaseContext::NewClientOOP(const QString& sql, const QVariantList& args) {
+    return NewClientOOP(Format(sql, args));
+}
+
+std::unique_ptr<TBaseData> TBaseContext::NewClientOOP(FbTransaction* transaction) {
+    return std::make_unique<TBaseData>(this, transaction ? m_transacao.get() : nullptr);
+}
+
+TBaseData* TBaseContext::ClientOOP(const QString& sql) {
+    m_client->Open(sql);
+    return m_client.get();
+}
+
+TBaseData* TBaseContext::ClientOOP(const QString& sql, const QVariantList& args) {
+    return ClientOOP(Format(sql, args));
+}
+
+// ---- literals ---------------------------------------------------------------------------
+
+QString TBaseContext::float_fb(double value) {
+    // at most 14 decimals, and no digits beyond what the double holds (1234567.891, not
+    // 1234567.89100000006147)
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf('.');
+    if (point >= 0 && text.size() - point - 1 > 14)
+        text = QString::number(value, 'f', 14);
+    if (text.contains('.')) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString TBaseContext::QuotedStr(const QString& value) {
+    return '\'' + QString(value).replace('\'', QLatin1String("''")) + '\'';
+}
+
+QString TBaseContext::DateToStr_fb(TDateTime date, bool quoteStr) {
+    const QString text = date.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return quoteStr ? '\'' + text + '\'' : text;
+}
+
+QString TBaseContext::DateToTimeStr_fb(TDateTime dateTime, bool quoteStr) {
+    const QString text = dateTime.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return quoteStr ? '\'' + text + '\'' : text;
+}
+
+QString TBaseContext::date_fb(TDateTime date, bool quoteStr, bool nullStr) {
+    return date.isNull() && nullStr ? QStringLiteral("null") : DateToStr_fb(date, quoteStr);
+}
+
+QString TBaseContext::datet_fb(TDateTime dateTime, bool quoteStr, bool nullStr) {
+    return dateTime.isNull() && nullStr ? QStringLiteral("null") : DateToTimeStr_fb(dateTime, quoteStr);
+}
+
+QString TBaseContext::StrNullDef(const QString& value, bool quoteStr) {
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("null");
+    return quoteStr ? QuotedStr(value) : value;
+}
+
+// ---- parameters -------------------------------------------------------------------------
+
+void TBaseContext::SetParamVal(const QString& name, int value, bool nullable, FbQuery* query) {
+    (query ? query : m_qrAux.get())->setParam(name, value == 0 && nullable ? QVariant() : QVariant(value));
+}
+
+void TBaseContext::SetParamVal(const QString& name, double value, bool isDateTime, bool nullable,
+                               FbQuery* query) {
+    QVariant param;
+    if (!(value == 0 && nullable))
+        param = isDateTime ? QVariant(TDateTime(value).toDateTime()) : QVariant(value);
+    (query ? query : m_qrAux.get())->setParam(name, param);
+}
+
+void TBaseContext::SetParamVal(const QString& name, const QString& value, int length, bool nullable,
+                               bool upper, FbQuery* query) {
+    const QString text = upper ? value.toUpper() : value;
+    (query ? query : m_qrAux.get())->setParam(name, text.isEmpty() && nullable ? QVariant() : QVariant(text.left(length)));
+}
+
+void TBaseContext::SetParamVal(const QString& name, bool value, const QString& trueValue,
+                               const QString& falseValue, int length, FbQuery* query) {
+    (query ? query : m_qrAux.get())->setParam(name, (value ? trueValue : falseValue).left(length));
+}
+
+// ---- settings file and logs -------------------------------------------------------------
+
+QString TBaseContext::IniFileName() {
+    const QString folder = ProgramFolder::path();
+    const QString main = folder + QStringLiteral("trelvanode.ini");
+    return QFileInfo::exists(main) ? main : folder + QStringLiteral("Config.ini");
+}
+
+QString TBaseContext::getini(const QString& section, const QString& ident, const QString& defaultValue) const {
+    return ReadIniString(IniFileName(), section, ident, defaultValue);
+}
+
+void TBaseContext::logs(const QString& text, const QString& filename, bool singleLine, TDateTime timeStart) {
+    if (!traceOn(Floggeral))
+        return;
+    try {
+        FlogStore.filename = filename;
+        FlogStore.timeStarted = TDateTime::now();
+        const QString elapsed = elapsedText(timeStart);
+        const QString entryName = QFileInfo(filename).fileName();
+        QString fileBase = entryName;
+        if (Floggeral == QLatin1String("S") && fileBase.contains('.'))
+            fileBase = fileBase.section('.', 0, 0);
+        const QString folder = ProgramFolder::path() + QStringLiteral("log/") +
+                               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + '/';
+        if (!QDir().mkpath(folder))
+            throw Exception(QStringLiteral("não foi possível criar a pasta %1").arg(folder));
+        QFile file(folder + fileBase + QStringLiteral(".log"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            throw Exception(file.errorString());
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QString header = elapsed.isEmpty() ? QStringLiteral("/*[%1] {%2}*/").arg(stamp, entryName)
+                                           : QStringLiteral("/*[%1] {%2} (%3)*/").arg(stamp, entryName, elapsed);
+        const QString entry = header + (singleLine ? QStringLiteral(" ") : QStringLiteral("\n")) + text + '\n';
+        if (file.write(entry.toUtf8()) < 0)
+            throw Exception(file.errorString());
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("TSingleton.logs ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TBaseContext::logs_sl(const QString& text, const QString& filename, TDateTime timeStart) {
+    logs(text, filename, true, timeStart);
+}
+
+void TBaseContext::logs_elapsed_time(const QString& text) {
+    logs_sl(text, FlogStore.filename, FlogStore.timeStarted);
+}
+
+void TBaseContext::LogError(const QString& error) {
+    try {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QLocale locale;
+        LogApp::Log(QStringLiteral("erros"),
+                    QStringLiteral("ERRO: ") + error + QStringLiteral(" Data ") +
+                        locale.toString(now.date(), QLocale::ShortFormat) + ' ' +
+                        now.time().toString(QStringLiteral("HH:mm:ss")),
+                    false, false);
+    } catch (...) {
+        // the error log is the last resort: nothing to report a failure to
+    }
+}
+
+void TBaseContext::LogError(const QString& error, const QVariantList& args) {
+    try {
+        LogError(Format(error, args));
+    } catch (...) {
+    }
+}

@@ -1,0 +1,866 @@
+#include "BaseData.h"
+
+#include "BaseContext.h"
+#include "DataFilter.h"
+#include "Exception.h"
+#include "Format.h"
+#include "firebird/FbQuery.h"
+#include "firebird/FbTransaction.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString defaultTitle(const QString& name) {
+    QString title = name.toLower().replace('_', ' ').trimmed();
+    if (!title.isEmpty())
+        title[0] = title[0].toUpper();
+    return title;
+}
+
+TFieldType fieldTypeOf(const FbColumn& column) {
+    switch (column.type) {
+    case FbType::SmallInt: return column.scale ? TFieldType::Float : TFieldType::SmallInt;
+    case FbType::Integer: return column.scale ? TFieldType::Float : TFieldType::Integer;
+    case FbType::BigInt: return column.scale ? TFieldType::Float : TFieldType::LargeInt;
+    case FbType::Float:
+    case FbType::Double: return TFieldType::Float;
+    case FbType::Text:
+    case FbType::Blob: return TFieldType::Memo;
+    case FbType::Date: return TFieldType::Date;
+    case FbType::Time: return TFieldType::Time;
+    case FbType::Timestamp: return TFieldType::DateTime;
+    case FbType::Boolean: return TFieldType::Boolean;
+    default: return TFieldType::String;
+    }
+}
+
+// Rounds to a multiple of 10^digit, halves to even.
+double roundTo(double value, int digit) {
+    const double factor = std::pow(10.0, digit);
+    return std::nearbyint(value / factor) * factor;
+}
+
+// Date patterns as the program writes them: d, dd, m, mm (month, minutes after h), yy, yyyy,
+// h, hh, n, nn, s, ss, z, zzz.
+QString toQtDatePattern(const QString& pattern) {
+    QString out;
+    bool afterHour = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i].toLower();
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == c)
+            ++run;
+        const QString repeated = pattern.mid(i, run);
+        switch (c.unicode()) {
+        case 'm': out += QString(run, afterHour ? 'm' : 'M'); afterHour = false; break;
+        case 'n': out += QString(run, 'm'); break;
+        case 'h': out += QString(run, 'H'); afterHour = true; break;
+        case 'y': out += QString(run, 'y'); break;
+        case 'd': out += QString(run, 'd'); break;
+        case 's': out += QString(run, 's'); break;
+        case 'z': out += QString(run, 'z'); break;
+        default:
+            out += c.isLetter() ? '\'' + repeated + '\'' : repeated;
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString uniqueStamp() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmsszzz")) +
+           QString::number(QRandomGenerator::global()->bounded(99999));
+}
+
+} // namespace
+
+// ---- fields -----------------------------------------------------------------------------
+
+bool TField::IsNumeric() const {
+    switch (DataType) {
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+    case TFieldType::LargeInt:
+    case TFieldType::Float: return true;
+    default: return false;
+    }
+}
+
+bool TField::IsInteger() const { return IsNumeric() && DataType != TFieldType::Float; }
+
+bool TField::IsTemporal() const {
+    return DataType == TFieldType::Date || DataType == TFieldType::Time || DataType == TFieldType::DateTime;
+}
+
+QString TFieldValue::FieldName() const { return m_data.Field(m_column).FieldName; }
+bool TFieldValue::IsNull() const { return m_data.IsNull(m_row, m_column); }
+QString TFieldValue::AsString() const {
+    const int storage = m_data.m_view[size_t(m_row)];
+    return m_data.rawText(m_data.Field(m_column), storage);
+}
+int TFieldValue::AsInteger() const {
+    return int(std::llround(m_data.number(m_data.Field(m_column), m_data.m_view[size_t(m_row)])));
+}
+double TFieldValue::AsFloat() const { return m_data.number(m_data.Field(m_column), m_data.m_view[size_t(m_row)]); }
+TDateTime TFieldValue::AsDateTime() const { return TDateTime(AsFloat()); }
+
+// ---- construction -----------------------------------------------------------------------
+
+TBaseData::TBaseData(TBaseContext* owner, FbTransaction* transaction, const QString& nameUnq)
+    : m_owner(owner), m_transaction(transaction) {
+    try {
+        if (!owner)
+            throw Exception(QStringLiteral("o conjunto de dados precisa de um contexto"));
+        if (!m_transaction) {
+            m_ownTransaction = std::make_unique<FbTransaction>(owner->Banco(), TBaseContext::TransactionParams());
+            m_transaction = m_ownTransaction.get();
+        }
+        m_query = std::make_unique<FbQuery>(owner->Banco(), m_transaction);
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("CreateDbComponents: ") + e.message());
+    }
+    m_dataSetName = nameUnq.trimmed().isEmpty() ? QStringLiteral("_dataset") + uniqueStamp() : nameUnq;
+    setObjectName(QStringLiteral("OOP") + uniqueStamp());
+}
+
+TBaseData::~TBaseData() {
+    m_query.reset();
+    m_ownTransaction.reset();
+}
+
+// ---- opening ----------------------------------------------------------------------------
+
+TBaseData* TBaseData::Open(const QString& sql) {
+    m_owner->logs(sql, ClassName() + QStringLiteral(".ClientOpen"), false, TDateTime());
+    ChangeGuard guard(this);
+    Close();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_filter.reset(); // parsed again against the new columns
+    load(sql);
+    m_owner->logs_elapsed_time(QString());
+    return this;
+}
+
+TBaseData* TBaseData::Open(const QString& sql, const QVariantList& args) { return Open(Format(sql, args)); }
+
+TBaseData* TBaseData::ClientOpen(const QString& sql, TBaseData* dataSet) {
+    return (dataSet ? dataSet : this)->Open(sql);
+}
+
+TBaseData* TBaseData::ClientOpen(const QString& sql, const QVariantList& args, TBaseData* dataSet) {
+    return ClientOpen(Format(sql, args), dataSet);
+}
+
+TBaseData* TBaseData::Refresh() {
+    if (m_sql.isEmpty())
+        return this;
+    const int recNo = m_recNo;
+    {
+        ChangeGuard guard(this);
+        for (auto& field : m_fields) {
+            field->ints.clear();
+            field->reals.clear();
+            field->texts.clear();
+            field->nulls.clear();
+        }
+        m_rows = 0;
+        m_active = false;
+        load(m_sql);
+    }
+    if (recNo >= 0 && recNo < Count())
+        moveTo(recNo, false, false);
+    return this;
+}
+
+void TBaseData::load(const QString& sql) {
+    m_sql = sql;
+    m_locale = QLocale();
+    m_rawLocale = m_locale;
+    m_rawLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const bool ownTransaction = m_ownTransaction != nullptr;
+    try {
+        m_query->close();
+        m_query->setSql(sql);
+        m_query->open();
+        if (m_fields.empty())
+            buildFields(*m_query);
+        for (; !m_query->eof(); m_query->next())
+            appendRow(*m_query);
+        if (ownTransaction)
+            m_transaction->commit();
+    } catch (...) {
+        m_query->close();
+        if (ownTransaction && m_transaction->active())
+            m_transaction->rollback();
+        throw;
+    }
+    m_active = true;
+    rebuildOrder();
+    moveTo(m_view.empty() ? -1 : 0, m_view.empty(), true);
+}
+
+void TBaseData::buildFields(const FbQuery& query) {
+    for (int i = 0; i < query.fieldCount(); ++i) {
+        const FbColumn& column = query.column(i);
+        auto field = std::make_unique<TField>();
+        field->FieldName = column.name;
+        field->DataType = fieldTypeOf(column);
+        field->DisplayLabel = defaultTitle(column.name);
+        if (field->IsNumeric())
+            field->Alignment = Qt::AlignRight | Qt::AlignVCenter;
+        if (column.isText())
+            field->DisplayWidth = std::clamp(column.length, 1, 100);
+        m_fieldIndex.emplace(column.name.toLower(), i);
+        m_fields.push_back(std::move(field));
+    }
+}
+
+void TBaseData::appendRow(const FbQuery& query) {
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        TField& field = *m_fields[i];
+        const int column = int(i);
+        const bool isNull = query.isNull(column);
+        field.nulls.push_back(isNull);
+        switch (field.DataType) {
+        case TFieldType::Integer:
+        case TFieldType::SmallInt:
+        case TFieldType::LargeInt:
+        case TFieldType::Boolean: field.ints.push_back(isNull ? 0 : query.asInt64(column)); break;
+        case TFieldType::Float:
+        case TFieldType::Date:
+        case TFieldType::Time:
+        case TFieldType::DateTime: field.reals.push_back(isNull ? 0 : query.asDouble(column)); break;
+        case TFieldType::String:
+        case TFieldType::Memo: field.texts.push_back(isNull ? QString() : query.asString(column)); break;
+        }
+    }
+    ++m_rows;
+}
+
+TBaseData* TBaseData::Close() {
+    if (!m_active)
+        return this;
+    emit BeforeClose();
+    beginChange();
+    m_active = false;
+    m_rows = 0;
+    for (auto& field : m_fields) {
+        field->ints = {};
+        field->reals = {};
+        field->texts = {};
+        field->nulls = {};
+    }
+    m_order.clear();
+    m_view.clear();
+    m_recNo = -1;
+    m_eof = m_bof = true;
+    endChange();
+    return this;
+}
+
+// ---- change notification ----------------------------------------------------------------
+
+void TBaseData::beginChange() {
+    if (m_disabled++ == 0)
+        beginResetModel();
+}
+
+void TBaseData::endChange() {
+    if (--m_disabled == 0)
+        endResetModel();
+}
+
+void TBaseData::DisableControls() { beginChange(); }
+
+void TBaseData::EnableControls() {
+    if (m_disabled == 0)
+        return;
+    endChange();
+    if (m_disabled == 0)
+        emit AfterScroll();
+}
+
+// ---- cursor -----------------------------------------------------------------------------
+
+void TBaseData::moveTo(int recNo, bool eof, bool bof) {
+    const bool moved = recNo != m_recNo;
+    m_recNo = recNo;
+    m_eof = eof;
+    m_bof = bof;
+    if (moved && m_disabled == 0)
+        emit AfterScroll();
+}
+
+TBaseData* TBaseData::First() {
+    moveTo(IsEmpty() ? -1 : 0, IsEmpty(), true);
+    return this;
+}
+
+TBaseData* TBaseData::Next() {
+    if (m_recNo + 1 < Count())
+        moveTo(m_recNo + 1, false, false);
+    else
+        m_eof = true;
+    return this;
+}
+
+TBaseData* TBaseData::Prior() {
+    if (m_recNo > 0)
+        moveTo(m_recNo - 1, false, false);
+    else
+        m_bof = true;
+    m_eof = IsEmpty();
+    return this;
+}
+
+TBaseData* TBaseData::Last() {
+    moveTo(Count() - 1, true, IsEmpty());
+    return this;
+}
+
+void TBaseData::SetRecNo(int recNo) {
+    if (recNo >= 1 && recNo <= Count())
+        moveTo(recNo - 1, false, false);
+}
+
+// ---- presentation -----------------------------------------------------------------------
+
+TField* TBaseData::FindField(const QString& name) {
+    const auto found = m_fieldIndex.find(name.trimmed().toLower());
+    return found == m_fieldIndex.end() ? nullptr : m_fields[size_t(found->second)].get();
+}
+
+const TField* TBaseData::FindField(const QString& name) const {
+    return const_cast<TBaseData*>(this)->FindField(name);
+}
+
+TField& TBaseData::FieldByName(const QString& name) {
+    TField* field = FindField(name);
+    if (!field)
+        throw Exception(QStringLiteral("%1: Campo '%2' não encontrado").arg(m_dataSetName, name));
+    return *field;
+}
+
+const TField& TBaseData::FieldByName(const QString& name) const {
+    return const_cast<TBaseData*>(this)->FieldByName(name);
+}
+
+const TField& TBaseData::checkedField(const QString& name) const { return FieldByName(name); }
+
+TBaseData* TBaseData::MakeTitles(const QStringList& keyValue) {
+    for (const QString& entry : keyValue)
+        if (TField* field = FindField(entry.section('=', 0, 0)))
+            field->DisplayLabel = entry.section('=', 1);
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+    return this;
+}
+
+TBaseData* TBaseData::MakeTitles(const QStringList& fields, const QStringList& titles) {
+    if (fields.size() != titles.size())
+        throw Exception(QStringLiteral("Counts not match"));
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (TField* field = FindField(fields[i]))
+            field->DisplayLabel = titles[i];
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+    return this;
+}
+
+TBaseData* TBaseData::MakeInvisible(const QStringList& fields) {
+    for (const QString& name : fields)
+        if (TField* field = FindField(name))
+            field->Visible = false;
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+    return this;
+}
+
+TBaseData* TBaseData::SizeTitles(const QStringList& fields, double factor) {
+    for (const QString& name : fields)
+        if (TField* field = FindField(name))
+            field->DisplayWidth = int(std::trunc(factor * 10 + 1e-9));
+    return this;
+}
+
+TBaseData* TBaseData::SetFloatFormat(const QStringList& keyValue) {
+    for (const QString& entry : keyValue) {
+        TField* field = FindField(entry.section('=', 0, 0));
+        if (!field)
+            continue;
+        const QString decimals = entry.section('=', 1).trimmed();
+        if (decimals.isEmpty()) {
+            field->DisplayFormat.clear();
+            field->decimals = -1;
+            continue;
+        }
+        bool ok = false;
+        const int n = decimals.toInt(&ok);
+        if (!ok || n < 0)
+            continue;
+        field->DisplayFormat = QStringLiteral("#,##0") + (n > 0 ? '.' + QString(n, '0') : QString());
+        field->decimals = n;
+        field->grouping = true;
+    }
+    if (!m_view.empty())
+        emit dataChanged(index(0, 0), index(Count() - 1, columnCount() - 1), {Qt::DisplayRole});
+    return this;
+}
+
+TBaseData* TBaseData::SetFieldGetText(const QStringList& fields) {
+    if (!DSFieldGetText)
+        return this;
+    for (const QString& name : fields)
+        if (TField* field = FindField(name)) {
+            field->OnGetText = DSFieldGetText;
+            field->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+            if (field->DataType == TFieldType::SmallInt || field->DataType == TFieldType::Integer)
+                field->Tag = 1;
+        }
+    return SizeTitles(fields, 1);
+}
+
+// ---- values -----------------------------------------------------------------------------
+
+double TBaseData::number(const TField& field, int storageRow) const {
+    const auto row = size_t(storageRow);
+    switch (field.DataType) {
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+    case TFieldType::LargeInt:
+    case TFieldType::Boolean: return double(field.ints[row]);
+    case TFieldType::Float:
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime: return field.reals[row];
+    case TFieldType::String:
+    case TFieldType::Memo: {
+        QString text = field.texts[row].trimmed();
+        bool ok = false;
+        const double value = m_rawLocale.toDouble(text, &ok);
+        return ok ? value : text.replace(',', '.').toDouble();
+    }
+    }
+    return 0;
+}
+
+// The value as text, without display format: numbers with the locale's decimal separator,
+// dates in the locale's short form.
+QString TBaseData::rawText(const TField& field, int storageRow) const {
+    const auto row = size_t(storageRow);
+    if (field.nulls[row])
+        return {};
+    switch (field.DataType) {
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+    case TFieldType::LargeInt: return QString::number(field.ints[row]);
+    case TFieldType::Boolean: return field.ints[row] ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::Float: return m_rawLocale.toString(field.reals[row], 'g', 15);
+    case TFieldType::Date: return m_locale.toString(TDateTime(field.reals[row]).date(), QLocale::ShortFormat);
+    case TFieldType::Time: return TDateTime(field.reals[row]).time().toString(QStringLiteral("HH:mm:ss"));
+    case TFieldType::DateTime: {
+        const TDateTime value(field.reals[row]);
+        const QString date = m_locale.toString(value.date(), QLocale::ShortFormat);
+        return value.timeOnly().isNull() ? date : date + ' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    case TFieldType::String:
+    case TFieldType::Memo: return field.texts[row];
+    }
+    return {};
+}
+
+QString TBaseData::formattedText(const TField& field, int storageRow) const {
+    if (field.decimals >= 0 && field.IsNumeric() && !field.nulls[size_t(storageRow)])
+        return (field.grouping ? m_locale : m_rawLocale).toString(number(field, storageRow), 'f', field.decimals);
+    return rawText(field, storageRow);
+}
+
+QString TBaseData::DisplayText(int row, int column) const {
+    const TField& field = Field(column);
+    if (field.OnGetText) {
+        QString text;
+        field.OnGetText(TFieldValue(*this, column, row), text, true);
+        return text;
+    }
+    return formattedText(field, m_view[size_t(row)]);
+}
+
+QVariant TBaseData::Value(int row, int column) const {
+    const TField& field = Field(column);
+    const int storage = m_view[size_t(row)];
+    if (field.nulls[size_t(storage)])
+        return {};
+    switch (field.DataType) {
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+    case TFieldType::LargeInt: return field.ints[size_t(storage)];
+    case TFieldType::Boolean: return field.ints[size_t(storage)] != 0;
+    case TFieldType::Float: return field.reals[size_t(storage)];
+    case TFieldType::Date: return TDateTime(field.reals[size_t(storage)]).date();
+    case TFieldType::Time: return TDateTime(field.reals[size_t(storage)]).time();
+    case TFieldType::DateTime: return TDateTime(field.reals[size_t(storage)]).toDateTime();
+    case TFieldType::String:
+    case TFieldType::Memo: return field.texts[size_t(storage)];
+    }
+    return {};
+}
+
+bool TBaseData::IsNull(int row, int column) const { return Field(column).nulls[size_t(m_view[size_t(row)])]; }
+
+int TBaseData::currentStorageRow(const QString& name, const TField** field) const {
+    *field = &checkedField(name);
+    if (m_recNo < 0)
+        throw Exception(QStringLiteral("%1: não há registro corrente").arg(m_dataSetName));
+    return m_view[size_t(m_recNo)];
+}
+
+// ---- readers ----------------------------------------------------------------------------
+
+QString TBaseData::fstr(const QString& name, bool trim) const {
+    const TField* field;
+    const int row = currentStorageRow(name, &field);
+    const QString text = rawText(*field, row);
+    return trim ? text.trimmed() : text;
+}
+
+int TBaseData::fint(const QString& name) const { return int(fint64(name)); }
+
+qint64 TBaseData::fint64(const QString& name) const {
+    const TField* field;
+    const int row = currentStorageRow(name, &field);
+    if (field->nulls[size_t(row)])
+        return 0;
+    if (field->IsInteger() || field->DataType == TFieldType::Boolean)
+        return field->ints[size_t(row)];
+    if (field->DataType == TFieldType::String || field->DataType == TFieldType::Memo) {
+        bool ok = false;
+        const qint64 value = field->texts[size_t(row)].trimmed().toLongLong(&ok);
+        if (!ok && !field->texts[size_t(row)].trimmed().isEmpty())
+            throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(field->texts[size_t(row)]));
+        return value;
+    }
+    return std::llround(number(*field, row));
+}
+
+double TBaseData::ffloat(const QString& name) const {
+    const TField* field;
+    const int row = currentStorageRow(name, &field);
+    return field->nulls[size_t(row)] ? 0 : number(*field, row);
+}
+
+double TBaseData::ffloat(const QString& name, int digit) const { return roundTo(ffloat(name), digit); }
+
+TDateTime TBaseData::fdate(const QString& name) const { return fdatet(name).dateOnly(); }
+
+TDateTime TBaseData::fdatet(const QString& name) const { return TDateTime(ffloat(name)); }
+
+QString TBaseData::fstrdate(const QString& name, const QString& format) const {
+    return fdatet(name).toDateTime().toString(toQtDatePattern(format));
+}
+
+bool TBaseData::fnull(const QString& name) const {
+    const TField* field;
+    const int row = currentStorageRow(name, &field);
+    return field->nulls[size_t(row)];
+}
+
+bool TBaseData::fempty(const QString& name, bool trim) const { return fstr(name, trim).isEmpty(); }
+
+bool TBaseData::fequals(const QString& name, const QString& text, bool trim) const {
+    return fstr(name, trim) == (trim ? text.trimmed() : text);
+}
+
+bool TBaseData::fcontainst(const QString& name, const QString& subText) const {
+    return fstr(name, true).contains(subText, Qt::CaseInsensitive);
+}
+
+bool TBaseData::finsideof(const QString& name, const QString& text) const {
+    return text.contains(fstr(name, true), Qt::CaseInsensitive);
+}
+
+bool TBaseData::fmatchStr(const QString& name, const QStringList& values) const {
+    return values.contains(fstr(name, true), Qt::CaseSensitive);
+}
+
+bool TBaseData::fmatchText(const QString& name, const QStringList& values) const {
+    return values.contains(fstr(name, true), Qt::CaseInsensitive);
+}
+
+QString TBaseData::fcopy(const QString& name, int index, int count) const {
+    return fstr(name, true).mid(std::max(index, 1) - 1, count);
+}
+
+QString TBaseData::fstrq(const QString& name, bool trim) const { return TBaseContext::QuotedStr(fstr(name, trim)); }
+
+QString TBaseData::fstrq(const QString& name, int index, int count, bool trim) const {
+    const QString part = fstr(name, trim).mid(std::max(index, 1) - 1, count);
+    return TBaseContext::QuotedStr(part);
+}
+
+QString TBaseData::fdate_fb(const QString& name, bool quoteStr) const {
+    return TBaseContext::DateToStr_fb(fdatet(name), quoteStr);
+}
+
+QString TBaseData::fdatet_fb(const QString& name, bool quoteStr) const {
+    return TBaseContext::DateToTimeStr_fb(fdatet(name), quoteStr);
+}
+
+QString TBaseData::ffloat_fb(const QString& name) const { return TBaseContext::float_fb(ffloat(name)); }
+
+QString TBaseData::ffloat_fb(double value) { return TBaseContext::float_fb(value); }
+
+double TBaseData::fsum(const QString& name, bool prepare, const QString& filter) {
+    checkedField(name);
+    // every option but clearing the filter: the caller's filter comes back afterwards
+    if (prepare)
+        prepare_loop(filter, ol_storeRecno | ol_storeFilter | ol_disableControls | ol_go_first);
+    double sum = 0;
+    for (; m_recNo >= 0 && !m_eof; Next())
+        sum += ffloat(name);
+    if (prepare)
+        prepare_loop_done();
+    return sum;
+}
+
+// ---- filters, positions and loops -------------------------------------------------------
+
+void TBaseData::applyView() {
+    m_view.clear();
+    if (!m_filtered || !m_filter) {
+        m_view = m_order;
+    } else {
+        m_view.reserve(m_order.size());
+        for (int row : m_order)
+            if (m_filter->Accepts(row))
+                m_view.push_back(row);
+    }
+}
+
+void TBaseData::SetFilter(const QString& filter) {
+    std::unique_ptr<TDataFilter> parsed;
+    if (!filter.trimmed().isEmpty() && m_active)
+        parsed = std::make_unique<TDataFilter>(*this, filter);
+    beginChange();
+    m_filterText = filter;
+    m_filter = std::move(parsed);
+    applyView();
+    endChange();
+    First();
+}
+
+void TBaseData::SetFiltered(bool filtered) {
+    beginChange();
+    m_filtered = filtered;
+    applyView();
+    endChange();
+    First();
+}
+
+TBaseData* TBaseData::filterStr(const QString& filter) {
+    SetFilter(filter);
+    SetFiltered(!filter.trimmed().isEmpty());
+    return this;
+}
+
+TBaseData* TBaseData::filterStr(const QString& filter, const QVariantList& args) {
+    return filterStr(Format(filter, args));
+}
+
+TBaseData* TBaseData::filterClear() {
+    beginChange();
+    m_filtered = false;
+    m_filterText.clear();
+    m_filter.reset();
+    applyView();
+    endChange();
+    First();
+    return this;
+}
+
+void TBaseData::storeRecNo() { Frecno = m_recNo >= 0 ? m_recNo + 1 : -1; }
+
+void TBaseData::restoreRecNo() {
+    if (Frecno > 0 && Frecno <= Count())
+        moveTo(Frecno - 1, false, false);
+}
+
+void TBaseData::storeFilter() {
+    Ffilter = m_filterText;
+    Ffiltered = m_filtered;
+}
+
+void TBaseData::restoreFilter() {
+    SetFilter(Ffilter);
+    SetFiltered(Ffiltered);
+}
+
+void TBaseData::prepare_loop(const QString& filter, TOptions_loopC options) {
+    FprepareOptions = options;
+    if (options & ol_storeRecno)
+        storeRecNo();
+    if (options & ol_storeFilter)
+        storeFilter();
+    if (options & ol_disableControls)
+        DisableControls();
+    if (!filter.trimmed().isEmpty())
+        filterStr(filter);
+    if (options & ol_go_first)
+        First();
+}
+
+void TBaseData::prepare_loop_fmt(const QString& filter, const QVariantList& args, TOptions_loopC options) {
+    prepare_loop(Format(filter, args), options);
+}
+
+void TBaseData::prepare_loop_done() {
+    if (FprepareOptions & ol_filterClear_done)
+        filterClear();
+    else if (FprepareOptions & ol_storeFilter)
+        restoreFilter();
+    if (FprepareOptions & ol_storeRecno)
+        restoreRecNo();
+    if (FprepareOptions & ol_disableControls)
+        EnableControls();
+}
+
+// ---- marker column ----------------------------------------------------------------------
+
+void TBaseData::CheckUnCheckRow(const QString& fieldName) {
+    TField& field = FieldByName(fieldName);
+    if (m_recNo < 0)
+        return;
+    const auto row = size_t(m_view[size_t(m_recNo)]);
+    const bool checked = !field.nulls[row] && field.texts.size() > row && field.texts[row] == QLatin1String("S");
+    if (field.texts.size() <= row)
+        throw Exception(QStringLiteral("A coluna '%1' não é de texto").arg(fieldName));
+    field.texts[row] = checked ? QString() : QStringLiteral("S");
+    field.nulls[row] = false;
+    const int column = m_fieldIndex.at(field.FieldName.toLower());
+    emit dataChanged(index(m_recNo, column), index(m_recNo, column));
+}
+
+void TBaseData::CheckUnCheckAllRows(bool check, const QString& fieldName, const QString& filter) {
+    if (!m_active || IsEmpty())
+        return;
+    TField& field = FieldByName(fieldName);
+    if (field.texts.size() != size_t(m_rows))
+        throw Exception(QStringLiteral("A coluna '%1' não é de texto").arg(fieldName));
+    storeRecNo();
+    DisableControls();
+    if (!filter.isEmpty())
+        filterStr(filter);
+    for (int row : m_view) {
+        field.texts[size_t(row)] = check ? QStringLiteral("S") : QString();
+        field.nulls[size_t(row)] = false;
+    }
+    if (!filter.isEmpty())
+        filterClear();
+    restoreRecNo();
+    EnableControls();
+}
+
+// ---- sort order -------------------------------------------------------------------------
+
+void TBaseData::AddIndex(const QString& name, const QString& fields, bool descending) {
+    QStringList columns;
+    for (const QString& column : fields.split(';', Qt::SkipEmptyParts)) {
+        checkedField(column.trimmed());
+        columns << column.trimmed();
+    }
+    m_indexes[name] = IndexDef{columns, descending};
+}
+
+void TBaseData::DeleteIndex(const QString& name) {
+    if (m_indexName == name)
+        SetIndexName(QString());
+    m_indexes.erase(name);
+}
+
+void TBaseData::SetIndexName(const QString& name) {
+    if (!name.isEmpty() && !m_indexes.count(name))
+        throw Exception(QStringLiteral("Índice '%1' não encontrado").arg(name));
+    m_indexName = name;
+    beginChange();
+    rebuildOrder();
+    endChange();
+    First();
+}
+
+QString TBaseData::IndexFieldNames() const {
+    const auto found = m_indexes.find(m_indexName);
+    return found == m_indexes.end() ? QString() : found->second.fields.join(';');
+}
+
+bool TBaseData::IndexDescending() const {
+    const auto found = m_indexes.find(m_indexName);
+    return found != m_indexes.end() && found->second.descending;
+}
+
+void TBaseData::rebuildOrder() {
+    m_order.resize(size_t(m_rows));
+    for (int i = 0; i < m_rows; ++i)
+        m_order[size_t(i)] = i;
+    const auto found = m_indexes.find(m_indexName);
+    std::vector<const TField*> keys;
+    if (found != m_indexes.end())
+        for (const QString& name : found->second.fields)
+            if (const TField* field = FindField(name))
+                keys.push_back(field);
+    if (!keys.empty()) {
+        const bool descending = found->second.descending;
+        // nulls sort first, as the smallest value
+        const auto less = [&](int a, int b) {
+            for (const TField* field : keys) {
+                const bool nullA = field->nulls[size_t(a)], nullB = field->nulls[size_t(b)];
+                int order = 0;
+                if (nullA || nullB)
+                    order = int(nullB) - int(nullA);
+                else if (field->DataType == TFieldType::String || field->DataType == TFieldType::Memo)
+                    order = QString::localeAwareCompare(field->texts[size_t(a)], field->texts[size_t(b)]);
+                else {
+                    const double x = number(*field, a), y = number(*field, b);
+                    order = x < y ? -1 : (x > y ? 1 : 0);
+                }
+                if (order != 0)
+                    return descending ? order > 0 : order < 0;
+            }
+            return false;
+        };
+        std::stable_sort(m_order.begin(), m_order.end(), less);
+    }
+    if (m_filtered && m_filter == nullptr && !m_filterText.trimmed().isEmpty()) {
+        try {
+            m_filter = std::make_unique<TDataFilter>(*this, m_filterText);
+        } catch (const Exception&) {
+            m_filtered = false; // the filter no longer fits the columns of this select
+        }
+    }
+    applyView();
+}
+
+// ---- model ------------------------------------------------------------------------------
+
+int TBaseData::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+
+int TBaseData::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FieldCount(); }
+
+QVariant TBaseData::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= Count() || index.column() >= FieldCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: return DisplayText(index.row(), index.column());
+    case Qt::EditRole: return Value(index.row(), index.column());
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Field(index.column()).Alignment);
+    default: return {};
+    }
+}
+
+QVariant TBaseData::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= FieldCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return Field(section).DisplayLabel;
+    return {};
+}

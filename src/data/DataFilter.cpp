@@ -1,0 +1,342 @@
+#include "DataFilter.h"
+
+#include "BaseData.h"
+#include "Exception.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <vector>
+
+namespace {
+
+enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Like, In, IsNull, IsNotNull, And, Or, Not };
+
+struct Literal {
+    bool isText = false;
+    QString text;
+    double number = 0;
+};
+
+struct Token {
+    enum Kind { Word, Text, Number, Symbol, End } kind = End;
+    QString text;
+};
+
+QString stripRight(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return text.left(end);
+}
+
+std::vector<Token> tokenize(const QString& text) {
+    std::vector<Token> tokens;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == '\'') {
+            QString value;
+            for (++i;; ++i) {
+                if (i >= text.size())
+                    throw Exception(QStringLiteral("Filtro inválido: texto sem aspas de fechamento"));
+                if (text[i] == '\'') {
+                    if (i + 1 < text.size() && text[i + 1] == '\'') {
+                        value += '\'';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text[i];
+            }
+            tokens.push_back({Token::Text, value});
+        } else if (c.isDigit() || (c == '.' && i + 1 < text.size() && text[i + 1].isDigit())) {
+            const qsizetype start = i;
+            while (i < text.size() && (text[i].isDigit() || text[i] == '.'))
+                ++i;
+            tokens.push_back({Token::Number, text.mid(start, i - start)});
+        } else if (c.isLetter() || c == '_' || c == '"' || c == '[') {
+            const qsizetype start = i;
+            if (c == '"' || c == '[') {
+                const QChar close = c == '"' ? QChar('"') : QChar(']');
+                const qsizetype end = text.indexOf(close, i + 1);
+                if (end < 0)
+                    throw Exception(QStringLiteral("Filtro inválido: nome de coluna sem fechamento"));
+                tokens.push_back({Token::Word, text.mid(start + 1, end - start - 1)});
+                i = end + 1;
+                continue;
+            }
+            while (i < text.size() && (text[i].isLetterOrNumber() || text[i] == '_' || text[i] == '$' || text[i] == '.'))
+                ++i;
+            tokens.push_back({Token::Word, text.mid(start, i - start)});
+        } else {
+            static const char* const symbols[] = {"<>", "!=", "<=", ">=", "=", "<", ">", "(", ")", ",", "-"};
+            bool matched = false;
+            for (const char* symbol : symbols)
+                if (text.mid(i).startsWith(QLatin1String(symbol))) {
+                    tokens.push_back({Token::Symbol, QString::fromLatin1(symbol)});
+                    i += qsizetype(strlen(symbol));
+                    matched = true;
+                    break;
+                }
+            if (!matched)
+                throw Exception(QStringLiteral("Filtro inválido: caractere inesperado '%1'").arg(c));
+        }
+    }
+    tokens.push_back({Token::End, QString()});
+    return tokens;
+}
+
+TDateTime parseDate(const QString& text) {
+    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss",
+                                          "dd/MM/yyyy", "HH:mm:ss"};
+    for (const char* format : formats) {
+        const QDateTime dt = QDateTime::fromString(text.trimmed(), QLatin1String(format));
+        if (dt.isValid())
+            return QLatin1String(format) == QLatin1String("HH:mm:ss") ? TDateTime::fromTime(dt.time())
+                                                                       : TDateTime::fromDateTime(dt);
+    }
+    throw Exception(QStringLiteral("Filtro inválido: data '%1' não reconhecida").arg(text));
+}
+
+} // namespace
+
+struct TDataFilter::Node {
+    Op op = Op::Eq;
+    int column = -1;
+    std::vector<Literal> literals;
+    std::unique_ptr<Node> left, right;
+    QRegularExpression like;
+};
+
+namespace {
+
+class Parser {
+public:
+    Parser(const TBaseData& data, const QString& text) : m_data(data), m_tokens(tokenize(text)) {}
+
+    std::unique_ptr<TDataFilter::Node> parse() {
+        auto root = orExpr();
+        if (peek().kind != Token::End)
+            fail(QStringLiteral("'%1' inesperado").arg(peek().text));
+        return root;
+    }
+
+private:
+    using NodePtr = std::unique_ptr<TDataFilter::Node>;
+
+    const Token& peek() const { return m_tokens[m_pos]; }
+    Token take() { return m_tokens[m_pos++]; }
+    bool isWord(const char* word) const {
+        return peek().kind == Token::Word && peek().text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool isSymbol(const char* symbol) const {
+        return peek().kind == Token::Symbol && peek().text == QLatin1String(symbol);
+    }
+    [[noreturn]] void fail(const QString& why) const { throw Exception(QStringLiteral("Filtro inválido: ") + why); }
+    void expectSymbol(const char* symbol) {
+        if (!isSymbol(symbol))
+            fail(QStringLiteral("esperado '%1'").arg(QLatin1String(symbol)));
+        ++m_pos;
+    }
+
+    NodePtr join(Op op, NodePtr left, NodePtr right) {
+        auto node = std::make_unique<TDataFilter::Node>();
+        node->op = op;
+        node->left = std::move(left);
+        node->right = std::move(right);
+        return node;
+    }
+
+    NodePtr orExpr() {
+        NodePtr left = andExpr();
+        while (isWord("or")) {
+            ++m_pos;
+            left = join(Op::Or, std::move(left), andExpr());
+        }
+        return left;
+    }
+
+    NodePtr andExpr() {
+        NodePtr left = notExpr();
+        while (isWord("and")) {
+            ++m_pos;
+            left = join(Op::And, std::move(left), notExpr());
+        }
+        return left;
+    }
+
+    NodePtr notExpr() {
+        if (isWord("not")) {
+            ++m_pos;
+            return join(Op::Not, notExpr(), nullptr);
+        }
+        if (isSymbol("(")) {
+            ++m_pos;
+            NodePtr inner = orExpr();
+            expectSymbol(")");
+            return inner;
+        }
+        return comparison();
+    }
+
+    Literal literal() {
+        bool negative = false;
+        if (isSymbol("-")) {
+            negative = true;
+            ++m_pos;
+        }
+        const Token token = take();
+        Literal value;
+        if (token.kind == Token::Text && !negative) {
+            value.isText = true;
+            value.text = token.text;
+        } else if (token.kind == Token::Number) {
+            bool ok = false;
+            value.number = token.text.toDouble(&ok);
+            if (!ok)
+                fail(QStringLiteral("número '%1' inválido").arg(token.text));
+            if (negative)
+                value.number = -value.number;
+            value.text = (negative ? QStringLiteral("-") : QString()) + token.text;
+        } else {
+            fail(QStringLiteral("esperado um valor e encontrado '%1'").arg(token.text));
+        }
+        return value;
+    }
+
+    NodePtr comparison() {
+        if (peek().kind != Token::Word)
+            fail(QStringLiteral("esperado o nome de uma coluna e encontrado '%1'").arg(peek().text));
+        const QString name = take().text;
+        const TField* field = m_data.FindField(name);
+        if (!field)
+            fail(QStringLiteral("coluna '%1' não encontrada").arg(name));
+        auto node = std::make_unique<TDataFilter::Node>();
+        for (int i = 0; i < m_data.FieldCount(); ++i)
+            if (&m_data.Field(i) == field)
+                node->column = i;
+        if (isWord("is")) {
+            ++m_pos;
+            node->op = Op::IsNull;
+            if (isWord("not")) {
+                ++m_pos;
+                node->op = Op::IsNotNull;
+            }
+            if (!isWord("null"))
+                fail(QStringLiteral("esperado 'null'"));
+            ++m_pos;
+            return node;
+        }
+        if (isWord("like")) {
+            ++m_pos;
+            node->op = Op::Like;
+            const Literal pattern = literal();
+            QString regex;
+            for (const QChar c : pattern.text)
+                regex += c == '%' ? QStringLiteral(".*") : c == '_' ? QStringLiteral(".") : QRegularExpression::escape(QString(c));
+            node->like = QRegularExpression(QRegularExpression::anchoredPattern(regex),
+                                            QRegularExpression::DotMatchesEverythingOption);
+            return node;
+        }
+        if (isWord("in")) {
+            ++m_pos;
+            node->op = Op::In;
+            expectSymbol("(");
+            node->literals.push_back(literal());
+            while (isSymbol(",")) {
+                ++m_pos;
+                node->literals.push_back(literal());
+            }
+            expectSymbol(")");
+            return node;
+        }
+        static const std::pair<const char*, Op> ops[] = {{"=", Op::Eq},  {"<>", Op::Ne}, {"!=", Op::Ne},
+                                                         {"<", Op::Lt},  {"<=", Op::Le}, {">", Op::Gt},
+                                                         {">=", Op::Ge}};
+        for (const auto& [symbol, op] : ops)
+            if (isSymbol(symbol)) {
+                ++m_pos;
+                node->op = op;
+                node->literals.push_back(literal());
+                prepareLiteral(*field, node->literals.back());
+                return node;
+            }
+        fail(QStringLiteral("operador esperado depois de '%1'").arg(name));
+    }
+
+    // dates given as text are turned into day counts once, here
+    void prepareLiteral(const TField& field, Literal& value) {
+        if (field.IsTemporal() && value.isText) {
+            value.number = parseDate(value.text).value();
+            value.isText = false;
+        }
+    }
+
+    const TBaseData& m_data;
+    std::vector<Token> m_tokens;
+    size_t m_pos = 0;
+};
+
+template <typename T> bool compare(Op op, const T& a, const T& b) {
+    switch (op) {
+    case Op::Eq: return a == b;
+    case Op::Ne: return a != b;
+    case Op::Lt: return a < b;
+    case Op::Le: return a <= b;
+    case Op::Gt: return a > b;
+    case Op::Ge: return a >= b;
+    default: return false;
+    }
+}
+
+} // namespace
+
+TDataFilter::TDataFilter(const TBaseData& data, const QString& text) : m_data(data) {
+    m_root = Parser(data, text).parse();
+}
+
+TDataFilter::~TDataFilter() = default;
+
+bool TDataFilter::Accepts(int storageRow) const {
+    const std::function<bool(const Node&)> eval = [&](const Node& node) -> bool {
+        switch (node.op) {
+        case Op::And: return eval(*node.left) && eval(*node.right);
+        case Op::Or: return eval(*node.left) || eval(*node.right);
+        case Op::Not: return !eval(*node.left);
+        default: break;
+        }
+        const TField& field = m_data.Field(node.column);
+        const bool isNull = field.nulls[size_t(storageRow)];
+        if (node.op == Op::IsNull)
+            return isNull;
+        if (node.op == Op::IsNotNull || isNull)
+            return !isNull && node.op == Op::IsNotNull;
+        const bool numeric = field.IsNumeric() || field.IsTemporal() || field.DataType == TFieldType::Boolean;
+        if (node.op == Op::Like)
+            return node.like.match(stripRight(m_data.rawText(field, storageRow))).hasMatch();
+        if (node.op == Op::In) {
+            for (const Literal& value : node.literals) {
+                const bool equal = numeric && !value.isText
+                                       ? m_data.number(field, storageRow) == value.number
+                                       : stripRight(m_data.rawText(field, storageRow)) == stripRight(value.text);
+                if (equal)
+                    return true;
+            }
+            return false;
+        }
+        const Literal& value = node.literals.front();
+        if (numeric && !value.isText)
+            return compare(node.op, m_data.number(field, storageRow), value.number);
+        if (numeric) {
+            bool ok = false;
+            const double number = value.text.trimmed().toDouble(&ok);
+            if (ok)
+                return compare(node.op, m_data.number(field, storageRow), number);
+        }
+        return compare(node.op, stripRight(m_data.rawText(field, storageRow)), stripRight(value.text));
+    };
+    return eval(*m_root);
+}

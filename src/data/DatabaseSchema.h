@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The database's schema, compiled into the program from the ordered files of db/.
+class DatabaseSchema {
+public:
+    // The version this program's schema writes in schema_version.
+    static int Version();
+    // Every statement of the schema, in the order they must run.
+    static QStringList Statements();
+    // Splits a script into statements: "set term" changes the terminator; comments and quoted
+    // texts never end a statement.
+    static QStringList SplitScript(const QString& script);
+    // Creates a new UTF8 database file at path and applies the schema. Never overwrites an
+    // existing file; raises an Exception with the reason when the database cannot be made.
+    static void CreateDatabase(const QString& path, const QString& user = QStringLiteral("sysdba"),
+                               const QString& password = QStringLiteral("quillrope"));
+};

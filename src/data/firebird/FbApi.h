@@ -1,0 +1,36 @@
+#pragma once
+
+// Private to the Firebird layer: the client library's entry points and the conversion of its
+// status vector into FbError.
+
+#include "FbError.h"
+
+#include <firebird/Interface.h>
+#include <type_traits>
+
+namespace fb {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+Firebird::IProvider* provider();
+
+[[noreturn]] void raise(Firebird::IStatus* status);
+
+// Runs one call of the OO API with a throwing status and turns its failure into FbError.
+template <typename Call> auto call(Call&& apiCall) {
+    Firebird::ThrowStatusWrapper status(master()->getStatus());
+    struct Dispose {
+        Firebird::ThrowStatusWrapper& s;
+        ~Dispose() { s.dispose(); }
+    } dispose{status};
+    try {
+        if constexpr (std::is_void_v<decltype(apiCall(&status))>)
+            apiCall(&status);
+        else
+            return apiCall(&status);
+    } catch (const Firebird::FbException& error) {
+        raise(error.getStatus());
+    }
+}
+
+} // namespace fb

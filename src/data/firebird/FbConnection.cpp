@@ -1,0 +1,151 @@
+#include "FbConnection.h"
+
+#include "FbApi.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+
+#include <algorithm>
+
+using namespace Firebird;
+
+namespace {
+
+const char* const kLocalHost = "127.0.0.1:";
+
+QString paramName(const QString& line) { return line.section('=', 0, 0).trimmed().toLower(); }
+
+struct XpbDispose {
+    IXpbBuilder* builder;
+    ~XpbDispose() { builder->dispose(); }
+};
+
+void fillDpb(IXpbBuilder* dpb, const QStringList& params, int createPageSize) {
+    QByteArray charset = "UTF8";
+    for (const QString& line : params) {
+        const QString name = paramName(line);
+        const QByteArray value = line.section('=', 1).trimmed().toUtf8();
+        if (name.isEmpty())
+            continue;
+        unsigned char tag = 0;
+        if (name == "user_name")
+            tag = isc_dpb_user_name;
+        else if (name == "password")
+            tag = isc_dpb_password;
+        else if (name == "sql_role_name")
+            tag = isc_dpb_sql_role_name;
+        else if (name == "force_write") {
+            fb::call([&](auto* s) { dpb->insertInt(s, isc_dpb_force_write, value.toInt()); });
+            continue;
+        }
+        else if (name == "lc_ctype") {
+            if (!value.isEmpty())
+                charset = value;
+            continue;
+        } else
+            throw Exception(QStringLiteral("Parâmetro de conexão desconhecido: %1").arg(name));
+        fb::call([&](auto* s) { dpb->insertString(s, tag, value.constData()); });
+    }
+    fb::call([&](auto* s) { dpb->insertString(s, isc_dpb_lc_ctype, charset.constData()); });
+    if (createPageSize > 0) {
+        fb::call([&](auto* s) { dpb->insertString(s, isc_dpb_set_db_charset, charset.constData()); });
+        fb::call([&](auto* s) { dpb->insertInt(s, isc_dpb_sql_dialect, 3); });
+        fb::call([&](auto* s) { dpb->insertInt(s, isc_dpb_page_size, createPageSize); });
+    }
+}
+
+// Builds the parameter block and hands it to open(length, buffer).
+template <typename Open>
+IAttachment* attachWith(const QStringList& params, int createPageSize, Open&& open) {
+    IXpbBuilder* dpb = fb::call(
+        [](auto* s) { return fb::util()->getXpbBuilder(s, IXpbBuilder::DPB, nullptr, 0); });
+    XpbDispose dispose{dpb};
+    fillDpb(dpb, params, createPageSize);
+    const unsigned length = fb::call([&](auto* s) { return dpb->getBufferLength(s); });
+    const unsigned char* buffer = fb::call([&](auto* s) { return dpb->getBuffer(s); });
+    return open(length, buffer);
+}
+
+} // namespace
+
+FbConnection::~FbConnection() {
+    forceDisconnect();
+    for (FbTransaction* transaction : m_transactions)
+        transaction->m_connection = nullptr;
+    for (FbQuery* query : m_queries)
+        query->m_connection = nullptr;
+}
+
+QString FbConnection::param(const QString& name) const {
+    const QString wanted = name.trimmed().toLower();
+    for (const QString& line : params)
+        if (paramName(line) == wanted)
+            return line.section('=', 1);
+    return {};
+}
+
+void FbConnection::setParam(const QString& name, const QString& value) {
+    const QString wanted = name.trimmed().toLower();
+    for (QString& line : params)
+        if (paramName(line) == wanted) {
+            line = wanted + '=' + value;
+            return;
+        }
+    params << wanted + '=' + value;
+}
+
+QString FbConnection::attachName(const QString& databaseName) {
+    const QString name = databaseName.trimmed();
+    return name.startsWith(QLatin1String(kLocalHost)) ? name.mid(int(strlen(kLocalHost))) : name;
+}
+
+void FbConnection::connect() {
+    if (connected())
+        return;
+    const QByteArray name = attachName(databaseName).toUtf8();
+    m_attachment = attachWith(params, 0, [&](unsigned length, const unsigned char* dpb) {
+        return fb::call(
+            [&](auto* s) { return fb::provider()->attachDatabase(s, name.constData(), length, dpb); });
+    });
+}
+
+void FbConnection::createDatabase(int pageSize) {
+    disconnect();
+    const QByteArray name = attachName(databaseName).toUtf8();
+    m_attachment = attachWith(params, pageSize, [&](unsigned length, const unsigned char* dpb) {
+        return fb::call(
+            [&](auto* s) { return fb::provider()->createDatabase(s, name.constData(), length, dpb); });
+    });
+}
+
+void FbConnection::dropDatabase() {
+    connect();
+    releaseDependents();
+    fb::call([&](auto* s) { m_attachment->dropDatabase(s); });
+    m_attachment = nullptr;
+}
+
+void FbConnection::releaseDependents() {
+    for (FbQuery* query : m_queries)
+        query->releaseHandles();
+    for (FbTransaction* transaction : m_transactions)
+        transaction->abandon();
+}
+
+void FbConnection::disconnect() {
+    if (!connected())
+        return;
+    releaseDependents();
+    fb::call([&](auto* s) { m_attachment->detach(s); });
+    m_attachment = nullptr;
+}
+
+void FbConnection::forceDisconnect() {
+    try {
+        disconnect();
+    } catch (const Exception&) {
+        // a lost connection cannot be detached cleanly; drop our reference all the same
+        if (m_attachment)
+            m_attachment->release();
+        m_attachment = nullptr;
+    }
+}

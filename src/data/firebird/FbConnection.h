@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+}
+class FbTransaction;
+class FbQuery;
+
+// One attachment to a database. The database name is "host:path" for a network server or a
+// bare path for the embedded engine; "127.0.0.1:path" is taken as the local file "path".
+// Parameters are "name=value" lines: user_name, password, lc_ctype, sql_role_name and
+// force_write (0 or 1, kept by the database).
+class FbConnection {
+public:
+    FbConnection() = default;
+    ~FbConnection();
+    FbConnection(const FbConnection&) = delete;
+    FbConnection& operator=(const FbConnection&) = delete;
+
+    QString databaseName;
+    QStringList params;
+
+    QString param(const QString& name) const;
+    void setParam(const QString& name, const QString& value);
+
+    void connect();
+    void disconnect();          // rolls back open transactions; raises on failure
+    void forceDisconnect();     // drops the attachment whatever happens; never raises
+    bool connected() const { return m_attachment != nullptr; }
+
+    // Creates the database file (charset UTF8 unless lc_ctype says otherwise) and stays
+    // attached to it; never overwrites an existing database.
+    void createDatabase(int pageSize = 8192);
+    void dropDatabase();
+
+    // The name handed to the client library: the local address means the embedded engine.
+    static QString attachName(const QString& databaseName);
+
+    Firebird::IAttachment* attachment() const { return m_attachment; }
+
+private:
+    friend class FbTransaction;
+    friend class FbQuery;
+    void releaseDependents();
+
+    Firebird::IAttachment* m_attachment = nullptr;
+    std::vector<FbTransaction*> m_transactions;
+    std::vector<FbQuery*> m_queries;
+};

@@ -1,0 +1,97 @@
+#include "FbTransaction.h"
+
+#include "FbApi.h"
+#include "FbConnection.h"
+#include "FbQuery.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace Firebird;
+
+namespace {
+
+unsigned char tpbTag(const QString& name) {
+    static const std::map<QString, unsigned char> tags = {
+        {"consistency", isc_tpb_consistency},
+        {"concurrency", isc_tpb_concurrency},
+        {"read_committed", isc_tpb_read_committed},
+        {"rec_version", isc_tpb_rec_version},
+        {"no_rec_version", isc_tpb_no_rec_version},
+        {"wait", isc_tpb_wait},
+        {"nowait", isc_tpb_nowait},
+        {"read", isc_tpb_read},
+        {"write", isc_tpb_write},
+    };
+    const auto found = tags.find(name.trimmed().toLower());
+    if (found == tags.end())
+        throw Exception(QStringLiteral("Parâmetro de transação desconhecido: %1").arg(name));
+    return found->second;
+}
+
+} // namespace
+
+FbTransaction::FbTransaction(FbConnection* connection, const QStringList& params)
+    : params(params), m_connection(connection) {
+    m_connection->m_transactions.push_back(this);
+}
+
+FbTransaction::~FbTransaction() {
+    abandon();
+    for (FbQuery* query : m_queries)
+        query->m_transaction = nullptr;
+    if (m_connection)
+        std::erase(m_connection->m_transactions, this);
+}
+
+void FbTransaction::start() {
+    if (active())
+        return;
+    if (!m_connection)
+        throw Exception(QStringLiteral("A transação não tem banco de dados."));
+    m_connection->connect();
+    std::vector<unsigned char> tpb{isc_tpb_version3};
+    for (const QString& name : params)
+        tpb.push_back(tpbTag(name));
+    IAttachment* attachment = m_connection->attachment();
+    m_transaction = fb::call([&](auto* s) {
+        return attachment->startTransaction(s, unsigned(tpb.size()), tpb.data());
+    });
+}
+
+void FbTransaction::closeCursors() {
+    for (FbQuery* query : m_queries)
+        query->closeCursor();
+}
+
+void FbTransaction::commit() {
+    if (!active())
+        return;
+    closeCursors();
+    fb::call([&](auto* s) { m_transaction->commit(s); });
+    m_transaction = nullptr;
+}
+
+void FbTransaction::rollback() {
+    if (!active())
+        return;
+    closeCursors();
+    fb::call([&](auto* s) { m_transaction->rollback(s); });
+    m_transaction = nullptr;
+}
+
+void FbTransaction::commitRetaining() {
+    if (active())
+        fb::call([&](auto* s) { m_transaction->commitRetaining(s); });
+}
+
+void FbTransaction::abandon() {
+    if (!active())
+        return;
+    try {
+        rollback();
+    } catch (const Exception&) {
+        m_transaction->release();
+        m_transaction = nullptr;
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// Named log files in the program folder.
+class LogApp {
+public:
+    // Writes one line to logname (".log" added unless already there); resetFile empties the
+    // file first. Failures to write reach the caller.
+    static void Log(const QString& logname, const QString& log, bool printDate = true,
+                    bool resetFile = false);
+    static void LogR(const QString& logname, const QString& log, bool printDate = true);
+    // A dated line in "erros.log".
+    static void Error(const QString& log);
+    static void Error(const QString& log, const QVariantList& args);
+};

@@ -1,0 +1,97 @@
+#include "TestSupport.h"
+
+#include "data/BaseSingleton.h"
+#include "data/DatabaseSchema.h"
+#include "settings/ProgramFolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QStandardPaths>
+
+namespace {
+
+void writeFile(const QString& path, const QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    file.write(text.toUtf8());
+}
+
+QString copyTemplate(const QString& folder, const QString& name) {
+    const QString path = folder + '/' + name;
+    if (!QFile::copy(TemplateDatabase(), path))
+        throw std::runtime_error("cannot copy the template database to " + path.toStdString());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+void pinLocale() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+} // namespace
+
+QString TemplateDatabase() {
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& statement : DatabaseSchema::Statements())
+        hash.addData(statement.toUtf8());
+    const QString folder = QDir::tempPath() + QStringLiteral("/kestram-tests");
+    QDir().mkpath(folder);
+    const QString candidate = folder + QStringLiteral("/template-") + hash.result().toHex().left(12) + ".fdb";
+    QLockFile lock(candidate + ".lock");
+    lock.setStaleLockTime(120000);
+    lock.lock();
+    if (!QFile::exists(candidate)) {
+        const QString building = candidate + ".building.fdb";
+        QFile::remove(building);
+        DatabaseSchema::CreateDatabase(building);
+        QFile::rename(building, candidate);
+    }
+    path = candidate;
+    return path;
+}
+
+QString ReadTextFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void DatabaseTest::SetUp() {
+    pinLocale();
+    ASSERT_TRUE(m_folder.isValid());
+    ProgramFolder::setOverride(m_folder.path());
+    m_databasePath = copyTemplate(m_folder.path(), QStringLiteral("test.fdb"));
+}
+
+void DatabaseTest::TearDown() {
+    TSingleton<TBaseContext>::ReleaseInstance();
+    ProgramFolder::setOverride(QString());
+}
+
+TBaseContext& DatabaseTest::context() {
+    const bool created = !TSingleton<TBaseContext>::HasInstance();
+    TBaseContext* ctx = TSingleton<TBaseContext>::GetInstance();
+    if (created)
+        ctx->ConfigureStr(QStringLiteral(";databaseName=127.0.0.1:%1").arg(m_databasePath));
+    return *ctx;
+}
+
+QString DatabaseTest::freshDatabase(const QString& name) { return copyTemplate(m_folder.path(), name); }
+
+void DatabaseTest::writeIni(const QString& text) { writeFile(programFolder() + "trelvanode.ini", text); }
+
+void FolderTest::SetUp() {
+    pinLocale();
+    ASSERT_TRUE(m_folder.isValid());
+    ProgramFolder::setOverride(m_folder.path());
+}
+
+void FolderTest::TearDown() {
+    TSingleton<TBaseContext>::ReleaseInstance();
+    ProgramFolder::setOverride(QString());
+}
+
+void FolderTest::writeIni(const QString& text) { writeFile(programFolder() + "trelvanode.ini", text); }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/BaseContext.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// readable QString values in test failures
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+// Test environment: pt_BR locale, a temporary program folder (ini file, logs) and a fresh
+// copy of the template database, attached through the program's shared context.
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The shared context, connected to this test's database.
+    TBaseContext& context();
+    const QString& databasePath() const { return m_databasePath; }
+    QString programFolder() const { return m_folder.path() + '/'; }
+    // Another fresh copy of the template, for tests that need a second database.
+    QString freshDatabase(const QString& name);
+    // Writes the program's ini file.
+    void writeIni(const QString& text);
+
+private:
+    QTemporaryDir m_folder;
+    QString m_databasePath;
+};
+
+// Tests that need no database: pt_BR locale and a temporary program folder.
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString programFolder() const { return m_folder.path() + '/'; }
+    void writeIni(const QString& text);
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// The database made from the program's schema once per schema, shared by every test run.
+QString TemplateDatabase();
+
+// Reads a text file whole; empty when missing.
+QString ReadTextFile(const QString& path);
