@@ -1,0 +1,119 @@
+// Loading a large select into the in-memory dataset, against fetching the same rows through
+// the Firebird layer alone into plain vectors.
+
+#include "data/BaseContext.h"
+#include "data/BaseData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <malloc.h>
+#include <vector>
+
+namespace {
+
+const int kRows = 100000;
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+// Twelve columns like the points history: texts, integers, doubles, timestamps.
+void createHistory(TBaseContext& db) {
+    db.SqlExec("create table history (id varchar(36), seq integer, accountclubid varchar(36), "
+               "createdat timestamp, movementday date, quantity double precision, cost double precision, "
+               "totalquantity double precision, averagecost double precision, historic varchar(100), "
+               "kind smallint, isactive smallint)");
+    db.SqlExec("create procedure numbers (n integer) returns (i integer) as begin i = 1; "
+               "while (i <= n) do begin suspend; i = i + 1; end end");
+    db.Transacao()->commit();
+    db.SqlExec(QStringLiteral(
+                   "insert into history select uuid_to_char(gen_uuid()), i, 'c0a80101-0000-0000-0000-' || lpad(mod(i, 50), 12, '0'), "
+                   "dateadd(i minute to timestamp '2020-01-01 00:00:00'), dateadd(i / 1440 day to date '2020-01-01'), "
+                   "mod(i, 997) * 1.5, mod(i, 89) * 0.37, i * 2.5, 17.25 + mod(i, 13), "
+                   "'Compra de pontos ' || i || ' no clube ' || mod(i, 7), mod(i, 5), 1 from numbers(%1)")
+                   .arg(kRows));
+    db.Transacao()->commit();
+}
+
+struct PlainRows {
+    std::vector<QString> texts;
+    std::vector<qint64> ints;
+    std::vector<double> reals;
+};
+
+double fetchPlain(TBaseContext& db, const QString& sql, PlainRows& rows) {
+    QElapsedTimer timer;
+    timer.start();
+    FbTransaction transaction(db.Banco(), TBaseContext::TransactionParams());
+    FbQuery query(db.Banco(), &transaction);
+    query.setSql(sql);
+    query.open();
+    const int columns = query.fieldCount();
+    for (; !query.eof(); query.next())
+        for (int c = 0; c < columns; ++c) {
+            const FbColumn& column = query.column(c);
+            if (column.isText())
+                rows.texts.push_back(query.asString(c));
+            else if (column.isInteger())
+                rows.ints.push_back(query.asInt64(c));
+            else
+                rows.reals.push_back(query.asDouble(c));
+        }
+    transaction.commit();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/bench.fdb";
+    {
+        FbConnection creator;
+        creator.databaseName = path;
+        creator.params = {"user_name=sysdba", "password=x", "force_write=0"};
+        creator.createDatabase();
+    }
+    TBaseContext db;
+    db.ConfigureStr(";databaseName=" + path);
+    createHistory(db);
+    const QString sql = "select * from history order by seq";
+
+    double plainBest = 1e30, dataBest = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        PlainRows rows;
+        plainBest = std::min(plainBest, fetchPlain(db, sql, rows));
+        auto data = db.NewClientOOP(QString());
+        QElapsedTimer timer;
+        timer.start();
+        data->Open(sql);
+        dataBest = std::min(dataBest, timer.nsecsElapsed() / 1e6);
+    }
+
+    malloc_trim(0);
+    const size_t before = heapInUse();
+    auto data = db.NewClientOOP(sql);
+    const size_t after = heapInUse();
+
+    QElapsedTimer timer;
+    timer.start();
+    size_t characters = 0;
+    for (int row = 0; row < data->rowCount(); ++row)
+        for (int column = 0; column < data->columnCount(); ++column)
+            characters += size_t(data->data(data->index(row, column)).toString().size());
+    const double readAll = timer.nsecsElapsed() / 1e6;
+
+    std::printf("rows: %d, columns: %d\n", data->Count(), data->FieldCount());
+    std::printf("fetch into plain vectors (baseline): %.1f ms\n", plainBest);
+    std::printf("TBaseData::Open:                     %.1f ms\n", dataBest);
+    std::printf("ratio TBaseData / baseline:          %.2f (goal <= 1.30)\n", dataBest / plainBest);
+    std::printf("memory held per row:                 %.0f bytes\n", double(after - before) / data->Count());
+    std::printf("every cell through data() once:      %.1f ms (%.0f ns per cell, %zu characters)\n", readAll,
+                readAll * 1e6 / (double(data->Count()) * data->FieldCount()), characters);
+    return 0;
+}
