@@ -107,49 +107,37 @@ alter table invoice_card
 
 /* ------------------------------------------------------------------ indexes */
 
+-- Kept few on purpose: a fresh database has no index statistics, and an
+-- index that only serves an order the query has to sort anyway can lure
+-- the optimizer away from the right one.
+
 -- Typed numbers: the seq triggers skip numbers already in use.
 create index ix_client_seq on client (seq);
 create index ix_plan_type_seq on plan_type (seq);
 
--- Lists ordered by name.
+-- Lists ordered by name or number.
 create index ix_account_name on account (name);
 create index ix_club_name on club (name);
 create index ix_client_name on client (name);
 create index ix_plan_type_name on plan_type (name);
 create index ix_account_card_name on account_card (name);
+create index ix_sales_seq on sales (seq);
 
 -- Batch list, newest first.
 create descending index ix_batch_createdat_desc on batch (createdat);
 
--- Running balance of a membership: the movement before a moment and the
--- movements from a moment on (both directions are navigated).
+-- Running balance of a membership: the last movement before a moment
+-- (descending) and the movements from a moment on (ascending).
 create index ix_inventory_ac_createdat on inventory (accountclubid, createdat);
 create descending index ix_inventory_ac_createdat_desc on inventory (accountclubid, createdat);
--- Ledger list, newest first.
-create descending index ix_inventory_createdat_desc on inventory (createdat);
 
--- Pending credits ordered by day.
-create index ix_aclub_spd_createdat on aclub_signature_point_dates (createdat);
-
-create index ix_sales_seq on sales (seq);
-
--- Latest balance of an account and the balances before and after a day.
+-- Latest balance of an account and the days before a day.
 create descending index ix_plan_balance_plan_day_desc on plan_balance (planid, factday);
 
--- Forecasts: invoice of a card by due month, rows of one payment, lists
--- ordered by due date, open ones for the cash flow.
+-- Forecasts of a card due in a month (invoices), rows of one payment.
 create index ix_forecast_card_dueat on financial_forecast (accountcardid, dueat);
 create index ix_forecast_closeid on financial_forecast (closeid);
-create index ix_forecast_splitid on financial_forecast (splitid);
-create index ix_forecast_dueat on financial_forecast (dueat);
-create index ix_forecast_status_dueat on financial_forecast (status, dueat);
 
--- Entries: of one account on one day (daily balance), of one payment,
--- and the list newest first.
+-- Entries of one account on one day (daily balance), rows of one payment.
 create index ix_financial_plan_paidat on financial (planid, paidat);
 create index ix_financial_closeid on financial (closeid);
-create descending index ix_financial_paidat_desc on financial (paidat);
-
-create index ix_recurrence_validitystarts on financial_recurrence (validitystarts);
-
-create index ix_invoice_card_status on invoice_card (accountcardid, status);

@@ -35,11 +35,10 @@ select ic.id, ic.accountcardid, c.accountid, a.name, c.name, ic.year_, ic.month_
                    from financial_forecast f
                   where f.accountcardid = ic.accountcardid
                     and f.dueat >= ic.first_day and f.dueat < ic.next_first_day), 0),
-       (select count(*)
+       (select count(*) - count(f.invoicecardid)
           from financial_forecast f
          where f.accountcardid = ic.accountcardid
-           and f.dueat >= ic.first_day and f.dueat < ic.next_first_day
-           and f.invoicecardid is null)
+           and f.dueat >= ic.first_day and f.dueat < ic.next_first_day)
   from (select i.*,
                cast(month_first_day(i.year_, i.month_) as timestamp) first_day,
                cast(dateadd(1 month to month_first_day(i.year_, i.month_)) as timestamp) next_first_day

@@ -26,6 +26,10 @@ insert into client (id, name) values ('cl-null', 'Null');
 -- An update-or-insert that updates keeps the number it sends.
 update or insert into client (id, seq, name) values ('cl-zero', 7, 'Zero again') matching (id);
 
+-- Chart accounts as the program writes them, never setting iscashorbank.
+insert into plan_type (id, seq, name, kind, iscashorbank) values ('p-bank', 0, 'Banco', 0, 0);
+insert into plan_type (id, seq, name, kind, iscashorbank) values ('p-exp', 0, 'Despesas', 2, 0);
+
 select 'FAIL ' || c.name, c.expected, c.actual
   from (
     select 'padding 3 width 2' name, '03' expected,
@@ -83,6 +87,9 @@ select 'FAIL ' || c.name, c.expected, c.actual
            (select cast(count(*) as varchar(10)) from client where createdat is null) from rdb$database
     union all
     select 'isactive defaults to 1', '1', (select cast(min(isactive) as varchar(10)) from client) from rdb$database
+    union all
+    select 'accounts of kind 0 are bank or cash accounts', 'p-bank',
+           (select list(id) from plan_type where iscashorbank = 1) from rdb$database
     union all
     select 'schema version', '1', (select cast(version as varchar(10)) from schema_version) from rdb$database
   ) c
