@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -28,6 +29,12 @@ QString copyTemplate(const QString& folder, const QString& name) {
 }
 
 void pinLocale() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+// settings of the test go to its own folder, never to the user's
+void isolateSettings(const QString& folder) {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder + QStringLiteral("/settings"));
+}
 
 } // namespace
 
@@ -63,6 +70,7 @@ void DatabaseTest::SetUp() {
     pinLocale();
     ASSERT_TRUE(m_folder.isValid());
     ProgramFolder::setOverride(m_folder.path());
+    isolateSettings(m_folder.path());
     m_databasePath = copyTemplate(m_folder.path(), QStringLiteral("test.fdb"));
 }
 
@@ -87,6 +95,7 @@ void FolderTest::SetUp() {
     pinLocale();
     ASSERT_TRUE(m_folder.isValid());
     ProgramFolder::setOverride(m_folder.path());
+    isolateSettings(m_folder.path());
 }
 
 void FolderTest::TearDown() {
