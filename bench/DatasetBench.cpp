@@ -18,23 +18,29 @@ namespace {
 
 const int kRows = 100000;
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
 
 // Twelve columns like the points history: texts, integers, doubles, timestamps.
 void createHistory(TBaseContext& db) {
-    db.SqlExec("create table history (id varchar(36), seq integer, accountclubid varchar(36), "
-               "createdat timestamp, movementday date, quantity double precision, cost double precision, "
-               "totalquantity double precision, averagecost double precision, historic varchar(100), "
-               "kind smallint, isactive smallint)");
+    db.SqlExec(
+        "create table history (id varchar(36), seq integer, accountclubid varchar(36), "
+        "createdat timestamp, movementday date, quantity double precision, cost double precision, "
+        "totalquantity double precision, averagecost double precision, historic varchar(100), "
+        "kind smallint, isactive smallint)");
     db.SqlExec("create procedure numbers (n integer) returns (i integer) as begin i = 1; "
                "while (i <= n) do begin suspend; i = i + 1; end end");
     db.Transacao()->commit();
-    db.SqlExec(QStringLiteral(
-                   "insert into history select uuid_to_char(gen_uuid()), i, 'c0a80101-0000-0000-0000-' || lpad(mod(i, 50), 12, '0'), "
-                   "dateadd(i minute to timestamp '2020-01-01 00:00:00'), dateadd(i / 1440 day to date '2020-01-01'), "
-                   "mod(i, 997) * 1.5, mod(i, 89) * 0.37, i * 2.5, 17.25 + mod(i, 13), "
-                   "'Compra de pontos ' || i || ' no clube ' || mod(i, 7), mod(i, 5), 1 from numbers(%1)")
-                   .arg(kRows));
+    db.SqlExec(
+        QStringLiteral(
+            "insert into history select uuid_to_char(gen_uuid()), i, 'c0a80101-0000-0000-0000-' || "
+            "lpad(mod(i, 50), 12, '0'), "
+            "dateadd(i minute to timestamp '2020-01-01 00:00:00'), dateadd(i / 1440 day to date "
+            "'2020-01-01'), "
+            "mod(i, 997) * 1.5, mod(i, 89) * 0.37, i * 2.5, 17.25 + mod(i, 13), "
+            "'Compra de pontos ' || i || ' no clube ' || mod(i, 7), mod(i, 5), 1 from numbers(%1)")
+            .arg(kRows));
     db.Transacao()->commit();
 }
 
@@ -112,8 +118,9 @@ int main(int argc, char** argv) {
     std::printf("fetch into plain vectors (baseline): %.1f ms\n", plainBest);
     std::printf("TBaseData::Open:                     %.1f ms\n", dataBest);
     std::printf("ratio TBaseData / baseline:          %.2f (goal <= 1.30)\n", dataBest / plainBest);
-    std::printf("memory held per row:                 %.0f bytes\n", double(after - before) / data->Count());
-    std::printf("every cell through data() once:      %.1f ms (%.0f ns per cell, %zu characters)\n", readAll,
-                readAll * 1e6 / (double(data->Count()) * data->FieldCount()), characters);
+    std::printf("memory held per row:                 %.0f bytes\n",
+                double(after - before) / data->Count());
+    std::printf("every cell through data() once:      %.1f ms (%.0f ns per cell, %zu characters)\n",
+                readAll, readAll * 1e6 / (double(data->Count()) * data->FieldCount()), characters);
     return 0;
 }

@@ -27,6 +27,7 @@ void SignalQuit::startWaiting() {
         const sigset_t set = terminationSignals();
         int signal = 0;
         if (sigwait(&set, &signal) == 0 && QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                      Qt::QueuedConnection);
     }).detach();
 }

@@ -1,6 +1,7 @@
 #include "BaseContext.h"
 
 #include "BaseData.h"
+#include "DatabaseSchema.h"
 #include "Exception.h"
 #include "Format.h"
 #include "settings/HelperWin.h"
@@ -48,13 +49,16 @@ const QStringList& TBaseContext::TransactionParams() {
 
 TBaseContext::TBaseContext() : TBaseContext(nullptr) {}
 
-TBaseContext::TBaseContext(FbConnection* database) : m_banco(database), FFreeDatabase(database == nullptr) {
+TBaseContext::TBaseContext(FbConnection* database)
+    : m_banco(database), FFreeDatabase(database == nullptr) {
     if (FFreeDatabase) {
         m_ownedBanco = std::make_unique<FbConnection>();
         m_banco = m_ownedBanco.get();
         m_banco->setParam(QStringLiteral("user_name"), QLatin1String(kDefaultUser));
         m_banco->setParam(QStringLiteral("password"), QLatin1String(kDefaultPassword));
     }
+    if (FFreeDatabase)
+        m_banco->afterConnect = &DatabaseSchema::CheckVersion;
     m_transacao = std::make_unique<FbTransaction>(m_banco, TransactionParams());
     m_qrAux = std::make_unique<FbQuery>(m_banco, m_transacao.get());
     m_iSQL = std::make_unique<FbSql>(m_banco, m_transacao.get());
@@ -82,7 +86,8 @@ TBaseContext& TBaseContext::ConfigureStr(const QString& paramsList) {
         const QStringList entries = paramsList.mid(1).split(paramsList[0]);
         const auto valueOf = [&](const char* name) {
             for (const QString& entry : entries)
-                if (entry.section('=', 0, 0).trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                if (entry.section('=', 0, 0).trimmed().compare(QLatin1String(name),
+                                                               Qt::CaseInsensitive) == 0)
                     return entry.section('=', 1).trimmed();
             return QString();
         };
@@ -150,7 +155,8 @@ QString TBaseContext::GetParamsDB(const QString& name) const {
     if (key == QLatin1String("connectionstring"))
         return QStringLiteral(";databaseName=%1;userName=%2;passWord=%3;charSet=%4")
             .arg(m_banco->databaseName, m_banco->param(QStringLiteral("user_name")),
-                 m_banco->param(QStringLiteral("password")), m_banco->param(QStringLiteral("lc_ctype")));
+                 m_banco->param(QStringLiteral("password")),
+                 m_banco->param(QStringLiteral("lc_ctype")));
     return {};
 }
 
@@ -174,7 +180,9 @@ void TBaseContext::traceBefore(const QString& sql, const QString& suffix) {
     logs(sql, ClassName() + suffix, false, TDateTime());
 }
 
-void TBaseContext::traceAfter() { logs_elapsed_time(QString()); }
+void TBaseContext::traceAfter() {
+    logs_elapsed_time(QString());
+}
 
 FbQuery* TBaseContext::SqlOpen(const QString& sql, FbQuery* query) {
     FbQuery* target = query ? query : m_qrAux.get();
@@ -254,20 +262,21 @@ int TBaseContext::SqlInsertID(const QString& sql, const QString& returnField, Fb
     target->close();
     target->setSql(select);
     target->open();
-    const int id = target->eof() ? 0 : int(target->asInt64(target->checkedFieldIndex(QStringLiteral("id"))));
+    const int id =
+        target->eof() ? 0 : int(target->asInt64(target->checkedFieldIndex(QStringLiteral("id"))));
     target->close();
     traceAfter();
     return id;
 }
 
-int TBaseContext::SqlInsertID(const QString& sql, const QVariantList& args, const QString& returnField,
-                              FbQuery* query) {
+int TBaseContext::SqlInsertID(const QString& sql, const QVariantList& args,
+                              const QString& returnField, FbQuery* query) {
     QString formatted;
     try {
         formatted = Format(sql, args);
     } catch (const Exception& e) {
-        logs(sql + QStringLiteral("\n") + e.message(), ClassName() + QStringLiteral(".SqlInsertID-ERRO Format"),
-             false, TDateTime());
+        logs(sql + QStringLiteral("\n") + e.message(),
+             ClassName() + QStringLiteral(".SqlInsertID-ERRO Format"), false, TDateTime());
         return 0;
     }
     return SqlInsertID(formatted, returnField, query);
@@ -280,7 +289,8 @@ std::unique_ptr<TBaseData> TBaseContext::NewClientOOP(const QString& sql) {
     return data;
 }
 
-std::unique_ptr<TBaseData> TBaseContext::NewClientOOP(const QString& sql, const QVariantList& args) {
+std::unique_ptr<TBaseData> TBaseContext::NewClientOOP(const QString& sql,
+                                                      const QVariantList& args) {
     return NewClientOOP(Format(sql, args));
 }
 
@@ -334,7 +344,8 @@ QString TBaseContext::date_fb(TDateTime date, bool quoteStr, bool nullStr) {
 }
 
 QString TBaseContext::datet_fb(TDateTime dateTime, bool quoteStr, bool nullStr) {
-    return dateTime.isNull() && nullStr ? QStringLiteral("null") : DateToTimeStr_fb(dateTime, quoteStr);
+    return dateTime.isNull() && nullStr ? QStringLiteral("null")
+                                        : DateToTimeStr_fb(dateTime, quoteStr);
 }
 
 QString TBaseContext::StrNullDef(const QString& value, bool quoteStr) {
@@ -346,7 +357,8 @@ QString TBaseContext::StrNullDef(const QString& value, bool quoteStr) {
 // ---- parameters -------------------------------------------------------------------------
 
 void TBaseContext::SetParamVal(const QString& name, int value, bool nullable, FbQuery* query) {
-    (query ? query : m_qrAux.get())->setParam(name, value == 0 && nullable ? QVariant() : QVariant(value));
+    (query ? query : m_qrAux.get())
+        ->setParam(name, value == 0 && nullable ? QVariant() : QVariant(value));
 }
 
 void TBaseContext::SetParamVal(const QString& name, double value, bool isDateTime, bool nullable,
@@ -360,7 +372,8 @@ void TBaseContext::SetParamVal(const QString& name, double value, bool isDateTim
 void TBaseContext::SetParamVal(const QString& name, const QString& value, int length, bool nullable,
                                bool upper, FbQuery* query) {
     const QString text = upper ? value.toUpper() : value;
-    (query ? query : m_qrAux.get())->setParam(name, text.isEmpty() && nullable ? QVariant() : QVariant(text.left(length)));
+    (query ? query : m_qrAux.get())
+        ->setParam(name, text.isEmpty() && nullable ? QVariant() : QVariant(text.left(length)));
 }
 
 void TBaseContext::SetParamVal(const QString& name, bool value, const QString& trueValue,
@@ -376,11 +389,13 @@ QString TBaseContext::IniFileName() {
     return QFileInfo::exists(main) ? main : folder + QStringLiteral("Config.ini");
 }
 
-QString TBaseContext::getini(const QString& section, const QString& ident, const QString& defaultValue) const {
+QString TBaseContext::getini(const QString& section, const QString& ident,
+                             const QString& defaultValue) const {
     return ReadIniString(IniFileName(), section, ident, defaultValue);
 }
 
-void TBaseContext::logs(const QString& text, const QString& filename, bool singleLine, TDateTime timeStart) {
+void TBaseContext::logs(const QString& text, const QString& filename, bool singleLine,
+                        TDateTime timeStart) {
     if (!traceOn(Floggeral))
         return;
     try {
@@ -398,10 +413,13 @@ void TBaseContext::logs(const QString& text, const QString& filename, bool singl
         QFile file(folder + fileBase + QStringLiteral(".log"));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
             throw Exception(file.errorString());
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        QString header = elapsed.isEmpty() ? QStringLiteral("/*[%1] {%2}*/").arg(stamp, entryName)
-                                           : QStringLiteral("/*[%1] {%2} (%3)*/").arg(stamp, entryName, elapsed);
-        const QString entry = header + (singleLine ? QStringLiteral(" ") : QStringLiteral("\n")) + text + '\n';
+        const QString stamp =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QString header = elapsed.isEmpty()
+                             ? QStringLiteral("/*[%1] {%2}*/").arg(stamp, entryName)
+                             : QStringLiteral("/*[%1] {%2} (%3)*/").arg(stamp, entryName, elapsed);
+        const QString entry =
+            header + (singleLine ? QStringLiteral(" ") : QStringLiteral("\n")) + text + '\n';
         if (file.write(entry.toUtf8()) < 0)
             throw Exception(file.errorString());
     } catch (const std::exception& e) {

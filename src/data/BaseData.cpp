@@ -23,18 +23,28 @@ QString defaultTitle(const QString& name) {
 
 TFieldType fieldTypeOf(const FbColumn& column) {
     switch (column.type) {
-    case FbType::SmallInt: return column.scale ? TFieldType::Float : TFieldType::SmallInt;
-    case FbType::Integer: return column.scale ? TFieldType::Float : TFieldType::Integer;
-    case FbType::BigInt: return column.scale ? TFieldType::Float : TFieldType::LargeInt;
+    case FbType::SmallInt:
+        return column.scale ? TFieldType::Float : TFieldType::SmallInt;
+    case FbType::Integer:
+        return column.scale ? TFieldType::Float : TFieldType::Integer;
+    case FbType::BigInt:
+        return column.scale ? TFieldType::Float : TFieldType::LargeInt;
     case FbType::Float:
-    case FbType::Double: return TFieldType::Float;
+    case FbType::Double:
+        return TFieldType::Float;
     case FbType::Text:
-    case FbType::Blob: return TFieldType::Memo;
-    case FbType::Date: return TFieldType::Date;
-    case FbType::Time: return TFieldType::Time;
-    case FbType::Timestamp: return TFieldType::DateTime;
-    case FbType::Boolean: return TFieldType::Boolean;
-    default: return TFieldType::String;
+    case FbType::Blob:
+        return TFieldType::Memo;
+    case FbType::Date:
+        return TFieldType::Date;
+    case FbType::Time:
+        return TFieldType::Time;
+    case FbType::Timestamp:
+        return TFieldType::DateTime;
+    case FbType::Boolean:
+        return TFieldType::Boolean;
+    default:
+        return TFieldType::String;
     }
 }
 
@@ -56,13 +66,29 @@ QString toQtDatePattern(const QString& pattern) {
             ++run;
         const QString repeated = pattern.mid(i, run);
         switch (c.unicode()) {
-        case 'm': out += QString(run, afterHour ? 'm' : 'M'); afterHour = false; break;
-        case 'n': out += QString(run, 'm'); break;
-        case 'h': out += QString(run, 'H'); afterHour = true; break;
-        case 'y': out += QString(run, 'y'); break;
-        case 'd': out += QString(run, 'd'); break;
-        case 's': out += QString(run, 's'); break;
-        case 'z': out += QString(run, 'z'); break;
+        case 'm':
+            out += QString(run, afterHour ? 'm' : 'M');
+            afterHour = false;
+            break;
+        case 'n':
+            out += QString(run, 'm');
+            break;
+        case 'h':
+            out += QString(run, 'H');
+            afterHour = true;
+            break;
+        case 'y':
+            out += QString(run, 'y');
+            break;
+        case 'd':
+            out += QString(run, 'd');
+            break;
+        case 's':
+            out += QString(run, 's');
+            break;
+        case 'z':
+            out += QString(run, 'z');
+            break;
         default:
             out += c.isLetter() ? '\'' + repeated + '\'' : repeated;
         }
@@ -85,19 +111,28 @@ bool TField::IsNumeric() const {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
     case TFieldType::LargeInt:
-    case TFieldType::Float: return true;
-    default: return false;
+    case TFieldType::Float:
+        return true;
+    default:
+        return false;
     }
 }
 
-bool TField::IsInteger() const { return IsNumeric() && DataType != TFieldType::Float; }
-
-bool TField::IsTemporal() const {
-    return DataType == TFieldType::Date || DataType == TFieldType::Time || DataType == TFieldType::DateTime;
+bool TField::IsInteger() const {
+    return IsNumeric() && DataType != TFieldType::Float;
 }
 
-QString TFieldValue::FieldName() const { return m_data.Field(m_column).FieldName; }
-bool TFieldValue::IsNull() const { return m_data.IsNull(m_row, m_column); }
+bool TField::IsTemporal() const {
+    return DataType == TFieldType::Date || DataType == TFieldType::Time ||
+           DataType == TFieldType::DateTime;
+}
+
+QString TFieldValue::FieldName() const {
+    return m_data.Field(m_column).FieldName;
+}
+bool TFieldValue::IsNull() const {
+    return m_data.IsNull(m_row, m_column);
+}
 QString TFieldValue::AsString() const {
     const int storage = m_data.m_view[size_t(m_row)];
     return m_data.rawText(m_data.Field(m_column), storage);
@@ -105,8 +140,12 @@ QString TFieldValue::AsString() const {
 int TFieldValue::AsInteger() const {
     return int(std::llround(m_data.number(m_data.Field(m_column), m_data.m_view[size_t(m_row)])));
 }
-double TFieldValue::AsFloat() const { return m_data.number(m_data.Field(m_column), m_data.m_view[size_t(m_row)]); }
-TDateTime TFieldValue::AsDateTime() const { return TDateTime(AsFloat()); }
+double TFieldValue::AsFloat() const {
+    return m_data.number(m_data.Field(m_column), m_data.m_view[size_t(m_row)]);
+}
+TDateTime TFieldValue::AsDateTime() const {
+    return TDateTime(AsFloat());
+}
 
 // ---- construction -----------------------------------------------------------------------
 
@@ -116,14 +155,16 @@ TBaseData::TBaseData(TBaseContext* owner, FbTransaction* transaction, const QStr
         if (!owner)
             throw Exception(QStringLiteral("o conjunto de dados precisa de um contexto"));
         if (!m_transaction) {
-            m_ownTransaction = std::make_unique<FbTransaction>(owner->Banco(), TBaseContext::TransactionParams());
+            m_ownTransaction =
+                std::make_unique<FbTransaction>(owner->Banco(), TBaseContext::TransactionParams());
             m_transaction = m_ownTransaction.get();
         }
         m_query = std::make_unique<FbQuery>(owner->Banco(), m_transaction);
     } catch (const Exception& e) {
         throw Exception(QStringLiteral("CreateDbComponents: ") + e.message());
     }
-    m_dataSetName = nameUnq.trimmed().isEmpty() ? QStringLiteral("_dataset") + uniqueStamp() : nameUnq;
+    m_dataSetName =
+        nameUnq.trimmed().isEmpty() ? QStringLiteral("_dataset") + uniqueStamp() : nameUnq;
     setObjectName(QStringLiteral("OOP") + uniqueStamp());
 }
 
@@ -146,7 +187,9 @@ TBaseData* TBaseData::Open(const QString& sql) {
     return this;
 }
 
-TBaseData* TBaseData::Open(const QString& sql, const QVariantList& args) { return Open(Format(sql, args)); }
+TBaseData* TBaseData::Open(const QString& sql, const QVariantList& args) {
+    return Open(Format(sql, args));
+}
 
 TBaseData* TBaseData::ClientOpen(const QString& sql, TBaseData* dataSet) {
     return (dataSet ? dataSet : this)->Open(sql);
@@ -230,13 +273,19 @@ void TBaseData::appendRow(const FbQuery& query) {
         case TFieldType::Integer:
         case TFieldType::SmallInt:
         case TFieldType::LargeInt:
-        case TFieldType::Boolean: field.ints.push_back(isNull ? 0 : query.asInt64(column)); break;
+        case TFieldType::Boolean:
+            field.ints.push_back(isNull ? 0 : query.asInt64(column));
+            break;
         case TFieldType::Float:
         case TFieldType::Date:
         case TFieldType::Time:
-        case TFieldType::DateTime: field.reals.push_back(isNull ? 0 : query.asDouble(column)); break;
+        case TFieldType::DateTime:
+            field.reals.push_back(isNull ? 0 : query.asDouble(column));
+            break;
         case TFieldType::String:
-        case TFieldType::Memo: field.texts.push_back(isNull ? QString() : query.asString(column)); break;
+        case TFieldType::Memo:
+            field.texts.push_back(isNull ? QString() : query.asString(column));
+            break;
         }
     }
     ++m_rows;
@@ -275,7 +324,9 @@ void TBaseData::endChange() {
         endResetModel();
 }
 
-void TBaseData::DisableControls() { beginChange(); }
+void TBaseData::DisableControls() {
+    beginChange();
+}
 
 void TBaseData::EnableControls() {
     if (m_disabled == 0)
@@ -350,7 +401,9 @@ const TField& TBaseData::FieldByName(const QString& name) const {
     return const_cast<TBaseData*>(this)->FieldByName(name);
 }
 
-const TField& TBaseData::checkedField(const QString& name) const { return FieldByName(name); }
+const TField& TBaseData::checkedField(const QString& name) const {
+    return FieldByName(name);
+}
 
 TBaseData* TBaseData::MakeTitles(const QStringList& keyValue) {
     for (const QString& entry : keyValue)
@@ -400,7 +453,8 @@ TBaseData* TBaseData::SetFloatFormat(const QStringList& keyValue) {
         const int n = decimals.toInt(&ok);
         if (!ok || n < 0)
             continue;
-        field->DisplayFormat = QStringLiteral("#,##0") + (n > 0 ? '.' + QString(n, '0') : QString());
+        field->DisplayFormat =
+            QStringLiteral("#,##0") + (n > 0 ? '.' + QString(n, '0') : QString());
         field->decimals = n;
         field->grouping = true;
     }
@@ -430,11 +484,13 @@ double TBaseData::number(const TField& field, int storageRow) const {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
     case TFieldType::LargeInt:
-    case TFieldType::Boolean: return double(field.ints[row]);
+    case TFieldType::Boolean:
+        return double(field.ints[row]);
     case TFieldType::Float:
     case TFieldType::Date:
     case TFieldType::Time:
-    case TFieldType::DateTime: return field.reals[row];
+    case TFieldType::DateTime:
+        return field.reals[row];
     case TFieldType::String:
     case TFieldType::Memo: {
         QString text = field.texts[row].trimmed();
@@ -455,25 +511,34 @@ QString TBaseData::rawText(const TField& field, int storageRow) const {
     switch (field.DataType) {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
-    case TFieldType::LargeInt: return QString::number(field.ints[row]);
-    case TFieldType::Boolean: return field.ints[row] ? QStringLiteral("True") : QStringLiteral("False");
-    case TFieldType::Float: return m_rawLocale.toString(field.reals[row], 'g', 15);
-    case TFieldType::Date: return m_locale.toString(TDateTime(field.reals[row]).date(), QLocale::ShortFormat);
-    case TFieldType::Time: return TDateTime(field.reals[row]).time().toString(QStringLiteral("HH:mm:ss"));
+    case TFieldType::LargeInt:
+        return QString::number(field.ints[row]);
+    case TFieldType::Boolean:
+        return field.ints[row] ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::Float:
+        return m_rawLocale.toString(field.reals[row], 'g', 15);
+    case TFieldType::Date:
+        return m_locale.toString(TDateTime(field.reals[row]).date(), QLocale::ShortFormat);
+    case TFieldType::Time:
+        return TDateTime(field.reals[row]).time().toString(QStringLiteral("HH:mm:ss"));
     case TFieldType::DateTime: {
         const TDateTime value(field.reals[row]);
         const QString date = m_locale.toString(value.date(), QLocale::ShortFormat);
-        return value.timeOnly().isNull() ? date : date + ' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
+        return value.timeOnly().isNull()
+                   ? date
+                   : date + ' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
     }
     case TFieldType::String:
-    case TFieldType::Memo: return field.texts[row];
+    case TFieldType::Memo:
+        return field.texts[row];
     }
     return {};
 }
 
 QString TBaseData::formattedText(const TField& field, int storageRow) const {
     if (field.decimals >= 0 && field.IsNumeric() && !field.nulls[size_t(storageRow)])
-        return (field.grouping ? m_locale : m_rawLocale).toString(number(field, storageRow), 'f', field.decimals);
+        return (field.grouping ? m_locale : m_rawLocale)
+            .toString(number(field, storageRow), 'f', field.decimals);
     return rawText(field, storageRow);
 }
 
@@ -495,19 +560,28 @@ QVariant TBaseData::Value(int row, int column) const {
     switch (field.DataType) {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
-    case TFieldType::LargeInt: return field.ints[size_t(storage)];
-    case TFieldType::Boolean: return field.ints[size_t(storage)] != 0;
-    case TFieldType::Float: return field.reals[size_t(storage)];
-    case TFieldType::Date: return TDateTime(field.reals[size_t(storage)]).date();
-    case TFieldType::Time: return TDateTime(field.reals[size_t(storage)]).time();
-    case TFieldType::DateTime: return TDateTime(field.reals[size_t(storage)]).toDateTime();
+    case TFieldType::LargeInt:
+        return field.ints[size_t(storage)];
+    case TFieldType::Boolean:
+        return field.ints[size_t(storage)] != 0;
+    case TFieldType::Float:
+        return field.reals[size_t(storage)];
+    case TFieldType::Date:
+        return TDateTime(field.reals[size_t(storage)]).date();
+    case TFieldType::Time:
+        return TDateTime(field.reals[size_t(storage)]).time();
+    case TFieldType::DateTime:
+        return TDateTime(field.reals[size_t(storage)]).toDateTime();
     case TFieldType::String:
-    case TFieldType::Memo: return field.texts[size_t(storage)];
+    case TFieldType::Memo:
+        return field.texts[size_t(storage)];
     }
     return {};
 }
 
-bool TBaseData::IsNull(int row, int column) const { return Field(column).nulls[size_t(m_view[size_t(row)])]; }
+bool TBaseData::IsNull(int row, int column) const {
+    return Field(column).nulls[size_t(m_view[size_t(row)])];
+}
 
 int TBaseData::currentStorageRow(const QString& name, const TField** field) const {
     *field = &checkedField(name);
@@ -525,7 +599,9 @@ QString TBaseData::fstr(const QString& name, bool trim) const {
     return trim ? text.trimmed() : text;
 }
 
-int TBaseData::fint(const QString& name) const { return int(fint64(name)); }
+int TBaseData::fint(const QString& name) const {
+    return int(fint64(name));
+}
 
 qint64 TBaseData::fint64(const QString& name) const {
     const TField* field;
@@ -538,7 +614,8 @@ qint64 TBaseData::fint64(const QString& name) const {
         bool ok = false;
         const qint64 value = field->texts[size_t(row)].trimmed().toLongLong(&ok);
         if (!ok && !field->texts[size_t(row)].trimmed().isEmpty())
-            throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(field->texts[size_t(row)]));
+            throw Exception(QStringLiteral("'%1' não é um valor inteiro válido")
+                                .arg(field->texts[size_t(row)]));
         return value;
     }
     return std::llround(number(*field, row));
@@ -550,11 +627,17 @@ double TBaseData::ffloat(const QString& name) const {
     return field->nulls[size_t(row)] ? 0 : number(*field, row);
 }
 
-double TBaseData::ffloat(const QString& name, int digit) const { return roundTo(ffloat(name), digit); }
+double TBaseData::ffloat(const QString& name, int digit) const {
+    return roundTo(ffloat(name), digit);
+}
 
-TDateTime TBaseData::fdate(const QString& name) const { return fdatet(name).dateOnly(); }
+TDateTime TBaseData::fdate(const QString& name) const {
+    return fdatet(name).dateOnly();
+}
 
-TDateTime TBaseData::fdatet(const QString& name) const { return TDateTime(ffloat(name)); }
+TDateTime TBaseData::fdatet(const QString& name) const {
+    return TDateTime(ffloat(name));
+}
 
 QString TBaseData::fstrdate(const QString& name, const QString& format) const {
     return fdatet(name).toDateTime().toString(toQtDatePattern(format));
@@ -566,7 +649,9 @@ bool TBaseData::fnull(const QString& name) const {
     return field->nulls[size_t(row)];
 }
 
-bool TBaseData::fempty(const QString& name, bool trim) const { return fstr(name, trim).isEmpty(); }
+bool TBaseData::fempty(const QString& name, bool trim) const {
+    return fstr(name, trim).isEmpty();
+}
 
 bool TBaseData::fequals(const QString& name, const QString& text, bool trim) const {
     return fstr(name, trim) == (trim ? text.trimmed() : text);
@@ -592,7 +677,9 @@ QString TBaseData::fcopy(const QString& name, int index, int count) const {
     return fstr(name, true).mid(std::max(index, 1) - 1, count);
 }
 
-QString TBaseData::fstrq(const QString& name, bool trim) const { return TBaseContext::QuotedStr(fstr(name, trim)); }
+QString TBaseData::fstrq(const QString& name, bool trim) const {
+    return TBaseContext::QuotedStr(fstr(name, trim));
+}
 
 QString TBaseData::fstrq(const QString& name, int index, int count, bool trim) const {
     const QString part = fstr(name, trim).mid(std::max(index, 1) - 1, count);
@@ -607,9 +694,13 @@ QString TBaseData::fdatet_fb(const QString& name, bool quoteStr) const {
     return TBaseContext::DateToTimeStr_fb(fdatet(name), quoteStr);
 }
 
-QString TBaseData::ffloat_fb(const QString& name) const { return TBaseContext::float_fb(ffloat(name)); }
+QString TBaseData::ffloat_fb(const QString& name) const {
+    return TBaseContext::float_fb(ffloat(name));
+}
 
-QString TBaseData::ffloat_fb(double value) { return TBaseContext::float_fb(value); }
+QString TBaseData::ffloat_fb(double value) {
+    return TBaseContext::float_fb(value);
+}
 
 double TBaseData::fsum(const QString& name, bool prepare, const QString& filter) {
     checkedField(name);
@@ -679,7 +770,9 @@ TBaseData* TBaseData::filterClear() {
     return this;
 }
 
-void TBaseData::storeRecNo() { Frecno = m_recNo >= 0 ? m_recNo + 1 : -1; }
+void TBaseData::storeRecNo() {
+    Frecno = m_recNo >= 0 ? m_recNo + 1 : -1;
+}
 
 void TBaseData::restoreRecNo() {
     if (Frecno > 0 && Frecno <= Count())
@@ -710,7 +803,8 @@ void TBaseData::prepare_loop(const QString& filter, TOptions_loopC options) {
         First();
 }
 
-void TBaseData::prepare_loop_fmt(const QString& filter, const QVariantList& args, TOptions_loopC options) {
+void TBaseData::prepare_loop_fmt(const QString& filter, const QVariantList& args,
+                                 TOptions_loopC options) {
     prepare_loop(Format(filter, args), options);
 }
 
@@ -732,7 +826,8 @@ void TBaseData::CheckUnCheckRow(const QString& fieldName) {
     if (m_recNo < 0)
         return;
     const auto row = size_t(m_view[size_t(m_recNo)]);
-    const bool checked = !field.nulls[row] && field.texts.size() > row && field.texts[row] == QLatin1String("S");
+    const bool checked =
+        !field.nulls[row] && field.texts.size() > row && field.texts[row] == QLatin1String("S");
     if (field.texts.size() <= row)
         throw Exception(QStringLiteral("A coluna '%1' não é de texto").arg(fieldName));
     field.texts[row] = checked ? QString() : QStringLiteral("S");
@@ -817,8 +912,10 @@ void TBaseData::rebuildOrder() {
                 int order = 0;
                 if (nullA || nullB)
                     order = int(nullB) - int(nullA);
-                else if (field->DataType == TFieldType::String || field->DataType == TFieldType::Memo)
-                    order = QString::localeAwareCompare(field->texts[size_t(a)], field->texts[size_t(b)]);
+                else if (field->DataType == TFieldType::String ||
+                         field->DataType == TFieldType::Memo)
+                    order = QString::localeAwareCompare(field->texts[size_t(a)],
+                                                        field->texts[size_t(b)]);
                 else {
                     const double x = number(*field, a), y = number(*field, b);
                     order = x < y ? -1 : (x > y ? 1 : 0);
@@ -842,18 +939,26 @@ void TBaseData::rebuildOrder() {
 
 // ---- model ------------------------------------------------------------------------------
 
-int TBaseData::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+int TBaseData::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Count();
+}
 
-int TBaseData::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FieldCount(); }
+int TBaseData::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : FieldCount();
+}
 
 QVariant TBaseData::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count() || index.column() >= FieldCount())
         return {};
     switch (role) {
-    case Qt::DisplayRole: return DisplayText(index.row(), index.column());
-    case Qt::EditRole: return Value(index.row(), index.column());
-    case Qt::TextAlignmentRole: return QVariant::fromValue(Field(index.column()).Alignment);
-    default: return {};
+    case Qt::DisplayRole:
+        return DisplayText(index.row(), index.column());
+    case Qt::EditRole:
+        return Value(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Field(index.column()).Alignment);
+    default:
+        return {};
     }
 }
 

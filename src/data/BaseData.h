@@ -27,14 +27,26 @@ enum TOption_loop {
 Q_DECLARE_FLAGS(TOptions_loopC, TOption_loop)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOptions_loopC)
 
-enum class TFieldType { Integer, SmallInt, LargeInt, Float, String, Memo, Date, Time, DateTime, Boolean };
+enum class TFieldType {
+    Integer,
+    SmallInt,
+    LargeInt,
+    Float,
+    String,
+    Memo,
+    Date,
+    Time,
+    DateTime,
+    Boolean
+};
 
 class TBaseData;
 
 // The value of one column in one row, as a display-text handler sees it.
 class TFieldValue {
 public:
-    TFieldValue(const TBaseData& data, int column, int row) : m_data(data), m_column(column), m_row(row) {}
+    TFieldValue(const TBaseData& data, int column, int row)
+        : m_data(data), m_column(column), m_row(row) {}
     QString FieldName() const;
     bool IsNull() const;
     QString AsString() const;
@@ -49,7 +61,8 @@ private:
 };
 
 // Replaces the shown text of a column; text starts empty.
-using TFieldGetTextEvent = std::function<void(const TFieldValue& field, QString& text, bool display)>;
+using TFieldGetTextEvent =
+    std::function<void(const TFieldValue& field, QString& text, bool display)>;
 
 // One column of the in-memory table: its values and how a grid shows it.
 class TField {
@@ -102,7 +115,8 @@ public:
     TBaseData* Open(const QString& sql);
     TBaseData* Open(const QString& sql, const QVariantList& args);
     TBaseData* ClientOpen(const QString& sql, TBaseData* dataSet = nullptr);
-    TBaseData* ClientOpen(const QString& sql, const QVariantList& args, TBaseData* dataSet = nullptr);
+    TBaseData* ClientOpen(const QString& sql, const QVariantList& args,
+                          TBaseData* dataSet = nullptr);
     TBaseData* Refresh();
     TBaseData* Close();
     TBaseData* First();
@@ -185,7 +199,8 @@ public:
 
     // Marker column
     void CheckUnCheckRow(const QString& fieldName);
-    void CheckUnCheckAllRows(bool check, const QString& fieldName, const QString& filter = QString());
+    void CheckUnCheckAllRows(bool check, const QString& fieldName,
+                             const QString& filter = QString());
 
     // Sort order: named indexes over ";"-separated column lists, all ascending or descending
     void AddIndex(const QString& name, const QString& fields, bool descending);
@@ -199,7 +214,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
     // Cell access by grid row (0-based, in filter and sort order)
     QString DisplayText(int row, int column) const;

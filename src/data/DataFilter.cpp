@@ -39,7 +39,8 @@ std::vector<Token> tokenize(const QString& text) {
             QString value;
             for (++i;; ++i) {
                 if (i >= text.size())
-                    throw Exception(QStringLiteral("Filtro inválido: texto sem aspas de fechamento"));
+                    throw Exception(
+                        QStringLiteral("Filtro inválido: texto sem aspas de fechamento"));
                 if (text[i] == '\'') {
                     if (i + 1 < text.size() && text[i + 1] == '\'') {
                         value += '\'';
@@ -63,16 +64,19 @@ std::vector<Token> tokenize(const QString& text) {
                 const QChar close = c == '"' ? QChar('"') : QChar(']');
                 const qsizetype end = text.indexOf(close, i + 1);
                 if (end < 0)
-                    throw Exception(QStringLiteral("Filtro inválido: nome de coluna sem fechamento"));
+                    throw Exception(
+                        QStringLiteral("Filtro inválido: nome de coluna sem fechamento"));
                 tokens.push_back({Token::Word, text.mid(start + 1, end - start - 1)});
                 i = end + 1;
                 continue;
             }
-            while (i < text.size() && (text[i].isLetterOrNumber() || text[i] == '_' || text[i] == '$' || text[i] == '.'))
+            while (i < text.size() && (text[i].isLetterOrNumber() || text[i] == '_' ||
+                                       text[i] == '$' || text[i] == '.'))
                 ++i;
             tokens.push_back({Token::Word, text.mid(start, i - start)});
         } else {
-            static const char* const symbols[] = {"<>", "!=", "<=", ">=", "=", "<", ">", "(", ")", ",", "-"};
+            static const char* const symbols[] = {"<>", "!=", "<=", ">=", "=", "<",
+                                                  ">",  "(",  ")",  ",",  "-"};
             bool matched = false;
             for (const char* symbol : symbols)
                 if (text.mid(i).startsWith(QLatin1String(symbol))) {
@@ -82,7 +86,8 @@ std::vector<Token> tokenize(const QString& text) {
                     break;
                 }
             if (!matched)
-                throw Exception(QStringLiteral("Filtro inválido: caractere inesperado '%1'").arg(c));
+                throw Exception(
+                    QStringLiteral("Filtro inválido: caractere inesperado '%1'").arg(c));
         }
     }
     tokens.push_back({Token::End, QString()});
@@ -90,13 +95,14 @@ std::vector<Token> tokenize(const QString& text) {
 }
 
 TDateTime parseDate(const QString& text) {
-    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss",
-                                          "dd/MM/yyyy", "HH:mm:ss"};
+    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd",
+                                          "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy", "HH:mm:ss"};
     for (const char* format : formats) {
         const QDateTime dt = QDateTime::fromString(text.trimmed(), QLatin1String(format));
         if (dt.isValid())
-            return QLatin1String(format) == QLatin1String("HH:mm:ss") ? TDateTime::fromTime(dt.time())
-                                                                       : TDateTime::fromDateTime(dt);
+            return QLatin1String(format) == QLatin1String("HH:mm:ss")
+                       ? TDateTime::fromTime(dt.time())
+                       : TDateTime::fromDateTime(dt);
     }
     throw Exception(QStringLiteral("Filtro inválido: data '%1' não reconhecida").arg(text));
 }
@@ -130,12 +136,15 @@ private:
     const Token& peek() const { return m_tokens[m_pos]; }
     Token take() { return m_tokens[m_pos++]; }
     bool isWord(const char* word) const {
-        return peek().kind == Token::Word && peek().text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return peek().kind == Token::Word &&
+               peek().text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
     bool isSymbol(const char* symbol) const {
         return peek().kind == Token::Symbol && peek().text == QLatin1String(symbol);
     }
-    [[noreturn]] void fail(const QString& why) const { throw Exception(QStringLiteral("Filtro inválido: ") + why); }
+    [[noreturn]] void fail(const QString& why) const {
+        throw Exception(QStringLiteral("Filtro inválido: ") + why);
+    }
     void expectSymbol(const char* symbol) {
         if (!isSymbol(symbol))
             fail(QStringLiteral("esperado '%1'").arg(QLatin1String(symbol)));
@@ -209,7 +218,8 @@ private:
 
     NodePtr comparison() {
         if (peek().kind != Token::Word)
-            fail(QStringLiteral("esperado o nome de uma coluna e encontrado '%1'").arg(peek().text));
+            fail(
+                QStringLiteral("esperado o nome de uma coluna e encontrado '%1'").arg(peek().text));
         const QString name = take().text;
         const TField* field = m_data.FindField(name);
         if (!field)
@@ -236,7 +246,9 @@ private:
             const Literal pattern = literal();
             QString regex;
             for (const QChar c : pattern.text)
-                regex += c == '%' ? QStringLiteral(".*") : c == '_' ? QStringLiteral(".") : QRegularExpression::escape(QString(c));
+                regex += c == '%'   ? QStringLiteral(".*")
+                         : c == '_' ? QStringLiteral(".")
+                                    : QRegularExpression::escape(QString(c));
             node->like = QRegularExpression(QRegularExpression::anchoredPattern(regex),
                                             QRegularExpression::DotMatchesEverythingOption);
             return node;
@@ -253,9 +265,9 @@ private:
             expectSymbol(")");
             return node;
         }
-        static const std::pair<const char*, Op> ops[] = {{"=", Op::Eq},  {"<>", Op::Ne}, {"!=", Op::Ne},
-                                                         {"<", Op::Lt},  {"<=", Op::Le}, {">", Op::Gt},
-                                                         {">=", Op::Ge}};
+        static const std::pair<const char*, Op> ops[] = {
+            {"=", Op::Eq},  {"<>", Op::Ne}, {"!=", Op::Ne}, {"<", Op::Lt},
+            {"<=", Op::Le}, {">", Op::Gt},  {">=", Op::Ge}};
         for (const auto& [symbol, op] : ops)
             if (isSymbol(symbol)) {
                 ++m_pos;
@@ -282,13 +294,20 @@ private:
 
 template <typename T> bool compare(Op op, const T& a, const T& b) {
     switch (op) {
-    case Op::Eq: return a == b;
-    case Op::Ne: return a != b;
-    case Op::Lt: return a < b;
-    case Op::Le: return a <= b;
-    case Op::Gt: return a > b;
-    case Op::Ge: return a >= b;
-    default: return false;
+    case Op::Eq:
+        return a == b;
+    case Op::Ne:
+        return a != b;
+    case Op::Lt:
+        return a < b;
+    case Op::Le:
+        return a <= b;
+    case Op::Gt:
+        return a > b;
+    case Op::Ge:
+        return a >= b;
+    default:
+        return false;
     }
 }
 
@@ -303,10 +322,14 @@ TDataFilter::~TDataFilter() = default;
 bool TDataFilter::Accepts(int storageRow) const {
     const std::function<bool(const Node&)> eval = [&](const Node& node) -> bool {
         switch (node.op) {
-        case Op::And: return eval(*node.left) && eval(*node.right);
-        case Op::Or: return eval(*node.left) || eval(*node.right);
-        case Op::Not: return !eval(*node.left);
-        default: break;
+        case Op::And:
+            return eval(*node.left) && eval(*node.right);
+        case Op::Or:
+            return eval(*node.left) || eval(*node.right);
+        case Op::Not:
+            return !eval(*node.left);
+        default:
+            break;
         }
         const TField& field = m_data.Field(node.column);
         const bool isNull = field.nulls[size_t(storageRow)];
@@ -314,14 +337,16 @@ bool TDataFilter::Accepts(int storageRow) const {
             return isNull;
         if (node.op == Op::IsNotNull || isNull)
             return !isNull && node.op == Op::IsNotNull;
-        const bool numeric = field.IsNumeric() || field.IsTemporal() || field.DataType == TFieldType::Boolean;
+        const bool numeric =
+            field.IsNumeric() || field.IsTemporal() || field.DataType == TFieldType::Boolean;
         if (node.op == Op::Like)
             return node.like.match(stripRight(m_data.rawText(field, storageRow))).hasMatch();
         if (node.op == Op::In) {
             for (const Literal& value : node.literals) {
-                const bool equal = numeric && !value.isText
-                                       ? m_data.number(field, storageRow) == value.number
-                                       : stripRight(m_data.rawText(field, storageRow)) == stripRight(value.text);
+                const bool equal =
+                    numeric && !value.isText
+                        ? m_data.number(field, storageRow) == value.number
+                        : stripRight(m_data.rawText(field, storageRow)) == stripRight(value.text);
                 if (equal)
                     return true;
             }
@@ -336,7 +361,8 @@ bool TDataFilter::Accepts(int storageRow) const {
             if (ok)
                 return compare(node.op, m_data.number(field, storageRow), number);
         }
-        return compare(node.op, stripRight(m_data.rawText(field, storageRow)), stripRight(value.text));
+        return compare(node.op, stripRight(m_data.rawText(field, storageRow)),
+                       stripRight(value.text));
     };
     return eval(*m_root);
 }

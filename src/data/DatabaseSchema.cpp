@@ -14,7 +14,9 @@ namespace {
 const int kSchemaVersion = 1;
 }
 
-int DatabaseSchema::Version() { return kSchemaVersion; }
+int DatabaseSchema::Version() {
+    return kSchemaVersion;
+}
 
 QStringList DatabaseSchema::SplitScript(const QString& script) {
     QStringList statements;
@@ -76,7 +78,8 @@ QStringList DatabaseSchema::SplitScript(const QString& script) {
 QStringList DatabaseSchema::Statements() {
     QStringList statements;
     const QDir folder(QStringLiteral(":/db"));
-    for (const QString& name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             throw Exception(QStringLiteral("Esquema do banco ilegível: %1").arg(name));
@@ -85,11 +88,42 @@ QStringList DatabaseSchema::Statements() {
     return statements;
 }
 
-void DatabaseSchema::CreateDatabase(const QString& path, const QString& user, const QString& password) {
+void DatabaseSchema::CheckVersion(FbConnection& connection) {
+    const QString name = QDir::toNativeSeparators(connection.databaseName);
+    int version = 0;
+    try {
+        FbTransaction transaction(&connection,
+                                  {QStringLiteral("read_committed"), QStringLiteral("read")});
+        FbQuery query(&connection, &transaction);
+        query.setSql(QStringLiteral("select max(version) from schema_version"));
+        query.open();
+        version = int(query.asInt64(0));
+    } catch (const Exception&) {
+        version = 0; // no version table: not a database of this program
+    }
+    if (version <= 0)
+        throw Exception(
+            QStringLiteral("O banco de dados %1 não é um banco do KESTRAM ou está incompleto: "
+                           "não tem a versão do esquema.")
+                .arg(name));
+    if (version > kSchemaVersion)
+        throw Exception(
+            QStringLiteral(
+                "O banco de dados %1 é da versão %2, mais nova que a deste programa (%3). "
+                "Atualize o KESTRAM para abri-lo.")
+                .arg(name)
+                .arg(version)
+                .arg(kSchemaVersion));
+}
+
+void DatabaseSchema::CreateDatabase(const QString& path, const QString& user,
+                                    const QString& password) {
     const QFileInfo target(path);
     if (target.exists())
-        throw Exception(QStringLiteral("O arquivo %1 já existe; um banco novo não substitui um arquivo existente.")
-                            .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+        throw Exception(
+            QStringLiteral(
+                "O arquivo %1 já existe; um banco novo não substitui um arquivo existente.")
+                .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
     if (!QFileInfo(target.absolutePath()).isDir() || !QFileInfo(target.absolutePath()).isWritable())
         throw Exception(QStringLiteral("Não é possível gravar na pasta %1.")
                             .arg(QDir::toNativeSeparators(target.absolutePath())));
@@ -102,7 +136,8 @@ void DatabaseSchema::CreateDatabase(const QString& path, const QString& user, co
         // synchronous writes are switched on once the schema is in: creating is 4x faster
         connection.setParam(QStringLiteral("force_write"), QStringLiteral("0"));
         connection.createDatabase();
-        FbTransaction transaction(&connection, {QStringLiteral("concurrency"), QStringLiteral("wait")});
+        FbTransaction transaction(&connection,
+                                  {QStringLiteral("concurrency"), QStringLiteral("wait")});
         FbQuery query(&connection, &transaction);
         for (const QString& statement : statements) {
             query.setSql(statement);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class FbConnection;
+
 // The database's schema, compiled into the program from the ordered files of db/.
 class DatabaseSchema {
 public:
@@ -15,6 +17,8 @@ public:
     static QStringList SplitScript(const QString& script);
     // Creates a new UTF8 database file at path and applies the schema. Never overwrites an
     // existing file; raises an Exception with the reason when the database cannot be made.
+    // Refuses a database without the schema's version or with a newer one than this program's.
+    static void CheckVersion(FbConnection& connection);
     static void CreateDatabase(const QString& path, const QString& user = QStringLiteral("sysdba"),
                                const QString& password = QStringLiteral("quillrope"));
 };

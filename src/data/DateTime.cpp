@@ -15,7 +15,9 @@ TDateTime TDateTime::fromDate(const QDate& date) {
     return date.isValid() ? TDateTime(double(date.toJulianDay() - kEpochJulianDay)) : TDateTime();
 }
 
-TDateTime TDateTime::fromTime(const QTime& time) { return TDateTime(timeFraction(time)); }
+TDateTime TDateTime::fromTime(const QTime& time) {
+    return TDateTime(timeFraction(time));
+}
 
 TDateTime TDateTime::fromDateTime(const QDate& date, const QTime& time) {
     if (!date.isValid())
@@ -28,13 +30,21 @@ TDateTime TDateTime::fromDateTime(const QDateTime& dateTime) {
     return fromDateTime(dateTime.date(), dateTime.time());
 }
 
-TDateTime TDateTime::now() { return fromDateTime(QDateTime::currentDateTime()); }
+TDateTime TDateTime::now() {
+    return fromDateTime(QDateTime::currentDateTime());
+}
 
-TDateTime TDateTime::today() { return fromDate(QDate::currentDate()); }
+TDateTime TDateTime::today() {
+    return fromDate(QDate::currentDate());
+}
 
-TDateTime TDateTime::dateOnly() const { return TDateTime(std::trunc(m_days)); }
+TDateTime TDateTime::dateOnly() const {
+    return TDateTime(std::trunc(m_days));
+}
 
-TDateTime TDateTime::timeOnly() const { return TDateTime(std::fabs(m_days - std::trunc(m_days))); }
+TDateTime TDateTime::timeOnly() const {
+    return TDateTime(std::fabs(m_days - std::trunc(m_days)));
+}
 
 QDate TDateTime::date() const {
     return QDate::fromJulianDay(kEpochJulianDay + qint64(std::trunc(m_days)));
@@ -48,4 +58,6 @@ QTime TDateTime::time() const {
     return QTime::fromMSecsSinceStartOfDay(int(msecs));
 }
 
-QDateTime TDateTime::toDateTime() const { return QDateTime(date(), time()); }
+QDateTime TDateTime::toDateTime() const {
+    return QDateTime(date(), time());
+}

@@ -7,7 +7,8 @@
 namespace {
 
 [[noreturn]] void invalid(const QString& format) {
-    throw Exception(QStringLiteral("Formato '%1' inválido ou incompatível com o argumento").arg(format));
+    throw Exception(
+        QStringLiteral("Formato '%1' inválido ou incompatível com o argumento").arg(format));
 }
 
 bool isNumber(const QVariant& value) {
@@ -29,7 +30,8 @@ bool isNumber(const QVariant& value) {
 }
 
 bool isInteger(const QVariant& value) {
-    return isNumber(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
+    return isNumber(value) && value.typeId() != QMetaType::Double &&
+           value.typeId() != QMetaType::Float;
 }
 
 QString formatOne(QChar type, const QVariant& value, int precision, const QString& format) {

@@ -8,7 +8,8 @@
 enum class TMessageKind { Warning, Error, Confirm };
 
 // Returns the answer: true for "Sim" (Yes) on a confirmation; ignored for the others.
-using TMessageHandler = std::function<bool(TMessageKind kind, const QString& caption, const QString& text)>;
+using TMessageHandler =
+    std::function<bool(TMessageKind kind, const QString& caption, const QString& text)>;
 
 // Installs handler and returns the one it replaces. Without a handler, messages go to the
 // error stream and confirmations are answered "Não".

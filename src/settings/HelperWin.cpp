@@ -18,7 +18,8 @@ void LogApp::Log(const QString& logname, const QString& log, bool printDate, boo
         throw Exception(QStringLiteral("Não foi possível abrir o arquivo de log %1: %2")
                             .arg(fileName, file.errorString()));
     const QString line =
-        printDate ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + ' ' + log
+        printDate ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+                        ' ' + log
                   : log;
     file.write(line.toUtf8() + '\n');
 }
@@ -27,6 +28,10 @@ void LogApp::LogR(const QString& logname, const QString& log, bool printDate) {
     Log(logname, log, printDate, true);
 }
 
-void LogApp::Error(const QString& log) { Log(QStringLiteral("erros"), log, true, false); }
+void LogApp::Error(const QString& log) {
+    Log(QStringLiteral("erros"), log, true, false);
+}
 
-void LogApp::Error(const QString& log, const QVariantList& args) { Error(Format(log, args)); }
+void LogApp::Error(const QString& log, const QVariantList& args) {
+    Error(Format(log, args));
+}

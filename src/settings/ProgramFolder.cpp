@@ -35,4 +35,6 @@ QString ProgramFolder::path() {
     return withSlash(data);
 }
 
-void ProgramFolder::setOverride(const QString& folder) { overridden() = folder; }
+void ProgramFolder::setOverride(const QString& folder) {
+    overridden() = folder;
+}

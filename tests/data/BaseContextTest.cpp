@@ -14,7 +14,8 @@ using BaseContextConfigTest = FolderTest;
 
 TEST_F(BaseContextConfigTest, StartsWithTheBuiltInUserAndAnEmptyDatabaseName) {
     TBaseContext context;
-    EXPECT_EQ(context.GetParamsDB("ConnectionString"), ";databaseName=;userName=sysdba;passWord=quillrope;charSet=");
+    EXPECT_EQ(context.GetParamsDB("ConnectionString"),
+              ";databaseName=;userName=sysdba;passWord=quillrope;charSet=");
     EXPECT_EQ(context.GetParamsDB("user_name"), "sysdba");
     EXPECT_EQ(context.GetParamsDB("USERNAME"), "sysdba");
     EXPECT_EQ(context.loggeral(), "N");
@@ -32,7 +33,8 @@ TEST_F(BaseContextConfigTest, ConfigureStrAppliesOnlyTheEntriesGiven) {
         {"", "", "sysdba", "quillrope", ""},
         {";databaseName=srv:/dados/k.fdb", "srv:/dados/k.fdb", "sysdba", "quillrope", ""},
         {";userName=  joao  ;passWord=", "", "joao", "quillrope", ""},
-        {"|DATABASENAME=a:/b.fdb|charset=WIN1252|password=s3", "a:/b.fdb", "sysdba", "s3", "WIN1252"},
+        {"|DATABASENAME=a:/b.fdb|charset=WIN1252|password=s3", "a:/b.fdb", "sysdba", "s3",
+         "WIN1252"},
         {";databaseName=;userName=;other=1", "", "sysdba", "quillrope", ""},
     };
     for (const Case& c : cases) {
@@ -54,8 +56,9 @@ TEST_F(BaseContextConfigTest, ConfigureStrRefusesAStringThatStartsWithALetterOrD
             context.ConfigureStr(params);
             FAIL() << params;
         } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), "TBaseContext.ConfigureStr. Primeiro caracter do paramsList deve ser o split "
-                                   "para a string de parametros");
+            EXPECT_EQ(e.message(),
+                      "TBaseContext.ConfigureStr. Primeiro caracter do paramsList deve ser o split "
+                      "para a string de parametros");
         }
     }
 }
@@ -78,14 +81,18 @@ TEST_F(BaseContextConfigTest, SetParamsDBMapsItsNames) {
     EXPECT_EQ(context.GetParamsDB("user_name"), "maria");
     EXPECT_EQ(context.GetParamsDB("sql_role_name"), "admin");
     context.SetParamsDB("connectionString", ";databaseName=z:/w.fdb;passWord=p");
-    EXPECT_EQ(context.GetParamsDB("connectionstring"), ";databaseName=z:/w.fdb;userName=maria;passWord=p;charSet=UTF8");
+    EXPECT_EQ(context.GetParamsDB("connectionstring"),
+              ";databaseName=z:/w.fdb;userName=maria;passWord=p;charSet=UTF8");
 }
 
 TEST(SqlLiteralTest, FloatFbUsesAPointWhateverTheLocale) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const std::pair<double, const char*> cases[] = {
-        {0, "0"}, {12.50, "12.5"}, {1.5, "1.5"}, {100, "100"}, {-0.25, "-0.25"},
-        {1234567.891, "1234567.891"}, {0.1, "0.1"}, {-0.0, "0"}, {1e-15, "0"}, {33.333333333333336, "33.33333333333334"},
+        {0, "0"},         {12.50, "12.5"},
+        {1.5, "1.5"},     {100, "100"},
+        {-0.25, "-0.25"}, {1234567.891, "1234567.891"},
+        {0.1, "0.1"},     {-0.0, "0"},
+        {1e-15, "0"},     {33.333333333333336, "33.33333333333334"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(TBaseContext::float_fb(value), text) << value;
@@ -120,7 +127,8 @@ TEST_F(BaseContextTest, RunsStatementsOnTheSharedTransaction) {
     TBaseContext& db = context();
     db.SqlExec("create table t (id integer, name varchar(20))");
     db.Transacao()->commit();
-    FbSql* statement = db.SqlExec("insert into t values (%d, %s)", {7, TBaseContext::StrNullDef("sete")});
+    FbSql* statement =
+        db.SqlExec("insert into t values (%d, %s)", {7, TBaseContext::StrNullDef("sete")});
     EXPECT_EQ(statement, db.iSQL());
     EXPECT_TRUE(db.Transacao()->active());
     db.Transacao()->commit();
@@ -133,7 +141,8 @@ TEST_F(BaseContextTest, RunsStatementsOnTheSharedTransaction) {
     const ScalarValue count = db.SqlScalar("select count(*) from t");
     EXPECT_EQ(count.AsInteger, 1);
     EXPECT_EQ(count.AsFloat, 1.0);
-    const ScalarValue when = db.SqlScalar("select timestamp '2024-01-02 12:00:00' from rdb$database");
+    const ScalarValue when =
+        db.SqlScalar("select timestamp '2024-01-02 12:00:00' from rdb$database");
     EXPECT_DOUBLE_EQ(when.AsDateTime.value(), TDateTime::fromDate(QDate(2024, 1, 2)).value() + 0.5);
     EXPECT_DOUBLE_EQ(when.AsDate.value(), TDateTime::fromDate(QDate(2024, 1, 2)).value());
     EXPECT_DOUBLE_EQ(when.AsTime.value(), 0.5);
@@ -222,7 +231,8 @@ TEST_F(BaseContextTest, GridDatasetsUsePrivateOrSharedTransactions) {
 
 TEST_F(BaseContextTest, ParameterSettersFollowTheirNullRules) {
     TBaseContext& db = context();
-    db.SqlExec("create table t (i integer, d double precision, ts timestamp, s varchar(10), b char(1))");
+    db.SqlExec(
+        "create table t (i integer, d double precision, ts timestamp, s varchar(10), b char(1))");
     db.Transacao()->commit();
     FbQuery* query = db.QrAux();
     query->setSql("insert into t values (:i, :d, :ts, :s, :b)");
@@ -269,7 +279,8 @@ TEST_F(BaseContextTest, WorksThroughANetworkServer) {
         GTEST_SKIP() << "KESTRAM_TEST_SERVER is not set: no Firebird server for this run";
     const QString path = freshDatabase("server.fdb");
     TBaseContext db;
-    db.ConfigureStr(";databaseName=" + server + ":" + path + ";passWord=" + qEnvironmentVariable("KESTRAM_TEST_SERVER_PASSWORD"));
+    db.ConfigureStr(";databaseName=" + server + ":" + path +
+                    ";passWord=" + qEnvironmentVariable("KESTRAM_TEST_SERVER_PASSWORD"));
     QString error;
     ASSERT_TRUE(db.conectar(error)) << error.toStdString();
     db.SqlExec("create table t (name varchar(20))");
@@ -277,8 +288,10 @@ TEST_F(BaseContextTest, WorksThroughANetworkServer) {
     db.SqlExec("insert into t values ('ação')");
     db.Transacao()->commit();
     EXPECT_EQ(db.SqlScalar("select name from t").AsString, "ação");
-    EXPECT_EQ(db.SqlScalar("select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection")
-                  .AsString.trimmed().isEmpty(),
+    EXPECT_EQ(db.SqlScalar("select mon$remote_protocol from mon$attachments where "
+                           "mon$attachment_id = current_connection")
+                  .AsString.trimmed()
+                  .isEmpty(),
               false);
     EXPECT_TRUE(db.desconectar());
 

@@ -14,8 +14,10 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         TBaseContext& db = context();
-        db.SqlExec("create table movement (seq integer, name varchar(30), quantity double precision, "
-                   "cost numeric(15,2), kind smallint, createdat timestamp, marker char(1), valor_total double precision)");
+        db.SqlExec(
+            "create table movement (seq integer, name varchar(30), quantity double precision, "
+            "cost numeric(15,2), kind smallint, createdat timestamp, marker char(1), valor_total "
+            "double precision)");
         db.Transacao()->commit();
         const char* rows[] = {
             "1, 'Ana', 10.5, 1234.5, 0, '2024-01-05 10:00:00', null, 1",
@@ -57,7 +59,8 @@ TEST_F(BaseDataTest, LoadsEveryRowWithDefaultTitles) {
 }
 
 TEST_F(BaseDataTest, IsAWellBehavedItemModel) {
-    QAbstractItemModelTester tester(data.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(data.get(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
     data->filterStr("kind = 1");
     data->AddIndex("IDX$Dname", "name", true);
     data->SetIndexName("IDX$Dname");
@@ -97,7 +100,7 @@ TEST_F(BaseDataTest, NumberFormatsUseTheLocaleSeparators) {
     EXPECT_EQ(data->FieldByName("cost").DisplayFormat, "#,##0.00");
     EXPECT_EQ(data->FieldByName("quantity").DisplayFormat, "#,##0");
     EXPECT_EQ(data->data(cost).toString(), "1.234,50");
-    EXPECT_EQ(data->data(quantity).toString(), "11"); // 10,5 rounds half up
+    EXPECT_EQ(data->data(quantity).toString(), "11");        // 10,5 rounds half up
     EXPECT_EQ(data->data(data->index(3, 3)).toString(), ""); // null stays blank
     data->SetFloatFormat({"cost=x"});
     EXPECT_EQ(data->FieldByName("cost").DisplayFormat, "#,##0.00");
@@ -106,7 +109,8 @@ TEST_F(BaseDataTest, NumberFormatsUseTheLocaleSeparators) {
     EXPECT_EQ(data->data(cost).toString(), "1234,5");
     EXPECT_EQ(data->data(data->index(0, 5)).toString(), "05/01/2024 10:00:00");
     EXPECT_EQ(data->data(data->index(1, 5)).toString(), "06/01/2024");
-    EXPECT_EQ(data->data(cost, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(data->data(cost, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(data->data(cost, Qt::EditRole).toDouble(), 1234.5);
 }
 
@@ -152,7 +156,8 @@ TEST_F(BaseDataTest, FieldReadersOfTheCurrentRow) {
     EXPECT_EQ(data->ffloat("cost"), 1234.5);
     EXPECT_EQ(data->ffloat("cost", 3), 1000);
     EXPECT_EQ(data->fdate("createdat").date(), QDate(2024, 1, 5));
-    EXPECT_NEAR(data->fdatet("createdat").value() - data->fdate("createdat").value(), 10.0 / 24, 1e-9);
+    EXPECT_NEAR(data->fdatet("createdat").value() - data->fdate("createdat").value(), 10.0 / 24,
+                1e-9);
     EXPECT_EQ(data->fstrdate("createdat", "dd/mm/yyyy hh:nn"), "05/01/2024 10:00");
     EXPECT_EQ(data->fdate_fb("createdat"), "'2024-01-05'");
     EXPECT_EQ(data->fdatet_fb("createdat", false), "2024-01-05 10:00:00");
@@ -165,8 +170,9 @@ TEST_F(BaseDataTest, FieldReadersOfTheCurrentRow) {
 }
 
 TEST_F(BaseDataTest, RoundingHalvesGoToEven) {
-    auto values = context().NewClientOOP("select cast(2.345 as double precision) a, cast(0.125 as double precision) b "
-                                         "from rdb$database");
+    auto values = context().NewClientOOP(
+        "select cast(2.345 as double precision) a, cast(0.125 as double precision) b "
+        "from rdb$database");
     EXPECT_DOUBLE_EQ(values->ffloat("b", -2), 0.12);
     EXPECT_DOUBLE_EQ(values->ffloat("a", -1), 2.3);
 }
@@ -224,8 +230,8 @@ TEST_F(BaseDataTest, FiltersSelectTheLoadedRows) {
 }
 
 TEST_F(BaseDataTest, BadFiltersAreRefusedWithAMessage) {
-    for (const char* filter : {"nope = 1", "name = ", "name = 'open", "seq = 1 and", "(seq = 1", "seq ~ 2",
-                               "createdat = 'ontem'"}) {
+    for (const char* filter : {"nope = 1", "name = ", "name = 'open", "seq = 1 and", "(seq = 1",
+                               "seq ~ 2", "createdat = 'ontem'"}) {
         try {
             data->filterStr(filter);
             ADD_FAILURE() << filter;

@@ -37,7 +37,8 @@ TEST_F(CreateDatabaseTest, RefusesAnExistingFileOrAFolderItCannotWrite) {
         EXPECT_TRUE(e.message().contains("já existe")) << e.message().toStdString();
     }
     EXPECT_EQ(ReadTextFile(existing), "not a database");
-    EXPECT_THROW(DatabaseSchema::CreateDatabase(programFolder() + "no/such/folder/x.fdb"), Exception);
+    EXPECT_THROW(DatabaseSchema::CreateDatabase(programFolder() + "no/such/folder/x.fdb"),
+                 Exception);
 }
 
 } // namespace

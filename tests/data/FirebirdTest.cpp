@@ -30,7 +30,8 @@ TEST_F(FirebirdTest, FetchesEveryColumnTypeWithItsValueAndText) {
     const TypedCase cases[] = {
         {"cast(-7 as smallint)", FbType::SmallInt, qint64(-7), "-7"},
         {"cast(2147483647 as integer)", FbType::Integer, qint64(2147483647), "2147483647"},
-        {"cast(9007199254740993 as bigint)", FbType::BigInt, qint64(9007199254740993LL), "9007199254740993"},
+        {"cast(9007199254740993 as bigint)", FbType::BigInt, qint64(9007199254740993LL),
+         "9007199254740993"},
         {"cast(123.45 as numeric(9,2))", FbType::Integer, 123.45, "123.45"},
         {"cast(-123.4567 as numeric(18,4))", FbType::BigInt, -123.4567, "-123.4567"},
         {"cast(1.5 as float)", FbType::Float, 1.5, "1.5"},
@@ -38,13 +39,14 @@ TEST_F(FirebirdTest, FetchesEveryColumnTypeWithItsValueAndText) {
         {"cast('ab' as char(5))", FbType::Char, QStringLiteral("ab   "), "ab   "},
         {"cast('ação' as char(5))", FbType::Char, QStringLiteral("ação "), "ação "},
         {"cast('olá' as varchar(10))", FbType::VarChar, QStringLiteral("olá"), "olá"},
-        {"cast('texto longo' as blob sub_type text)", FbType::Text, QStringLiteral("texto longo"), "texto longo"},
+        {"cast('texto longo' as blob sub_type text)", FbType::Text, QStringLiteral("texto longo"),
+         "texto longo"},
         {"date '2024-02-29'", FbType::Date, QDate(2024, 2, 29), "2024-02-29"},
         {"time '13:45:10.5'", FbType::Time, QTime(13, 45, 10, 500), "13:45:10"},
-        {"timestamp '1899-12-29 06:00:00'", FbType::Timestamp, QDateTime(QDate(1899, 12, 29), QTime(6, 0)),
-         "1899-12-29 06:00:00"},
-        {"timestamp '2024-02-29 13:45:10'", FbType::Timestamp, QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)),
-         "2024-02-29 13:45:10"},
+        {"timestamp '1899-12-29 06:00:00'", FbType::Timestamp,
+         QDateTime(QDate(1899, 12, 29), QTime(6, 0)), "1899-12-29 06:00:00"},
+        {"timestamp '2024-02-29 13:45:10'", FbType::Timestamp,
+         QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)), "2024-02-29 13:45:10"},
         {"true", FbType::Boolean, true, "True"},
         {"cast(null as integer)", FbType::Integer, QVariant(), ""},
     };
@@ -52,7 +54,8 @@ TEST_F(FirebirdTest, FetchesEveryColumnTypeWithItsValueAndText) {
     FbQuery query(&connection, &transaction);
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.expression);
-        query.setSql(QStringLiteral("select %1 as v from rdb$database").arg(QString::fromUtf8(c.expression)));
+        query.setSql(QStringLiteral("select %1 as v from rdb$database")
+                         .arg(QString::fromUtf8(c.expression)));
         query.open();
         ASSERT_FALSE(query.eof());
         EXPECT_EQ(query.column(0).type, c.type);
@@ -68,7 +71,8 @@ TEST_F(FirebirdTest, FetchesEveryColumnTypeWithItsValueAndText) {
 TEST_F(FirebirdTest, DateTimesAreDayCountsFromTheEpoch) {
     FbTransaction transaction(&connection, {"read_committed"});
     FbQuery query(&connection, &transaction);
-    query.setSql("select date '1899-12-30', timestamp '1900-01-01 18:00:00', timestamp '1899-12-29 06:00:00' "
+    query.setSql("select date '1899-12-30', timestamp '1900-01-01 18:00:00', timestamp '1899-12-29 "
+                 "06:00:00' "
                  "from rdb$database");
     query.open();
     EXPECT_DOUBLE_EQ(query.asDateTime(0).value(), 0.0);
@@ -114,9 +118,10 @@ TEST_F(FirebirdTest, NamedParametersRoundTripEveryType) {
 TEST_F(FirebirdTest, SelectableProceduresReturnTheirRows) {
     FbTransaction transaction(&connection, {"read_committed", "rec_version", "nowait"});
     FbQuery query(&connection, &transaction);
-    query.setSql("create procedure counter (n integer) returns (i integer, label varchar(10)) as\n"
-                 "begin\n  i = 1;\n  while (i <= :n) do begin\n    label = 'n' || :i;\n    suspend;\n"
-                 "    i = i + 1;\n  end\nend");
+    query.setSql(
+        "create procedure counter (n integer) returns (i integer, label varchar(10)) as\n"
+        "begin\n  i = 1;\n  while (i <= :n) do begin\n    label = 'n' || :i;\n    suspend;\n"
+        "    i = i + 1;\n  end\nend");
     query.execute();
     transaction.commit();
     query.setSql("select i, label from counter(3)");
@@ -185,7 +190,8 @@ TEST_F(FirebirdTest, NowaitReportsALockConflictAtOnce) {
         b.execute();
         FAIL() << "expected a lock conflict";
     } catch (const FbError& error) {
-        EXPECT_TRUE(error.message().contains("update conflicts with concurrent update")) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains("update conflicts with concurrent update"))
+            << error.message().toStdString();
     }
 }
 

@@ -1,5 +1,5 @@
-#include "data/Exception.h"
 #include "data/Format.h"
+#include "data/Exception.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -14,7 +14,9 @@ TEST(FormatTest, FormatsArgumentsLikeTheSqlBuildersExpect) {
         const char* expected;
     };
     const Case cases[] = {
-        {"select * from %s where id = %s", {"account", "'x'"}, "select * from account where id = 'x'"},
+        {"select * from %s where id = %s",
+         {"account", "'x'"},
+         "select * from account where id = 'x'"},
         {"%d%%", {42}, "42%"},
         {"%.3d|%5d|%-5d|", {7, 12, 12}, "007|   12|12   |"},
         {"%f %.1f %.0f", {1.5, 2.75, 2.4}, "1.50 2.8 2"},
@@ -31,7 +33,12 @@ TEST(FormatTest, FormatsArgumentsLikeTheSqlBuildersExpect) {
 
 TEST(FormatTest, RefusesArgumentsThatDoNotFit) {
     const std::pair<const char*, QVariantList> cases[] = {
-        {"%d", {"12; drop table account"}}, {"%d", {1.5}}, {"%f", {"1"}}, {"%s %s", {"one"}}, {"%", {}}, {"%q", {1}},
+        {"%d", {"12; drop table account"}},
+        {"%d", {1.5}},
+        {"%f", {"1"}},
+        {"%s %s", {"one"}},
+        {"%", {}},
+        {"%q", {1}},
     };
     for (const auto& [format, args] : cases)
         EXPECT_THROW(Format(format, args), Exception) << format;

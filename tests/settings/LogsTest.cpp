@@ -46,21 +46,23 @@ TEST_F(TraceTest, SWritesOneFilePerClass) {
         R"(/\*\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \{TBaseContext\.SqlOpen\} \(00:00:\d\d\.\d{3}\)\*/ \n)"
         R"(/\*\[[^\]]+\] \{TBaseContext\.SqlExec TIBSQL\}\*/\ncreate table t \(i integer\)\n)");
     EXPECT_TRUE(entry.match(trace).hasMatch()) << trace.toStdString();
-    EXPECT_TRUE(ReadTextFile(dayFolder() + "TBaseData.log").contains("{TBaseData.ClientOpen}*/\nselect * from t\n"));
+    EXPECT_TRUE(ReadTextFile(dayFolder() + "TBaseData.log")
+                    .contains("{TBaseData.ClientOpen}*/\nselect * from t\n"));
 }
 
 TEST_F(TraceTest, DWritesOneFilePerOperation) {
     writeIni("[Sistema]\nLoggeral=d\n");
     runSomeStatements();
-    EXPECT_EQ(traceFiles(),
-              QStringList({"TBaseContext.SqlExec TIBSQL.log", "TBaseContext.SqlOpen.log", "TBaseData.ClientOpen.log"}));
+    EXPECT_EQ(traceFiles(), QStringList({"TBaseContext.SqlExec TIBSQL.log",
+                                         "TBaseContext.SqlOpen.log", "TBaseData.ClientOpen.log"}));
 }
 
 TEST_F(TraceTest, AFailedStatementLeavesOnlyItsHeaderAndSql) {
     writeIni("[Sistema]\nLoggeral=S\n");
     EXPECT_ANY_THROW(context().SqlExec("drop table nothing_here"));
     const QString trace = ReadTextFile(dayFolder() + "TBaseContext.log");
-    EXPECT_TRUE(trace.endsWith("{TBaseContext.SqlExec TIBSQL}*/\ndrop table nothing_here\n")) << trace.toStdString();
+    EXPECT_TRUE(trace.endsWith("{TBaseContext.SqlExec TIBSQL}*/\ndrop table nothing_here\n"))
+        << trace.toStdString();
 }
 
 TEST_F(TraceTest, ElapsedTextCountsWholeDays) {
@@ -70,8 +72,11 @@ TEST_F(TraceTest, ElapsedTextCountsWholeDays) {
     db.logs_sl("pronto", "x/Teste.Elapsed", dayAndTwoHoursAgo);
     db.logs("a\nb", "Teste.Multi", false, TDateTime());
     const QString single = ReadTextFile(dayFolder() + "Teste.Elapsed.log");
-    EXPECT_TRUE(QRegularExpression(R"(^/\*\[[^\]]+\] \{Teste\.Elapsed\} \(1 dia\(s\) 02:00:00\.\d{3}\)\*/ pronto\n$)")
-                    .match(single).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            R"(^/\*\[[^\]]+\] \{Teste\.Elapsed\} \(1 dia\(s\) 02:00:00\.\d{3}\)\*/ pronto\n$)")
+            .match(single)
+            .hasMatch())
         << single.toStdString();
     EXPECT_TRUE(ReadTextFile(dayFolder() + "Teste.Multi.log").endsWith("{Teste.Multi}*/\na\nb\n"));
 }
@@ -102,11 +107,16 @@ using LogAppTest = FolderTest;
 TEST_F(LogAppTest, ErrorLogLinesAreDated) {
     TBaseContext::LogError("falhou %s em %d", {"conta", 3});
     LogApp::Error("Uso %s", {"x"});
-    const QStringList lines = ReadTextFile(programFolder() + "erros.log").split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        ReadTextFile(programFolder() + "erros.log").split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(QRegularExpression(R"(^ERRO: falhou conta em 3 Data \d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)").match(lines[0]).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(R"(^ERRO: falhou conta em 3 Data \d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)")
+            .match(lines[0])
+            .hasMatch())
         << lines[0].toStdString();
-    EXPECT_TRUE(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d Uso x$)").match(lines[1]).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d Uso x$)").match(lines[1]).hasMatch())
         << lines[1].toStdString();
 }
 

@@ -28,12 +28,15 @@ QString copyTemplate(const QString& folder, const QString& name) {
     return path;
 }
 
-void pinLocale() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+void pinLocale() {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
 
 // settings of the test go to its own folder, never to the user's
 void isolateSettings(const QString& folder) {
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder + QStringLiteral("/settings"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       folder + QStringLiteral("/settings"));
 }
 
 } // namespace
@@ -47,7 +50,8 @@ QString TemplateDatabase() {
         hash.addData(statement.toUtf8());
     const QString folder = QDir::tempPath() + QStringLiteral("/kestram-tests");
     QDir().mkpath(folder);
-    const QString candidate = folder + QStringLiteral("/template-") + hash.result().toHex().left(12) + ".fdb";
+    const QString candidate =
+        folder + QStringLiteral("/template-") + hash.result().toHex().left(12) + ".fdb";
     QLockFile lock(candidate + ".lock");
     lock.setStaleLockTime(120000);
     lock.lock();
@@ -63,7 +67,8 @@ QString TemplateDatabase() {
 
 QString ReadTextFile(const QString& path) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
+                                                            : QString();
 }
 
 void DatabaseTest::SetUp() {
@@ -87,9 +92,13 @@ TBaseContext& DatabaseTest::context() {
     return *ctx;
 }
 
-QString DatabaseTest::freshDatabase(const QString& name) { return copyTemplate(m_folder.path(), name); }
+QString DatabaseTest::freshDatabase(const QString& name) {
+    return copyTemplate(m_folder.path(), name);
+}
 
-void DatabaseTest::writeIni(const QString& text) { writeFile(programFolder() + "trelvanode.ini", text); }
+void DatabaseTest::writeIni(const QString& text) {
+    writeFile(programFolder() + "trelvanode.ini", text);
+}
 
 void FolderTest::SetUp() {
     pinLocale();
@@ -103,4 +112,6 @@ void FolderTest::TearDown() {
     ProgramFolder::setOverride(QString());
 }
 
-void FolderTest::writeIni(const QString& text) { writeFile(programFolder() + "trelvanode.ini", text); }
+void FolderTest::writeIni(const QString& text) {
+    writeFile(programFolder() + "trelvanode.ini", text);
+}

@@ -8,7 +8,9 @@
 #include <ostream>
 
 // readable QString values in test failures
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Test environment: pt_BR locale, a temporary program folder (ini file, logs) and a fresh
 // copy of the template database, attached through the program's shared context.

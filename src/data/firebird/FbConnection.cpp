@@ -12,7 +12,9 @@ namespace {
 
 const char* const kLocalHost = "127.0.0.1:";
 
-QString paramName(const QString& line) { return line.section('=', 0, 0).trimmed().toLower(); }
+QString paramName(const QString& line) {
+    return line.section('=', 0, 0).trimmed().toLower();
+}
 
 struct XpbDispose {
     IXpbBuilder* builder;
@@ -36,8 +38,7 @@ void fillDpb(IXpbBuilder* dpb, const QStringList& params, int createPageSize) {
         else if (name == "force_write") {
             fb::call([&](auto* s) { dpb->insertInt(s, isc_dpb_force_write, value.toInt()); });
             continue;
-        }
-        else if (name == "lc_ctype") {
+        } else if (name == "lc_ctype") {
             if (!value.isEmpty())
                 charset = value;
             continue;
@@ -47,7 +48,8 @@ void fillDpb(IXpbBuilder* dpb, const QStringList& params, int createPageSize) {
     }
     fb::call([&](auto* s) { dpb->insertString(s, isc_dpb_lc_ctype, charset.constData()); });
     if (createPageSize > 0) {
-        fb::call([&](auto* s) { dpb->insertString(s, isc_dpb_set_db_charset, charset.constData()); });
+        fb::call(
+            [&](auto* s) { dpb->insertString(s, isc_dpb_set_db_charset, charset.constData()); });
         fb::call([&](auto* s) { dpb->insertInt(s, isc_dpb_sql_dialect, 3); });
         fb::call([&](auto* s) { dpb->insertInt(s, isc_dpb_page_size, createPageSize); });
     }
@@ -103,17 +105,27 @@ void FbConnection::connect() {
         return;
     const QByteArray name = attachName(databaseName).toUtf8();
     m_attachment = attachWith(params, 0, [&](unsigned length, const unsigned char* dpb) {
-        return fb::call(
-            [&](auto* s) { return fb::provider()->attachDatabase(s, name.constData(), length, dpb); });
+        return fb::call([&](auto* s) {
+            return fb::provider()->attachDatabase(s, name.constData(), length, dpb);
+        });
     });
+    if (afterConnect) {
+        try {
+            afterConnect(*this);
+        } catch (...) {
+            forceDisconnect();
+            throw;
+        }
+    }
 }
 
 void FbConnection::createDatabase(int pageSize) {
     disconnect();
     const QByteArray name = attachName(databaseName).toUtf8();
     m_attachment = attachWith(params, pageSize, [&](unsigned length, const unsigned char* dpb) {
-        return fb::call(
-            [&](auto* s) { return fb::provider()->createDatabase(s, name.constData(), length, dpb); });
+        return fb::call([&](auto* s) {
+            return fb::provider()->createDatabase(s, name.constData(), length, dpb);
+        });
     });
 }
 

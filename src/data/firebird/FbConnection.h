@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace Firebird {
@@ -23,13 +24,15 @@ public:
 
     QString databaseName;
     QStringList params;
+    // Runs after every attach; when it raises, the attachment is dropped and the error goes on.
+    std::function<void(FbConnection&)> afterConnect;
 
     QString param(const QString& name) const;
     void setParam(const QString& name, const QString& value);
 
     void connect();
-    void disconnect();          // rolls back open transactions; raises on failure
-    void forceDisconnect();     // drops the attachment whatever happens; never raises
+    void disconnect();      // rolls back open transactions; raises on failure
+    void forceDisconnect(); // drops the attachment whatever happens; never raises
     bool connected() const { return m_attachment != nullptr; }
 
     // Creates the database file (charset UTF8 unless lc_ctype says otherwise) and stays

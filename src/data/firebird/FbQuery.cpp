@@ -14,9 +14,9 @@ namespace {
 
 constexpr qint64 kIscDateToJulianDay = 2400001; // ISC_DATE counts days from 17 November 1858
 constexpr double kIscTimeUnitsPerDay = 86400.0 * ISC_TIME_SECONDS_PRECISION;
-constexpr qint64 kEpochJulianDay = 2415019;    // day 0 of TDateTime
+constexpr qint64 kEpochJulianDay = 2415019; // day 0 of TDateTime
 
-const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 template <typename T> T readAs(const unsigned char* at) {
@@ -25,7 +25,9 @@ template <typename T> T readAs(const unsigned char* at) {
     return value;
 }
 
-template <typename T> void writeAs(unsigned char* at, T value) { std::memcpy(at, &value, sizeof value); }
+template <typename T> void writeAs(unsigned char* at, T value) {
+    std::memcpy(at, &value, sizeof value);
+}
 
 int bytesPerChar(int charset) {
     switch (charset) {
@@ -38,13 +40,16 @@ int bytesPerChar(int charset) {
     }
 }
 
-bool isIdentifierChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+bool isIdentifierChar(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '$';
+}
 
 // Procedure and trigger bodies use ":variable"; those statements take no parameters.
 bool takesNamedParams(const QString& sql) {
     static const char* const ddl[] = {"create", "alter", "recreate", "execute block", "declare"};
-    static const QRegularExpression leadingComments(QStringLiteral("^(\\s+|--[^\\n]*|/\\*.*?\\*/)*"),
-                                                    QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression leadingComments(
+        QStringLiteral("^(\\s+|--[^\\n]*|/\\*.*?\\*/)*"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QString head = QString(sql).remove(leadingComments).left(20).toLower();
     for (const char* word : ddl)
         if (head.startsWith(QLatin1String(word)))
@@ -189,24 +194,53 @@ void FbQuery::describeColumns() {
         column.charset = int(fb::call([&](auto* s) { return m_outMeta->getCharSet(s, i); }));
         column.offset = fb::call([&](auto* s) { return m_outMeta->getOffset(s, i); });
         column.nullOffset = fb::call([&](auto* s) { return m_outMeta->getNullOffset(s, i); });
-        column.name = QString::fromUtf8(fb::call([&](auto* s) { return m_outMeta->getAlias(s, i); }));
+        column.name =
+            QString::fromUtf8(fb::call([&](auto* s) { return m_outMeta->getAlias(s, i); }));
         switch (type) {
-        case SQL_SHORT: column.type = FbType::SmallInt; break;
-        case SQL_LONG: column.type = FbType::Integer; break;
-        case SQL_INT64: column.type = FbType::BigInt; break;
-        case SQL_FLOAT: column.type = FbType::Float; break;
+        case SQL_SHORT:
+            column.type = FbType::SmallInt;
+            break;
+        case SQL_LONG:
+            column.type = FbType::Integer;
+            break;
+        case SQL_INT64:
+            column.type = FbType::BigInt;
+            break;
+        case SQL_FLOAT:
+            column.type = FbType::Float;
+            break;
         case SQL_DOUBLE:
-        case SQL_D_FLOAT: column.type = FbType::Double; break;
-        case SQL_TEXT: column.type = FbType::Char; break;
-        case SQL_VARYING: column.type = FbType::VarChar; break;
-        case SQL_BLOB: column.type = subType == 1 ? FbType::Text : FbType::Blob; break;
-        case SQL_TYPE_DATE: column.type = FbType::Date; break;
-        case SQL_TYPE_TIME: column.type = FbType::Time; break;
-        case SQL_TIMESTAMP: column.type = FbType::Timestamp; break;
-        case SQL_BOOLEAN: column.type = FbType::Boolean; break;
-        case SQL_NULL: column.type = FbType::Null; break;
+        case SQL_D_FLOAT:
+            column.type = FbType::Double;
+            break;
+        case SQL_TEXT:
+            column.type = FbType::Char;
+            break;
+        case SQL_VARYING:
+            column.type = FbType::VarChar;
+            break;
+        case SQL_BLOB:
+            column.type = subType == 1 ? FbType::Text : FbType::Blob;
+            break;
+        case SQL_TYPE_DATE:
+            column.type = FbType::Date;
+            break;
+        case SQL_TYPE_TIME:
+            column.type = FbType::Time;
+            break;
+        case SQL_TIMESTAMP:
+            column.type = FbType::Timestamp;
+            break;
+        case SQL_BOOLEAN:
+            column.type = FbType::Boolean;
+            break;
+        case SQL_NULL:
+            column.type = FbType::Null;
+            break;
         default:
-            throw Exception(QStringLiteral("Tipo de coluna não suportado (%1) em %2").arg(type).arg(column.name));
+            throw Exception(QStringLiteral("Tipo de coluna não suportado (%1) em %2")
+                                .arg(type)
+                                .arg(column.name));
         }
         if (column.isText())
             column.length = int(column.bytes) / bytesPerChar(column.charset);
@@ -274,7 +308,8 @@ void FbQuery::setParam(const QString& name, const QVariant& value) {
 
 std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
     *metadata = nullptr;
-    IMessageMetadata* declared = fb::call([&](auto* s) { return m_statement->getInputMetadata(s); });
+    IMessageMetadata* declared =
+        fb::call([&](auto* s) { return m_statement->getInputMetadata(s); });
     MetaRelease releaseDeclared{declared};
     const unsigned count = fb::call([&](auto* s) { return declared->getCount(s); });
     if (count == 0)
@@ -296,17 +331,29 @@ std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
             type = fb::call([&](auto* s) { return declared->getType(s, i); }) & ~1u;
             length = fb::call([&](auto* s) { return declared->getLength(s, i); });
             break;
-        case QMetaType::Bool: type = SQL_BOOLEAN, length = 1; break;
+        case QMetaType::Bool:
+            type = SQL_BOOLEAN, length = 1;
+            break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::LongLong:
-        case QMetaType::Short: type = SQL_INT64, length = 8; break;
+        case QMetaType::Short:
+            type = SQL_INT64, length = 8;
+            break;
         case QMetaType::Double:
-        case QMetaType::Float: type = SQL_DOUBLE, length = 8; break;
-        case QMetaType::QDateTime: type = SQL_TIMESTAMP, length = 8; break;
-        case QMetaType::QDate: type = SQL_TYPE_DATE, length = 4; break;
-        case QMetaType::QTime: type = SQL_TYPE_TIME, length = 4; break;
+        case QMetaType::Float:
+            type = SQL_DOUBLE, length = 8;
+            break;
+        case QMetaType::QDateTime:
+            type = SQL_TIMESTAMP, length = 8;
+            break;
+        case QMetaType::QDate:
+            type = SQL_TYPE_DATE, length = 4;
+            break;
+        case QMetaType::QTime:
+            type = SQL_TYPE_TIME, length = 4;
+            break;
         default:
             texts[i] = value.toString().toUtf8();
             type = SQL_VARYING, length = unsigned(std::max<qsizetype>(texts[i].size(), 1));
@@ -321,27 +368,36 @@ std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
     }
     *metadata = fb::call([&](auto* s) { return builder->getMetadata(s); });
     IMessageMetadata* meta = *metadata;
-    std::vector<unsigned char> buffer(fb::call([&](auto* s) { return meta->getMessageLength(s); }), 0);
+    std::vector<unsigned char> buffer(fb::call([&](auto* s) { return meta->getMessageLength(s); }),
+                                      0);
     for (unsigned i = 0; i < count; ++i) {
         const QVariant& value = m_paramValues[i];
-        unsigned char* at = buffer.data() + fb::call([&](auto* s) { return meta->getOffset(s, i); });
+        unsigned char* at =
+            buffer.data() + fb::call([&](auto* s) { return meta->getOffset(s, i); });
         writeAs<short>(buffer.data() + fb::call([&](auto* s) { return meta->getNullOffset(s, i); }),
                        value.isNull() ? -1 : 0);
         if (value.isNull())
             continue;
         switch (value.typeId()) {
-        case QMetaType::Bool: writeAs<FB_BOOLEAN>(at, value.toBool() ? FB_TRUE : FB_FALSE); break;
+        case QMetaType::Bool:
+            writeAs<FB_BOOLEAN>(at, value.toBool() ? FB_TRUE : FB_FALSE);
+            break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::LongLong:
-        case QMetaType::Short: writeAs<qint64>(at, value.toLongLong()); break;
+        case QMetaType::Short:
+            writeAs<qint64>(at, value.toLongLong());
+            break;
         case QMetaType::Double:
-        case QMetaType::Float: writeAs<double>(at, value.toDouble()); break;
+        case QMetaType::Float:
+            writeAs<double>(at, value.toDouble());
+            break;
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();
             writeAs<ISC_DATE>(at, ISC_DATE(dt.date().toJulianDay() - kIscDateToJulianDay));
-            writeAs<ISC_TIME>(at + sizeof(ISC_DATE), ISC_TIME(dt.time().msecsSinceStartOfDay() * 10));
+            writeAs<ISC_TIME>(at + sizeof(ISC_DATE),
+                              ISC_TIME(dt.time().msecsSinceStartOfDay() * 10));
             break;
         }
         case QMetaType::QDate:
@@ -368,6 +424,16 @@ void FbQuery::open() {
 void FbQuery::execute() {
     ensurePrepared();
     closeCursor();
+    // "commit" and "rollback" as SQL text end our transaction object, not the engine's handle
+    // behind its back
+    if (m_statementType == isc_info_sql_stmt_commit ||
+        m_statementType == isc_info_sql_stmt_rollback) {
+        FbTransaction* transaction = m_transaction;
+        unprepare();
+        m_statementType == isc_info_sql_stmt_commit ? transaction->commit()
+                                                    : transaction->rollback();
+        return;
+    }
     IMessageMetadata* inMeta = nullptr;
     std::vector<unsigned char> inBuffer = bindParams(&inMeta);
     MetaRelease releaseIn{inMeta};
@@ -383,7 +449,8 @@ void FbQuery::execute() {
     }
     void* output = m_columns.empty() ? nullptr : m_row.data();
     fb::call([&](auto* s) {
-        m_statement->execute(s, transaction, inMeta, input, m_columns.empty() ? nullptr : m_outMeta, output);
+        m_statement->execute(s, transaction, inMeta, input, m_columns.empty() ? nullptr : m_outMeta,
+                             output);
     });
     m_rowsAffected = int(fb::call([&](auto* s) { return m_statement->getAffectedRecords(s); }));
     m_hasRow = !m_columns.empty();
@@ -410,7 +477,9 @@ void FbQuery::next() {
         fetch();
 }
 
-void FbQuery::close() { closeCursor(); }
+void FbQuery::close() {
+    closeCursor();
+}
 
 void FbQuery::readBlobs() {
     for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -423,14 +492,14 @@ void FbQuery::readBlobs() {
         ISC_QUAD id = readAs<ISC_QUAD>(m_row.data() + column.offset);
         IAttachment* attachment = m_connection->attachment();
         ITransaction* transaction = m_transaction->handle();
-        IBlob* blob = fb::call([&](auto* s) { return attachment->openBlob(s, transaction, &id, 0, nullptr); });
+        IBlob* blob = fb::call(
+            [&](auto* s) { return attachment->openBlob(s, transaction, &id, 0, nullptr); });
         try {
             char segment[16384];
             for (;;) {
                 unsigned length = 0;
-                const int result = fb::call([&](auto* s) {
-                    return blob->getSegment(s, sizeof segment, segment, &length);
-                });
+                const int result = fb::call(
+                    [&](auto* s) { return blob->getSegment(s, sizeof segment, segment, &length); });
                 if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
                     break;
                 m_blobs[i].append(segment, qsizetype(length));
@@ -471,7 +540,8 @@ QString FbQuery::textAt(int index) const {
     case FbType::VarChar:
         return QString::fromUtf8(reinterpret_cast<const char*>(at + 2), readAs<ISC_USHORT>(at));
     case FbType::Char: {
-        QString text = QString::fromUtf8(reinterpret_cast<const char*>(at), qsizetype(column.bytes));
+        QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(at), qsizetype(column.bytes));
         // multi-byte charsets pad to their byte length: keep the declared number of characters
         if (text.size() > column.length)
             text.truncate(column.length);
@@ -489,10 +559,17 @@ double FbQuery::scaled(int index) const {
     const unsigned char* at = m_row.data() + column.offset;
     double raw = 0;
     switch (column.type) {
-    case FbType::SmallInt: raw = readAs<ISC_SHORT>(at); break;
-    case FbType::Integer: raw = readAs<ISC_LONG>(at); break;
-    case FbType::BigInt: raw = double(readAs<ISC_INT64>(at)); break;
-    default: return 0;
+    case FbType::SmallInt:
+        raw = readAs<ISC_SHORT>(at);
+        break;
+    case FbType::Integer:
+        raw = readAs<ISC_LONG>(at);
+        break;
+    case FbType::BigInt:
+        raw = double(readAs<ISC_INT64>(at));
+        break;
+    default:
+        return 0;
     }
     return column.scale > 0 ? raw / kPowersOfTen[std::min(column.scale, 18)] : raw;
 }
@@ -507,15 +584,18 @@ qint64 FbQuery::asInt64(int index) const {
     case FbType::Integer:
     case FbType::BigInt:
         if (column.scale == 0)
-            return column.type == FbType::BigInt ? readAs<ISC_INT64>(at)
+            return column.type == FbType::BigInt    ? readAs<ISC_INT64>(at)
                    : column.type == FbType::Integer ? readAs<ISC_LONG>(at)
                                                     : readAs<ISC_SHORT>(at);
         return std::llround(scaled(index));
-    case FbType::Boolean: return asBool(index) ? 1 : 0;
+    case FbType::Boolean:
+        return asBool(index) ? 1 : 0;
     case FbType::Char:
     case FbType::VarChar:
-    case FbType::Text: return textAt(index).trimmed().toLongLong();
-    default: return std::llround(asDouble(index));
+    case FbType::Text:
+        return textAt(index).trimmed().toLongLong();
+    default:
+        return std::llround(asDouble(index));
     }
 }
 
@@ -527,17 +607,24 @@ double FbQuery::asDouble(int index) const {
     switch (column.type) {
     case FbType::SmallInt:
     case FbType::Integer:
-    case FbType::BigInt: return scaled(index);
-    case FbType::Float: return readAs<float>(at);
-    case FbType::Double: return readAs<double>(at);
-    case FbType::Boolean: return asBool(index) ? 1 : 0;
+    case FbType::BigInt:
+        return scaled(index);
+    case FbType::Float:
+        return readAs<float>(at);
+    case FbType::Double:
+        return readAs<double>(at);
+    case FbType::Boolean:
+        return asBool(index) ? 1 : 0;
     case FbType::Date:
     case FbType::Time:
-    case FbType::Timestamp: return asDateTime(index).value();
+    case FbType::Timestamp:
+        return asDateTime(index).value();
     case FbType::Char:
     case FbType::VarChar:
-    case FbType::Text: return textAt(index).trimmed().toDouble();
-    default: return 0;
+    case FbType::Text:
+        return textAt(index).trimmed().toDouble();
+    default:
+        return 0;
     }
 }
 
@@ -546,16 +633,21 @@ TDateTime FbQuery::asDateTime(int index) const {
         return TDateTime();
     const FbColumn& column = m_columns[size_t(index)];
     const unsigned char* at = m_row.data() + column.offset;
-    const auto days = [](ISC_DATE date) { return double(date + kIscDateToJulianDay - kEpochJulianDay); };
+    const auto days = [](ISC_DATE date) {
+        return double(date + kIscDateToJulianDay - kEpochJulianDay);
+    };
     switch (column.type) {
-    case FbType::Date: return TDateTime(days(readAs<ISC_DATE>(at)));
-    case FbType::Time: return TDateTime(readAs<ISC_TIME>(at) / kIscTimeUnitsPerDay);
+    case FbType::Date:
+        return TDateTime(days(readAs<ISC_DATE>(at)));
+    case FbType::Time:
+        return TDateTime(readAs<ISC_TIME>(at) / kIscTimeUnitsPerDay);
     case FbType::Timestamp: {
         const double date = days(readAs<ISC_DATE>(at));
         const double time = readAs<ISC_TIME>(at + sizeof(ISC_DATE)) / kIscTimeUnitsPerDay;
         return TDateTime(date < 0 ? date - time : date + time);
     }
-    default: return TDateTime(asDouble(index));
+    default:
+        return TDateTime(asDouble(index));
     }
 }
 
@@ -582,21 +674,28 @@ QString FbQuery::asString(int index) const {
     switch (column.type) {
     case FbType::Char:
     case FbType::VarChar:
-    case FbType::Text: return textAt(index);
-    case FbType::Blob: return QString::fromUtf8(m_blobs[size_t(index)]);
+    case FbType::Text:
+        return textAt(index);
+    case FbType::Blob:
+        return QString::fromUtf8(m_blobs[size_t(index)]);
     case FbType::SmallInt:
     case FbType::Integer:
     case FbType::BigInt:
         return column.scale == 0 ? QString::number(asInt64(index))
                                  : QString::number(asDouble(index), 'f', column.scale);
     case FbType::Float:
-    case FbType::Double: return QString::number(asDouble(index), 'g', 15);
-    case FbType::Boolean: return asBool(index) ? QStringLiteral("True") : QStringLiteral("False");
-    case FbType::Date: return asDateTime(index).date().toString(Qt::ISODate);
-    case FbType::Time: return asDateTime(index).time().toString(QStringLiteral("HH:mm:ss"));
+    case FbType::Double:
+        return QString::number(asDouble(index), 'g', 15);
+    case FbType::Boolean:
+        return asBool(index) ? QStringLiteral("True") : QStringLiteral("False");
+    case FbType::Date:
+        return asDateTime(index).date().toString(Qt::ISODate);
+    case FbType::Time:
+        return asDateTime(index).time().toString(QStringLiteral("HH:mm:ss"));
     case FbType::Timestamp:
         return asDateTime(index).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case FbType::Null: return {};
+    case FbType::Null:
+        return {};
     }
     return {};
 }
@@ -611,12 +710,19 @@ QVariant FbQuery::value(int index) const {
     case FbType::BigInt:
         return column.scale == 0 ? QVariant(asInt64(index)) : QVariant(asDouble(index));
     case FbType::Float:
-    case FbType::Double: return asDouble(index);
-    case FbType::Boolean: return asBool(index);
-    case FbType::Date: return asDateTime(index).date();
-    case FbType::Time: return asDateTime(index).time();
-    case FbType::Timestamp: return asDateTime(index).toDateTime();
-    case FbType::Blob: return asBytes(index);
-    default: return asString(index);
+    case FbType::Double:
+        return asDouble(index);
+    case FbType::Boolean:
+        return asBool(index);
+    case FbType::Date:
+        return asDateTime(index).date();
+    case FbType::Time:
+        return asDateTime(index).time();
+    case FbType::Timestamp:
+        return asDateTime(index).toDateTime();
+    case FbType::Blob:
+        return asBytes(index);
+    default:
+        return asString(index);
     }
 }

@@ -39,7 +39,9 @@ struct FbColumn {
     int scale = 0;  // NUMERIC/DECIMAL: number of decimals
     int length = 0; // CHAR/VARCHAR: characters
     bool isNumeric() const;
-    bool isInteger() const { return isNumeric() && scale == 0 && type != FbType::Float && type != FbType::Double; }
+    bool isInteger() const {
+        return isNumeric() && scale == 0 && type != FbType::Float && type != FbType::Double;
+    }
     bool isTemporal() const;
     bool isText() const;
 
@@ -91,10 +93,10 @@ public:
     // columns and values of the current row
     int fieldCount() const { return int(m_columns.size()); }
     const FbColumn& column(int index) const { return m_columns[size_t(index)]; }
-    int fieldIndex(const QString& name) const; // case ignored; -1 when absent
+    int fieldIndex(const QString& name) const;        // case ignored; -1 when absent
     int checkedFieldIndex(const QString& name) const; // raises when absent
     bool isNull(int index) const;
-    qint64 asInt64(int index) const;   // NUMERIC values rounded to whole numbers
+    qint64 asInt64(int index) const; // NUMERIC values rounded to whole numbers
     double asDouble(int index) const;
     QString asString(int index) const; // numbers with a point, dates as YYYY-MM-DD [hh:mm:ss]
     TDateTime asDateTime(int index) const;

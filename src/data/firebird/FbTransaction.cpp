@@ -54,9 +54,8 @@ void FbTransaction::start() {
     for (const QString& name : params)
         tpb.push_back(tpbTag(name));
     IAttachment* attachment = m_connection->attachment();
-    m_transaction = fb::call([&](auto* s) {
-        return attachment->startTransaction(s, unsigned(tpb.size()), tpb.data());
-    });
+    m_transaction = fb::call(
+        [&](auto* s) { return attachment->startTransaction(s, unsigned(tpb.size()), tpb.data()); });
 }
 
 void FbTransaction::closeCursors() {
