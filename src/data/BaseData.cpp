@@ -381,9 +381,14 @@ void TBaseData::SetRecNo(int recNo) {
 
 // ---- presentation -----------------------------------------------------------------------
 
-TField* TBaseData::FindField(const QString& name) {
+int TBaseData::FieldIndex(const QString& name) const {
     const auto found = m_fieldIndex.find(name.trimmed().toLower());
-    return found == m_fieldIndex.end() ? nullptr : m_fields[size_t(found->second)].get();
+    return found == m_fieldIndex.end() ? -1 : found->second;
+}
+
+TField* TBaseData::FindField(const QString& name) {
+    const int column = FieldIndex(name);
+    return column < 0 ? nullptr : m_fields[size_t(column)].get();
 }
 
 const TField* TBaseData::FindField(const QString& name) const {

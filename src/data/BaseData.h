@@ -134,6 +134,7 @@ public:
 
     // Columns and presentation
     int FieldCount() const { return int(m_fields.size()); }
+    int FieldIndex(const QString& name) const; // -1 when absent
     TField* FindField(const QString& name);
     const TField* FindField(const QString& name) const;
     TField& FieldByName(const QString& name);

@@ -36,5 +36,18 @@ private:
     double m_days = 0;
 };
 
-using TDate = TDateTime;
-using TTime = TDateTime;
+// A date without time and a time without date: the same value, told apart by the mapping of
+// entity properties ("TDate", "TTime").
+class TDate : public TDateTime {
+public:
+    constexpr TDate() = default;
+    constexpr explicit TDate(double days) : TDateTime(days) {}
+    constexpr TDate(TDateTime value) : TDateTime(value.value()) {}
+};
+
+class TTime : public TDateTime {
+public:
+    constexpr TTime() = default;
+    constexpr explicit TTime(double days) : TDateTime(days) {}
+    constexpr TTime(TDateTime value) : TDateTime(value.value()) {}
+};

@@ -3,6 +3,7 @@
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
 #include "settings/ProgramFolder.h"
+#include "settings/RegistroWin.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -77,10 +78,14 @@ void DatabaseTest::SetUp() {
     ProgramFolder::setOverride(m_folder.path());
     isolateSettings(m_folder.path());
     m_databasePath = copyTemplate(m_folder.path(), QStringLiteral("test.fdb"));
+    // the program's settings point at this test's database
+    RegistroWin::Write(QStringLiteral("DB"), QStringLiteral("ServerName"),
+                       QStringLiteral("127.0.0.1"));
+    RegistroWin::Write(QStringLiteral("DB"), QStringLiteral("DataBaseName"), m_databasePath);
 }
 
 void DatabaseTest::TearDown() {
-    TSingleton<TBaseContext>::ReleaseInstance();
+    TSingletons::ReleaseAll();
     ProgramFolder::setOverride(QString());
 }
 
@@ -108,7 +113,7 @@ void FolderTest::SetUp() {
 }
 
 void FolderTest::TearDown() {
-    TSingleton<TBaseContext>::ReleaseInstance();
+    TSingletons::ReleaseAll();
     ProgramFolder::setOverride(QString());
 }
 

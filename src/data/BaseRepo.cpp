@@ -1,0 +1,342 @@
+#include "BaseRepo.h"
+
+#include "BaseSchema.h"
+#include "BaseSingleton.h"
+#include "Exception.h"
+#include "Format.h"
+#include "settings/BaseSettings.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QStringList& knownConditions() {
+    static const QStringList conditions{"=",  "<>",    ">",     ">=",     "<",
+                                        "<=", "like%", "%like", "%like%", "null"};
+    return conditions;
+}
+
+QString dateLiteral(TDateTime date, TFieldPropsType type) {
+    return type == TFieldPropsType::ftDate ? TBaseContext::date_fb(date)
+                                           : TBaseContext::datet_fb(date);
+}
+
+// A value typed for an integer column, checked so that only a number reaches the SQL text.
+QString integerLiteral(const QString& value, const QString& field) {
+    static const QRegularExpression integer(QStringLiteral("^-?\\d+$"));
+    const QString trimmed = value.trimmed();
+    if (!integer.match(trimmed).hasMatch())
+        throw Exception(
+            QStringLiteral("O valor \"%1\" não é um número inteiro válido para o filtro de %2.")
+                .arg(value, field));
+    return trimmed;
+}
+
+// A value typed with the user's separators ("1.234,50"), written with a decimal point.
+QString floatLiteral(const QString& value, const QString& field) {
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    const QString literal = QString(value).trimmed().remove('.').replace(',', '.');
+    if (!number.match(literal).hasMatch())
+        throw Exception(QStringLiteral("O valor \"%1\" não é um número válido para o filtro de %2.")
+                            .arg(value, field));
+    return literal;
+}
+
+// The items of the select list, split at the commas outside parentheses and quotes, so that an
+// expression such as "coalesce(a.name, '') conta" stays one item.
+QStringList selectItems(const QString& fields) {
+    QStringList items;
+    QString current;
+    int depth = 0;
+    bool quoted = false;
+    for (const QChar c : fields) {
+        if (c == '\'')
+            quoted = !quoted;
+        else if (!quoted && c == '(')
+            ++depth;
+        else if (!quoted && c == ')')
+            --depth;
+        if (c == ',' && depth == 0 && !quoted) {
+            items << current.simplified();
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    items << current.simplified();
+    return items;
+}
+
+} // namespace
+
+// ---- simple queries ---------------------------------------------------------------------
+
+QString TQueryFilterProps::GetConditionSql() const {
+    switch (condition) {
+    case qcEquals:
+        return QStringLiteral(" = ");
+    case qcDiff:
+        return QStringLiteral(" <> ");
+    case qcIsGreaterThan:
+        return QStringLiteral(" > ");
+    case qcIsGreaterThanOrEquals:
+        return QStringLiteral(" >= ");
+    case qcIsLessThan:
+        return QStringLiteral(" < ");
+    case qcIsLessThanOrEquals:
+        return QStringLiteral(" <= ");
+    case qcStarts:
+    case qcContains:
+        return QStringLiteral(" like ");
+    case qcNotStarts:
+        return QStringLiteral(" not like ");
+    case qcIsNull:
+        return QStringLiteral(" is null ");
+    case qcIsNotNull:
+        return QStringLiteral(" is not null ");
+    }
+    return {};
+}
+
+TQueryProps TQueryProps::GetProps(const QString& tableName) {
+    TQueryProps props;
+    props.tableName = tableName;
+    return props;
+}
+
+TQueryProps& TQueryProps::AddCriteria(const QString& fieldName, TQueryConditions condition,
+                                      const QString& value) {
+    criateria.push_back({fieldName, condition, value});
+    return *this;
+}
+
+// ---- repository -------------------------------------------------------------------------
+
+TBaseRepo::TBaseRepo()
+    : context(TSingleton<TBaseContext>::GetInstance()),
+      settings(TSingleton<TAppSettings>::GetInstance()) {
+    if (!context->connected()) {
+        context->ConfigureStr(settings->connectionString());
+        context->conectar(); // a failure shows at the first statement, with its message
+    }
+}
+
+TBaseRepo::~TBaseRepo() {
+    dataClient.reset();
+    if (TSingleton<TBaseContext>::HasInstance())
+        context->desconectar();
+}
+
+void TBaseRepo::ConfigureFields() {
+    TModelSchema* schema = TSingleton<TSchema>::GetInstance()->GetModel(tableName);
+    if (!schema || !dataClient)
+        return;
+    dataClient->SetFieldGetText(schema->GetWithGetText())
+        ->MakeInvisible(schema->GetInvisibles())
+        ->MakeTitles(schema->GetTitles())
+        ->SetFloatFormat(schema->GetWithFloatFormat());
+    for (const TFieldSchema* field : schema->GetfieldsVisibles())
+        if (field->collumnSize != 1.0)
+            dataClient->SizeTitles({field->name}, field->collumnSize);
+}
+
+void TBaseRepo::FieldGetText(const TFieldValue& field, QString& text, bool) {
+    if (!dataClient || dataClient->IsEmpty())
+        return;
+    TModelSchema* schema = TSingleton<TSchema>::GetInstance()->GetModel(tableName);
+    const TFieldSchema* column = schema ? schema->GetField(field.FieldName()) : nullptr;
+    if (column && column->EnumTypeStr)
+        text = column->EnumTypeStr(field.AsInteger());
+}
+
+QString TBaseRepo::FilterToSql(const TFilterProps& filter) {
+    const QString column = ColumnSql(filter.field);
+    const QString& condition = filter.condition;
+    if (!knownConditions().contains(condition))
+        throw Exception(QStringLiteral("Condição de filtro desconhecida: \"%1\".").arg(condition));
+    const bool dateLike = filter.IsDateLike();
+    if (condition == QLatin1String("null")) {
+        if (filter.type == TFieldPropsType::ftText)
+            return QStringLiteral("coalesce(") + column + QStringLiteral(", '') = ''");
+        if (dateLike || filter.isEnum)
+            return column + QStringLiteral(" is null");
+        return QStringLiteral(" coalesce(") + column + QStringLiteral(", 0) = 0");
+    }
+    if (dateLike) {
+        if (filter.date1.value() > 0 && filter.date2.value() > 0) {
+            if (filter.type == TFieldPropsType::ftTime)
+                throw Exception(QStringLiteral("Conversao ftTime não implementada"));
+            return QStringLiteral(" %1 >= %2 and %3 <= %4")
+                .arg(column, dateLiteral(filter.date1, filter.type), column,
+                     dateLiteral(filter.date2, filter.type));
+        }
+        if (filter.type == TFieldPropsType::ftTime)
+            throw Exception(QStringLiteral("Conversao ftTime não implementada 2"));
+        return QStringLiteral(" %1 %2 %3")
+            .arg(column, condition, dateLiteral(filter.date1, filter.type));
+    }
+    if (filter.isEnum) {
+        QStringList values;
+        for (const QString& value : filter.value.split(',', Qt::SkipEmptyParts))
+            values << integerLiteral(value, filter.field);
+        return column + (condition == QLatin1String("<>") ? QStringLiteral(" not") : QString()) +
+               QStringLiteral(" in (") + values.join(',') + ')';
+    }
+    if (condition.contains(QLatin1String("like")))
+        return column + QStringLiteral(" like ") +
+               TBaseContext::QuotedStr(
+                   QString(condition).replace(QLatin1String("like"), filter.value));
+    switch (filter.type) {
+    case TFieldPropsType::ftText:
+        return column + ' ' + condition + TBaseContext::QuotedStr(filter.value);
+    case TFieldPropsType::ftFloat:
+        return column + ' ' + condition + floatLiteral(filter.value, filter.field);
+    case TFieldPropsType::ftInteger:
+        return column + ' ' + condition + integerLiteral(filter.value, filter.field);
+    default:
+        throw Exception(QStringLiteral("Conversao de tipo não mapeado"));
+    }
+}
+
+TBaseData* TBaseRepo::GetDataSet(const QString& sql) {
+    if (!dataClient) {
+        dataClient = context->NewClientOOP(static_cast<FbTransaction*>(nullptr));
+        dataClient->DSFieldGetText = [this](const TFieldValue& field, QString& text, bool display) {
+            FieldGetText(field, text, display);
+        };
+    }
+    dataClient->Open(sql);
+    ConfigureFields();
+    if (AfterGetDataSet)
+        AfterGetDataSet(dataClient.get());
+    return dataClient.get();
+}
+
+TBaseData* TBaseRepo::GetDataSet(const QString& sql, const QVariantList& args) {
+    return GetDataSet(Format(sql, args));
+}
+
+TBaseData* TBaseRepo::GetDataSet(const TQueryProps& props) {
+    QString sql = QStringLiteral("select * from %1")
+                      .arg(props.tableName.isEmpty() ? tableName : props.tableName);
+    bool first = true;
+    for (const TQueryFilterProps& criterion : props.criateria) {
+        sql += (first ? QStringLiteral(" where ") : QStringLiteral(" and ")) + criterion.fieldName +
+               criterion.GetConditionSql() + criterion.GetValuesSql();
+        first = false;
+    }
+    return GetDataSet(sql);
+}
+
+TBaseData* TBaseRepo::SearchBase(const std::vector<TFilterProps>& values) {
+    QString sql = QStringLiteral("select ") + fieldsSql.trimmed() + QStringLiteral(" from ") +
+                  tableName + ' ' + aliasTbSql;
+    if (!joinSql.trimmed().isEmpty())
+        sql += ' ' + joinSql.trimmed();
+    QString where = whereSql.trimmed();
+    for (const TFilterProps& filter : values) {
+        const QString condition = FilterToSql(filter);
+        where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + condition;
+    }
+    if (!where.trimmed().isEmpty())
+        sql += QStringLiteral(" where ") + where.trimmed();
+    if (!orderSql.trimmed().isEmpty())
+        sql += QStringLiteral(" order by ") + orderSql.trimmed();
+    return GetDataSet(sql);
+}
+
+TConverterSQL& TBaseRepo::ConverterSQL() {
+    if (!FConverterSQL)
+        FConverterSQL.emplace(tableName, QStringList{QStringLiteral("id")});
+    return *FConverterSQL;
+}
+
+QStringList TBaseRepo::GetIds(const QString& sql) {
+    QStringList ids;
+    FbQuery* query = context->SqlOpen(sql);
+    const int column = query->checkedFieldIndex(QStringLiteral("id"));
+    for (; !query->eof(); query->next())
+        ids << query->asString(column).trimmed();
+    return ids;
+}
+
+QStringList TBaseRepo::GetIds(const QString& sql, const QVariantList& args) {
+    return GetIds(Format(sql, args));
+}
+
+std::vector<std::unique_ptr<TSelectModel>> TBaseRepo::GetSelectModel(const TBaseData* dataSet) {
+    std::vector<std::unique_ptr<TSelectModel>> models;
+    if (!dataSet || !dataSet->Active())
+        return models;
+    for (int row = 0; row < dataSet->Count(); ++row) {
+        auto model = std::make_unique<TSelectModel>();
+        const auto text = [&](const char* name) {
+            const int column = dataSet->FieldIndex(QLatin1String(name));
+            return column < 0 ? QString() : dataSet->Value(row, column).toString();
+        };
+        model->id = text("id");
+        model->name = text("name");
+        model->helper = text("helper");
+        models.push_back(std::move(model));
+    }
+    return models;
+}
+
+std::vector<std::unique_ptr<TSelectModel>> TBaseRepo::GetSelectModel(const QString& sql,
+                                                                     const QString& table) {
+    const QString select =
+        sql.trimmed().isEmpty()
+            ? QStringLiteral("select id, name from %1 where isactive = 1 order by name").arg(table)
+            : sql;
+    return GetSelectModel(context->ClientOOP(select));
+}
+
+std::vector<std::unique_ptr<TSelectModel>> TBaseRepo::GetSelectModel(const QString& sql,
+                                                                     const QVariantList& args) {
+    return GetSelectModel(Format(sql, args), QString());
+}
+
+void TBaseRepo::TransactionRollback() {
+    if (context->Transacao()->active())
+        context->Transacao()->rollback();
+}
+
+void TBaseRepo::SetSearchSql(const QString& tableName, const QString& alias, const QString& fields,
+                             const QString& join, const QString& where, const QString& order) {
+    this->tableName = tableName;
+    aliasTbSql = alias;
+    fieldsSql = fields;
+    joinSql = join;
+    whereSql = where;
+    orderSql = order;
+}
+
+QString TBaseRepo::ColumnSql(const QString& fieldName) const {
+    const QStringList items = selectItems(fieldsSql);
+    static const QRegularExpression asKeyword(QStringLiteral("\\s+as$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    // an alias: the expression before it
+    for (const QString& item : items)
+        if (item.endsWith(' ' + fieldName, Qt::CaseInsensitive))
+            return item.left(item.size() - fieldName.size() - 1).remove(asKeyword).trimmed();
+    // a column of a joined table: its alias and the name
+    for (const QString& item : items)
+        if (item.endsWith('.' + fieldName, Qt::CaseInsensitive))
+            return item.left(item.size() - fieldName.size() - 1) + '.' + fieldName;
+    // a bare column of the main table
+    for (const QString& item : items)
+        if (item.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return aliasTbSql + '.' + fieldName;
+    return {};
+}
+
+void TBaseRepo::Write(const std::function<void()>& statements, bool commitTrasaction) {
+    try {
+        statements();
+        if (commitTrasaction)
+            context->Transacao()->commit();
+    } catch (const std::exception& error) {
+        TransactionRollback();
+        throw Exception(QString::fromUtf8(error.what()));
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+// Answers of the message boxes.
+enum TModalResult { mrNone = 0, mrOk = 1, mrYes = 6, mrNo = 7 };
+
+// A new key: a GUID of 36 lower-case characters with dashes, without braces.
+QString NewId();
+// value, or defaultValue when value is empty (after trimming, when trimmed)
+QString DefaultIfEmpty(const QString& value, const QString& defaultValue, bool trimmed = true);
+QString DateToSql(TDateTime date, bool quoted = true, bool nullIfZero = true);
+QString DateTimeToSql(TDateTime dateTime, bool quoted = true, bool nullIfZero = true);
+QString OnlyDigits(const QString& text);
+// keeps ASCII letters, digits and the allowed characters; others become blanks or are dropped
+QString FilterChars(const QString& text, const QString& allowed, bool spaceForOthers = false,
+                    int maxLength = 0);
+QStringList TextToList(const QString& text, const QString& separator, bool sorted = false);
+QString ConcatText(const QStringList& values);
+
+// Message boxes "Atenção" (information), "Erro" and "Confirmação" (Yes/No).
+TModalResult MsgWarning(const QString& text);
+TModalResult MsgError(const QString& text);
+TModalResult MsgConfirm(const QString& text);
+
+// Points given in thousands: "999,0 K", "1,50 M", "0 Pontos" in the user's locale.
+QString FormatPoints(double thousands);

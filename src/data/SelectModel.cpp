@@ -1,0 +1,3 @@
+#include "SelectModel.h"
+
+KESTRAM_PROPERTIES(TSelectModel, TObject, PUBLISHED(id), PUBLISHED(name), PUBLISHED(helper))
