@@ -4,6 +4,7 @@
 #include "BaseSingleton.h"
 #include "Exception.h"
 #include "Format.h"
+#include "HelperUtils.h"
 #include "settings/BaseSettings.h"
 
 #include <QRegularExpression>
@@ -216,7 +217,7 @@ TBaseData* TBaseRepo::GetDataSet(const QString& sql, const QVariantList& args) {
     return GetDataSet(Format(sql, args));
 }
 
-TBaseData* TBaseRepo::GetDataSet(const TQueryProps& props) {
+QString TBaseRepo::QuerySql(const TQueryProps& props) const {
     QString sql = QStringLiteral("select * from %1")
                       .arg(props.tableName.isEmpty() ? tableName : props.tableName);
     bool first = true;
@@ -225,7 +226,15 @@ TBaseData* TBaseRepo::GetDataSet(const TQueryProps& props) {
                criterion.GetConditionSql() + criterion.GetValuesSql();
         first = false;
     }
-    return GetDataSet(sql);
+    return sql;
+}
+
+TBaseData* TBaseRepo::GetDataSet(const TQueryProps& props) {
+    return GetDataSet(QuerySql(props));
+}
+
+std::unique_ptr<TBaseData> TBaseRepo::OpenQuery(const TQueryProps& props) {
+    return context->NewClientOOP(QuerySql(props));
 }
 
 TBaseData* TBaseRepo::SearchBase(const std::vector<TFilterProps>& values) {
@@ -328,6 +337,24 @@ QString TBaseRepo::ColumnSql(const QString& fieldName) const {
         if (item.compare(fieldName, Qt::CaseInsensitive) == 0)
             return aliasTbSql + '.' + fieldName;
     return {};
+}
+
+bool TBaseRepo::PostModel(TObject& payload, bool commitTrasaction) {
+    const TPropertyInfo* id = payload.ClassInfo().FindProperty(QStringLiteral("id"));
+    if (!id)
+        throw Exception(QStringLiteral("%1 não tem a propriedade id").arg(payload.ClassName()));
+    id->set(payload, DefaultIfEmpty(id->get(payload).toString(), NewId(), true));
+    Write([&] { context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert()); },
+          commitTrasaction);
+    return true;
+}
+
+bool TBaseRepo::Deactivate(const QString& id) {
+    Write([&] {
+        context->SqlExec(QStringLiteral("update %1 set isactive = 0 where id = %2")
+                             .arg(tableName, TBaseContext::QuotedStr(id)));
+    });
+    return true;
 }
 
 void TBaseRepo::Write(const std::function<void()>& statements, bool commitTrasaction) {

@@ -61,6 +61,8 @@ public:
     TBaseData* GetDataSet(const QString& sql);
     TBaseData* GetDataSet(const QString& sql, const QVariantList& args);
     TBaseData* GetDataSet(const TQueryProps& props);
+    // the same select on a dataset of the caller's, leaving the grid's dataset alone
+    std::unique_ptr<TBaseData> OpenQuery(const TQueryProps& props);
     virtual bool Remove(const QString& id) = 0;
     TBaseData* SearchBase(const std::vector<TFilterProps>& values);
 
@@ -85,6 +87,29 @@ protected:
     // Runs the statements of one write on the shared transaction and commits; on any error
     // rolls back and raises the same message.
     void Write(const std::function<void()>& statements, bool commitTrasaction = true);
+    // The write every register shares: a blank id gets a new key, then one update-or-insert
+    // of the payload matching on id.
+    bool PostModel(TObject& payload, bool commitTrasaction = true);
+    // Soft removal: "update <table> set isactive = 0 where id = '<id>'", committed.
+    bool Deactivate(const QString& id);
+
+    // The first row of a select as a new object (an empty one when there is no row), and
+    // every row as new objects; read on a transaction of their own.
+    template <typename T> std::unique_ptr<T> ReadFirst(const QString& sql) {
+        auto object = std::make_unique<T>();
+        const std::unique_ptr<TBaseData> rows = context->NewClientOOP(sql);
+        THelperRtti::FillFromRow(*object, *rows);
+        return object;
+    }
+    template <typename T> std::vector<std::unique_ptr<T>> ReadAll(const QString& sql) {
+        std::vector<std::unique_ptr<T>> objects;
+        const std::unique_ptr<TBaseData> rows = context->NewClientOOP(sql);
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            objects.push_back(std::make_unique<T>());
+            THelperRtti::FillFromRow(*objects.back(), *rows);
+        }
+        return objects;
+    }
 
     QString fieldsSql;
     QString joinSql;
@@ -97,5 +122,7 @@ protected:
     QString whereSql;
 
 private:
+    QString QuerySql(const TQueryProps& props) const;
+
     std::optional<TConverterSQL> FConverterSQL;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/Object.h"
+
+// A person to whom miles are sold.
+class TClient : public TObject {
+    KESTRAM_CLASS(TClient)
+public:
+    QString id;
+    int seq = 0;
+    QString name;
+    QString nickName;
+    TDateTime birthDate;
+    TDateTime createdAt;
+};
+
+// A client as the sale screen lists it.
+class TClientModel : public TClient {
+    KESTRAM_CLASS(TClientModel)
+};

@@ -1,0 +1,24 @@
+#include "RemoveAccountUseCase.h"
+
+#include "AccountClubRepo.h"
+#include "AccountRepo.h"
+#include "cards/AccountCardRepo.h"
+#include "data/BaseSingleton.h"
+#include "data/Exception.h"
+
+bool TRemoveAccountUseCase::Run(const QString& id) {
+    try {
+        TAccountsRepo* accounts = TSingleton<TAccountsRepo>::GetInstance();
+        accounts->GetAccount(id);
+        const auto cards = TSingleton<TAccountCardRepo>::GetInstance()->GetListModelByAccount(id);
+        const auto memberships =
+            TSingleton<TAccountClubRepo>::GetInstance()->GetListModelByAccount(id);
+        if (!cards.empty())
+            throw Exception(QStringLiteral("Conta possui cartões cadastrados"));
+        if (!memberships.empty())
+            throw Exception(QStringLiteral("Conta possui clubes cadastrados"));
+        return accounts->Remove(id);
+    } catch (const std::exception& error) {
+        return Fail(QStringLiteral("TRemoveAccountUseCase"), QString::fromUtf8(error.what()), id);
+    }
+}
