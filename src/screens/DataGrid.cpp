@@ -1,0 +1,153 @@
+#include "DataGrid.h"
+
+#include "data/BaseData.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+
+TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    connect(this, &QHeaderView::sectionClicked, this,
+            [this](int section) { emit TitleClicked(section, m_modifiers); });
+}
+
+void TGridHeader::SetBold(int section, bool bold) {
+    if (bold)
+        m_bold.insert(section);
+    else
+        m_bold.remove(section);
+    viewport()->update();
+}
+
+void TGridHeader::ClearBold() {
+    m_bold.clear();
+    viewport()->update();
+}
+
+void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    painter->save();
+    if (m_bold.contains(logicalIndex)) {
+        QFont bold = painter->font();
+        bold.setBold(true);
+        painter->setFont(bold);
+    }
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+}
+
+void TGridHeader::mouseReleaseEvent(QMouseEvent* event) {
+    // sectionClicked is emitted from the release: the click carries its own modifiers
+    m_modifiers = event->modifiers();
+    QHeaderView::mouseReleaseEvent(event);
+    m_modifiers = Qt::NoModifier;
+}
+
+TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent), m_header(new TGridHeader(this)) {
+    setHorizontalHeader(m_header);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setAlternatingRowColors(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void TDataGrid::SetDataSet(TBaseData* dataSet) {
+    if (m_dataSet == dataSet)
+        return;
+    if (m_dataSet)
+        disconnect(m_dataSet, nullptr, this, nullptr);
+    m_dataSet = dataSet;
+    QItemSelectionModel* previous = selectionModel();
+    setModel(dataSet);
+    delete previous;
+    if (!dataSet)
+        return;
+    connect(dataSet, &QAbstractItemModel::modelReset, this, [this] {
+        ApplyColumns();
+        cursorToGrid();
+        scheduleColumns();
+    });
+    connect(dataSet, &QAbstractItemModel::headerDataChanged, this, [this] {
+        ApplyColumns();
+        scheduleColumns();
+    });
+    connect(dataSet, &TBaseData::AfterScroll, this, [this] {
+        if (!m_syncing)
+            cursorToGrid();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    m_column = current.column();
+                if (m_syncing || !m_dataSet || !current.isValid())
+                    return;
+                m_syncing = true;
+                m_dataSet->SetRecNo(current.row() + 1);
+                m_syncing = false;
+            });
+    ApplyColumns();
+    cursorToGrid();
+}
+
+int TDataGrid::SelectedColumn() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+QList<int> TDataGrid::SelectedRows() const {
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TDataGrid::ApplyColumns() {
+    if (!m_dataSet)
+        return;
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int column = 0; column < m_dataSet->FieldCount(); ++column) {
+        const TField& field = m_dataSet->Field(column);
+        setColumnHidden(column, !field.Visible);
+        setColumnWidth(column, field.DisplayWidth * charWidth + 8);
+    }
+}
+
+// Widths set right after an open send no signal: take them once the caller is done.
+void TDataGrid::scheduleColumns() {
+    if (m_columnsPending)
+        return;
+    m_columnsPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_columnsPending = false;
+        ApplyColumns();
+    });
+}
+
+void TDataGrid::cursorToGrid() {
+    if (!m_dataSet || !selectionModel())
+        return;
+    m_syncing = true;
+    const int row = m_dataSet->CurrentRow();
+    if (row < 0 || row >= m_dataSet->Count()) {
+        selectionModel()->clearCurrentIndex();
+    } else {
+        // a reload forgets the current cell: stay in the column the user was in
+        int column = SelectedColumn() >= 0 ? SelectedColumn() : m_column;
+        if (column < 0 || column >= m_dataSet->FieldCount() || isColumnHidden(column)) {
+            column = 0;
+            while (column < m_dataSet->FieldCount() - 1 && isColumnHidden(column))
+                ++column;
+        }
+        selectionModel()->setCurrentIndex(m_dataSet->index(row, column),
+                                          QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
+    }
+    m_syncing = false;
+}

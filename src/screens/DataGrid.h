@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data/BaseData.h"
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QSet>
+#include <QTableView>
+
+// Column titles that can be shown bold and that report the keyboard modifiers of the click.
+class TGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit TGridHeader(QWidget* parent = nullptr);
+
+    void SetBold(int section, bool bold);
+    void ClearBold();
+    bool IsBold(int section) const { return m_bold.contains(section); }
+
+signals:
+    void TitleClicked(int section, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QSet<int> m_bold;
+    Qt::KeyboardModifiers m_modifiers;
+};
+
+// A grid over a TBaseData: hides its invisible columns, takes titles and widths from the
+// columns, and keeps the grid's current row and the dataset's cursor on the same row.
+// Rows are selected whole; Ctrl and Shift select several.
+class TDataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDataGrid(QWidget* parent = nullptr);
+
+    void SetDataSet(TBaseData* dataSet);
+    TBaseData* DataSet() const { return m_dataSet; }
+    TGridHeader* Header() const { return m_header; }
+
+    // the column of the current cell; -1 when there is none
+    int SelectedColumn() const;
+    // the grid rows of the multi-selection, in ascending order
+    QList<int> SelectedRows() const;
+    // applies visibility and widths of the dataset's columns
+    void ApplyColumns();
+
+private:
+    void cursorToGrid();
+    void scheduleColumns();
+
+    QPointer<TBaseData> m_dataSet;
+    TGridHeader* m_header;
+    bool m_syncing = false;
+    int m_column = -1;
+    bool m_columnsPending = false;
+};
