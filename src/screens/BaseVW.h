@@ -1,0 +1,181 @@
+#pragma once
+
+#include "BaseF.h"
+#include "data/BaseData.h"
+#include "data/BaseDataProps.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class TCheckListBox;
+class TDataGrid;
+class TEditQx;
+
+// Runs a search with the filters of the search panel.
+using TSearchBaseEvent = std::function<void(const std::vector<TFilterProps>& filters)>;
+
+// The register screen: a toolbar, a grid page over the screen's grid dataset with quick
+// filters, title-click sorting and a search panel, and an edit page for one record.
+//
+// A derived screen binds its dataset (SetGridDataSet), puts its edit controls in formFields,
+// implements LoadRecord and RemoveRecord, overrides saveBtnClick to validate and post before
+// calling the base, sets searchEvent when it is searchable, and calls InitView from its show
+// event. Preferences of the search panel are kept under the screen's ClassName().
+class TBaseView : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TBaseView(QWidget* parent = nullptr);
+    ~TBaseView() override;
+
+    void SetGridDataSet(TBaseData* dataSet);
+    TBaseData* GridDataSet() const;
+    // Gives a secondary grid the context menu; its "Filtrar" narrows that grid's own filter.
+    void AttachContextMenu(QTableView* secondaryGrid);
+
+    virtual bool HasRecord();
+    virtual void SetFieldConditions(TFieldProps& props);
+    virtual void LoadSearchFields(TBaseData* dataSet);
+    // operatorCode is an operator button's caption ("=", "!=", "i..", "\"\"" …)
+    virtual void AddFilter(const QString& operatorCode);
+    virtual void RemoveRecord() = 0;
+    virtual void InitView(const QString& formName, const QString& gridCaption = QString(),
+                          bool filterable = false);
+
+    // Actions; the buttons and menu items call them and show their errors.
+    virtual void addBtnClick();
+    virtual void updateBtnClick();
+    virtual void removeBtnClick();
+    // The base part: leaves the edit page. Screens post first and call it when that worked.
+    virtual void saveBtnClick();
+    virtual void refreshBtnClick();
+    virtual void searchBtnClick();
+    void Copiar1Click();
+    void Somarcoluna1Click();
+    void Filtrar1Click();
+    void Limparfiltros1Click();
+    void filterGroupBtnsButtonClicked(QAbstractButton* button);
+    // Sorts by the column; with vShiftClick set, extends the current order.
+    void gridTitleClick(int column);
+    void searchBaseFieldListChange();
+    void searchBaseFieldValuesCheckComboClickCheck(QListWidgetItem* item);
+    void searchBaseGroupValueEqualsBtnClick(QAbstractButton* button);
+    void searchBaseIsDateAndHourClick();
+    void searchBaseIsPeriodClick();
+    void searchBaseMultiConditionClick();
+    void searchBaseSearchBtnClick();
+    void searchBaseUndoBtnClick();
+
+    // The searchable column chosen in the search panel; null when none.
+    TFieldProps* SelectedSearchField() const;
+    const std::vector<TFilterProps>& PendingFilters() const { return pendingFilters; }
+    const std::vector<QPushButton*>& QuickFilterButtons() const { return filterButtons; }
+
+    // Controls
+    QWidget* toolbar;
+    QToolButton* addBtn;
+    QToolButton* updateBtn;
+    QToolButton* removeBtn;
+    QToolButton* refreshBtn;
+    QToolButton* searchBtn;
+    QTabWidget* page;
+    QWidget* abaGrid;
+    TDataGrid* grid;
+    QMenu* contextMenu;
+    QAction* Copiar1;
+    QAction* Somarcoluna1;
+    QAction* Filtrar1;
+    QAction* Limparfiltros1;
+    QWidget* filterOptionsPanel;
+    QWidget* filterGroupBtns;
+    QSplitter* gridSplitter;
+    QWidget* searchBasePanel;
+    QWidget* abaCadastro;
+    QScrollArea* scrollBox;
+    QWidget* formFields;
+    QWidget* panelBtns;
+    QPushButton* saveBtn;
+    QWidget* abaFiltro;
+
+    // Search panel
+    QComboBox* searchBaseFieldList;
+    QWidget* searchBaseValueGroup;
+    QLineEdit* searchBaseFieldValue;
+    TEditQx* searchBaseFieldValueNumber;
+    TCheckListBox* searchBaseFieldValuesCheckCombo;
+    QWidget* searchBaseDateGroup;
+    QCheckBox* searchBaseIsPeriod;
+    QCheckBox* searchBaseIsDateAndHour;
+    QLineEdit* searchBaseFieldValue1;
+    QLineEdit* searchBaseFieldValue2;
+    QWidget* searchBaseGroupBtns;
+    QPushButton* searchBaseGroupValueEqualsBtn;
+    QPushButton* searchBaseGroupValueDifBtn;
+    QPushButton* searchBaseGroupValueGreaterBtn;
+    QPushButton* searchBaseGroupLessBtn;
+    QPushButton* searchBaseGroupGreaterOrEqualsBtn;
+    QPushButton* searchBaseGroupLessOrEqualsBtn;
+    QPushButton* searchBaseGroupValueStartsBtn;
+    QPushButton* searchBaseGroupValueEndsBtn;
+    QPushButton* searchBaseGroupValueContainsBtn;
+    QPushButton* searchBaseGroupValueEmptyBtn;
+    QCheckBox* searchBaseMultiCondition;
+    QListWidget* searchBaseList;
+    QPushButton* searchBaseSearchBtn;
+    QPushButton* searchBaseUndoBtn;
+
+    bool vShiftClick = false;
+    std::vector<TFilterProps> filters; // quick filters of the grid
+    TSearchBaseEvent searchEvent;
+    bool IsFilterable = false;
+
+    // Masks of the search panel's date inputs.
+    static const QString DateMask;
+    static const QString DateTimeMask;
+    static const QString TimeMask;
+
+protected:
+    // FormKeyDown / FormKeyUp: Shift held for multi-column sorting
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QVariant ReadPreference(const QString& name, const QVariant& defaultValue) const;
+    void WritePreference(const QString& name, const QVariant& value) const;
+
+private:
+    void buildToolbar();
+    void buildGridPage();
+    void buildSearchPanel();
+    void buildEditPages();
+    QPushButton* operatorButton(const QString& name, const QString& caption);
+    void showPage(QWidget* tab, bool visible);
+    bool canFocus(QWidget* control) const;
+    void enableRangeOperators(bool enabled);
+    QString searchKey(const TFieldProps& props, const QString& suffix = QString()) const;
+    void runSearch(const std::vector<TFilterProps>& filters);
+    void applyQuickFilters();
+    void clearQuickFilters();
+    void removePendingFilter(int index);
+    QTableView* takeMenuGrid();
+
+    QPointer<TBaseData> m_dataSet;
+    QPointer<QTableView> m_menuGrid;
+    std::vector<std::unique_ptr<TFieldProps>> searchFields;
+    std::vector<TFilterProps> pendingFilters;
+    std::vector<QPushButton*> filterButtons;
+};
