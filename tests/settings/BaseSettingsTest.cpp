@@ -1,0 +1,105 @@
+#include "MessageRecorder.h"
+#include "TestSupport.h"
+
+#include "data/BaseSingleton.h"
+#include "settings/BaseSettings.h"
+#include "settings/RegistroWin.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class BaseSettingsTest : public FolderTest {
+protected:
+    void TearDown() override {
+        TAppSettings::setEnginePlugin(QString());
+        FolderTest::TearDown();
+    }
+    QString defaultDatabase() const { return programFolder() + "KESTRAM.fdb"; }
+    static QString stored(const char* name) {
+        return RegistroWin::Read("DB", name, QString()).toString();
+    }
+    void engineMissing() { TAppSettings::setEnginePlugin(programFolder() + "no-engine.so"); }
+    MessageRecorder messages;
+};
+
+const QString kMissingEngine = "Atenção !!! Falta instalar o \"firebird3.0-server-core\"";
+
+TEST_F(BaseSettingsTest, LoadsTheStoredLocationAndBuildsTheConnectionString) {
+    RegistroWin::Write("DB", "ServerName", QString("escritorio"));
+    RegistroWin::Write("DB", "DataBaseName", QString("/srv/firebird/kestram.fdb"));
+    engineMissing(); // only a first run checks the engine
+    TAppSettings settings;
+    EXPECT_EQ(settings.serverName(), "escritorio");
+    EXPECT_EQ(settings.dataBaseName(), "/srv/firebird/kestram.fdb");
+    EXPECT_EQ(settings.connectionString(), ";databaseName=escritorio:/srv/firebird/kestram.fdb");
+    EXPECT_FALSE(QFile::exists(defaultDatabase()));
+    EXPECT_TRUE(messages.empty());
+
+    settings.setServerName("127.0.0.1");
+    settings.setDataBaseName("/tmp/outro.fdb");
+    EXPECT_EQ(settings.connectionString(), ";databaseName=127.0.0.1:/tmp/outro.fdb");
+    EXPECT_TRUE(settings.SaveSettings());
+    EXPECT_EQ(stored("ServerName"), "127.0.0.1");
+    EXPECT_EQ(stored("DataBaseName"), "/tmp/outro.fdb");
+
+    settings.UpdateConnectionString("/var/x.fdb");
+    EXPECT_EQ(stored("ConnectionString"), ";databaseName=127.0.0.1:/var/x.fdb");
+    EXPECT_EQ(settings.connectionString(), ";databaseName=127.0.0.1:/tmp/outro.fdb");
+}
+
+TEST_F(BaseSettingsTest, FirstRunMakesAWorkingDatabaseBesideTheProgram) {
+    RegistroWin::Write("DB", "DataBaseName", QString("   ")); // blank counts as none
+    TAppSettings settings;
+    ASSERT_TRUE(QFile::exists(defaultDatabase()));
+    EXPECT_EQ(settings.serverName(), "127.0.0.1");
+    EXPECT_EQ(settings.dataBaseName(), QFileInfo(defaultDatabase()).absoluteFilePath());
+    EXPECT_EQ(stored("ServerName"), "127.0.0.1");
+    EXPECT_EQ(stored("DataBaseName"), settings.dataBaseName());
+    EXPECT_TRUE(messages.empty());
+
+    TBaseContext context;
+    context.ConfigureStr(settings.connectionString());
+    QString error;
+    EXPECT_TRUE(context.conectar(error)) << error.toStdString();
+    EXPECT_EQ(context.SqlScalar("select count(*) from account").AsInteger, 0);
+}
+
+TEST_F(BaseSettingsTest, FirstRunUsesTheDatabaseAlreadyBesideTheProgram) {
+    ASSERT_TRUE(QFile::copy(TemplateDatabase(), defaultDatabase()));
+    const QDateTime modified = QFileInfo(defaultDatabase()).lastModified();
+    TAppSettings settings;
+    EXPECT_EQ(stored("ServerName"), "127.0.0.1");
+    EXPECT_EQ(stored("DataBaseName"), QFileInfo(defaultDatabase()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(defaultDatabase()).lastModified(), modified);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(BaseSettingsTest, FirstRunWithoutTheEngineWarnsAndGoesOn) {
+    engineMissing();
+    {
+        TAppSettings settings;
+        EXPECT_FALSE(QFile::exists(defaultDatabase()));
+        EXPECT_EQ(settings.connectionString(), ";databaseName=:");
+        EXPECT_EQ(stored("DataBaseName"), "");
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.last().kind, TMessageKind::Error);
+        EXPECT_EQ(messages.last().caption, "Erro");
+        EXPECT_EQ(messages.last().text, kMissingEngine);
+    }
+    // a database copied beside the program is still taken, and the warning still shown
+    messages.clear();
+    ASSERT_TRUE(QFile::copy(TemplateDatabase(), defaultDatabase()));
+    TAppSettings settings;
+    EXPECT_EQ(settings.dataBaseName(), QFileInfo(defaultDatabase()).absoluteFilePath());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.last().text, kMissingEngine);
+}
+
+TEST_F(BaseSettingsTest, TheEngineOfThisMachineIsFound) {
+    EXPECT_TRUE(QFileInfo::exists(TAppSettings::EnginePlugin()))
+        << TAppSettings::EnginePlugin().toStdString();
+}
+
+} // namespace
