@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLineEdit>
+
+enum TMoedaFormat { fNumber, fMoney, fFixed, fInteger };
+
+// The edit of every amount, quantity and number: shows its value formatted in the user's
+// locale and right-aligned, accepts only digits, one decimal separator and a leading minus,
+// and drops the formatting while it has the focus.
+class TEditQx : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(TMoedaFormat Formato READ Formato WRITE setFormato)
+    Q_PROPERTY(QString FormatSize READ FormatSize WRITE setFormatSize)
+    Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE setDisplayFormat)
+    Q_PROPERTY(double AsValue READ AsValue WRITE setAsValue USER true)
+
+public:
+    explicit TEditQx(QWidget* parent = nullptr);
+
+    TMoedaFormat Formato() const { return ftipo; }
+    void setFormato(TMoedaFormat value);
+    // "<width>.<decimals>" as in a printf format; the default "0.2" shows two decimals.
+    const QString& FormatSize() const { return Fsize; }
+    void setFormatSize(const QString& value) { Fsize = value; }
+    // For fInteger, the number of digits the value is padded to with zeros.
+    const QString& DisplayFormat() const { return FZeros; }
+    void setDisplayFormat(const QString& value);
+
+    // Raises an Exception when the text is not a number.
+    double AsValue() const;
+    void setAsValue(double value);
+    int AsInteger() const;
+    QString AsString() const;
+    double AsFloat() const { return AsValue(); }
+
+    // The text that shows value in the given format and locale.
+    static QString FormatValue(double value, TMoedaFormat format, const QString& formatSize,
+                               const QString& displayFormat, const QLocale& locale);
+    // The value of a text shown or typed in the locale; raises an Exception when not a number.
+    static double ParseValue(const QString& text, const QLocale& locale);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QString FZeros;
+    int tamanhoZeros = 0;
+    TMoedaFormat ftipo = fInteger;
+    QString Fsize = QStringLiteral("0.2");
+};

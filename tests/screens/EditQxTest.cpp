@@ -1,0 +1,178 @@
+#include "MessageRecorder.h"
+#include "TestSupport.h"
+
+#include "data/Exception.h"
+#include "screens/qx_edits_dx.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
+
+namespace {
+
+class EditQxTest : public FolderTest {
+protected:
+    TEditQx edit;
+
+    static void focus(QWidget* widget, QEvent::Type type,
+                      Qt::FocusReason reason = Qt::TabFocusReason) {
+        QFocusEvent event(type, reason);
+        QApplication::sendEvent(widget, &event);
+    }
+};
+
+// The blank inside a currency text is a no-break space in this locale.
+QString plainBlanks(QString text) {
+    return text.replace(QChar(0x00A0), ' ');
+}
+
+struct Shown {
+    TMoedaFormat format;
+    const char* size;
+    const char* zeros;
+    double value;
+    const char* text;
+    double readBack;
+};
+
+TEST_F(EditQxTest, ShowsValuesInTheLocaleAndReadsThemBack) {
+    const Shown cases[] = {
+        {fNumber, "0.2", "", 1234.5, "1.234,50", 1234.5},
+        {fNumber, "0.2", "", -1234567.891, "-1.234.567,89", -1234567.89},
+        {fNumber, "0.3", "", 0.5, "0,500", 0.5},
+        {fNumber, "0", "", 2, "2,00", 2},
+        {fNumber, "10.2", "", 1.5, "      1,50", 1.5},
+        {fFixed, "0.2", "", 1234.5, "1234,50", 1234.5},
+        {fMoney, "0.2", "", 1234.5, "R$ 1.234,50", 1234.5},
+        {fMoney, "0.2", "", -3, "R$ -3,00", -3},
+        {fInteger, "0.2", "", 42.9, "42", 42},
+        {fInteger, "0.2", "0000", 42, "0042", 42},
+        {fInteger, "0.2", "0000", 123456, "123456", 123456},
+        {fInteger, "0.2", "0000", -42, "-042", -42},
+        {fInteger, "0.2", "", 1234567, "1234567", 1234567},
+    };
+    for (const Shown& c : cases) {
+        SCOPED_TRACE(c.text);
+        TEditQx field;
+        field.setFormato(c.format);
+        field.setFormatSize(c.size);
+        field.setDisplayFormat(c.zeros);
+        field.setAsValue(c.value);
+        EXPECT_EQ(plainBlanks(field.text()), c.text);
+        EXPECT_DOUBLE_EQ(field.AsValue(), c.readBack);
+        EXPECT_DOUBLE_EQ(field.AsFloat(), c.readBack);
+    }
+}
+
+struct Parsed {
+    const char* text;
+    double value;
+    int integer;
+};
+
+TEST_F(EditQxTest, ParsesTypedAndFormattedTexts) {
+    const Parsed cases[] = {
+        {"", 0, 0},
+        {"   ", 0, 0},
+        {"-", 0, 0},
+        {"7,9", 7.9, 7},
+        {"-7,9", -7.9, -7},
+        {" 1.234,50 ", 1234.5, 1234},
+        {"R$ 10,25", 10.25, 10},
+        {"r$10", 10, 10},
+        {"R$\u00a01.000,00", 1000, 1000},
+        {"1.5", 15, 15}, // a point is a thousand separator here
+    };
+    for (const Parsed& c : cases) {
+        SCOPED_TRACE(c.text);
+        edit.setText(QString::fromUtf8(c.text));
+        EXPECT_DOUBLE_EQ(edit.AsValue(), c.value);
+        EXPECT_EQ(edit.AsInteger(), c.integer);
+    }
+    edit.setText("  12a ");
+    EXPECT_EQ(edit.AsString(), "12a");
+    for (const char* text : {"12a", "1,2,3", "--1"}) {
+        edit.setText(text);
+        EXPECT_THROW(edit.AsValue(), Exception) << text;
+    }
+}
+
+struct Typed {
+    const char* start;
+    bool selectAll;
+    const char* keys;
+    const char* result;
+};
+
+TEST_F(EditQxTest, TypingAcceptsOnlyANumber) {
+    const Typed cases[] = {
+        {"", false, "12.5", "12,5"},  // the thousand separator becomes the decimal one
+        {"", false, "1,2,3", "1,23"}, // one decimal separator
+        {"12,5", false, ".", "12,5"},
+        {"", false, "1a b2x", "12"}, // letters and blanks are ignored
+        {"", false, "-3", "-3"},     // minus on an empty text
+        {"12", false, "-", "12"},    // but not inside a number
+        {"12", true, "-", "-"},      // or replacing the whole selection
+        {"12,5", true, "7", "7"},
+        {"12,5", true, ",", "12,5"}, // the separator is still there, selected or not
+    };
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " + " + c.keys);
+        edit.setText(c.start);
+        edit.end(false);
+        if (c.selectAll)
+            edit.selectAll();
+        QTest::keyClicks(&edit, c.keys);
+        EXPECT_EQ(edit.text(), c.result);
+    }
+    edit.setText("123");
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Home);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.text(), "2");
+}
+
+TEST_F(EditQxTest, DropsTheFormattingWhileFocused) {
+    edit.setFormato(fMoney);
+    edit.setAsValue(1234.5);
+    focus(&edit, QEvent::FocusIn);
+    EXPECT_EQ(edit.text(), "1.234,50");
+    EXPECT_EQ(edit.selectedText(), "1.234,50");
+    edit.setText("99,5");
+    focus(&edit, QEvent::FocusOut);
+    EXPECT_EQ(plainBlanks(edit.text()), "R$ 99,50");
+
+    // switching to another window is not leaving the field
+    focus(&edit, QEvent::FocusIn);
+    edit.setText("5");
+    focus(&edit, QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(edit.text(), "5");
+}
+
+TEST_F(EditQxTest, LeavingWithATextThatIsNotANumberShowsTheError) {
+    MessageRecorder messages;
+    edit.setFormato(fNumber);
+    edit.setText("1,2,3");
+    focus(&edit, QEvent::FocusOut);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.last().kind, TMessageKind::Error);
+    EXPECT_EQ(messages.last().caption, "Erro");
+    EXPECT_TRUE(messages.last().text.contains("1,2,3"));
+    EXPECT_EQ(edit.text(), "1,2,3");
+}
+
+TEST_F(EditQxTest, StartsAsAnIntegerZero) {
+    EXPECT_EQ(edit.Formato(), fInteger);
+    EXPECT_EQ(edit.FormatSize(), "0.2");
+    EXPECT_EQ(edit.text(), "0");
+    EXPECT_EQ(edit.width(), 121);
+    EXPECT_TRUE(edit.alignment() & Qt::AlignRight);
+    edit.setDisplayFormat("000");
+    edit.setDisplayFormat(""); // an empty format is ignored
+    edit.setAsValue(7);
+    EXPECT_EQ(edit.text(), "007");
+    EXPECT_EQ(edit.property("AsValue").toDouble(), 7);
+}
+
+} // namespace
