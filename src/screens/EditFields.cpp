@@ -1,0 +1,62 @@
+#include "EditFields.h"
+
+#include "FormControls.h"
+#include "qx_edits_dx.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+TEditFields::TEditFields(QWidget* formFields)
+    : m_parent(formFields), m_layout(new QFormLayout(formFields)) {
+    m_layout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    m_layout->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+template <typename T> T* TEditFields::add(T* control, const QString& name, const QString& label) {
+    control->setObjectName(name);
+    control->setProperty("tag", kTag);
+    if (label.isEmpty())
+        m_layout->addRow(control);
+    else
+        m_layout->addRow(label, control);
+    return control;
+}
+
+QLineEdit* TEditFields::AddText(const QString& name, const QString& label, int maxLength) {
+    auto* edit = add(new QLineEdit(m_parent), name, label);
+    if (maxLength > 0) {
+        edit->setMaxLength(maxLength);
+        // wide enough for what it takes, within reason
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * std::min(maxLength, 60) +
+                              16);
+    }
+    return edit;
+}
+
+QLineEdit* TEditFields::AddMasked(const QString& name, const QString& label,
+                                  const QString& inputMask) {
+    auto* edit = add(new QLineEdit(m_parent), name, label);
+    edit->setInputMask(inputMask);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 24);
+    return edit;
+}
+
+TEditQx* TEditFields::AddInteger(const QString& name, const QString& label) {
+    auto* edit = add(new TEditQx(m_parent), name, label);
+    edit->setFormato(fInteger);
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 10 + 16);
+    return edit;
+}
+
+TRadioGroup* TEditFields::AddRadioGroup(const QString& name, const QString& title,
+                                        const QStringList& items) {
+    return add(new TRadioGroup(title, items, m_parent), name, QString());
+}
+
+QComboBox* TEditFields::AddDropDownList(const QString& name, const QString& label) {
+    auto* combo = add(new QComboBox(m_parent), name, label);
+    combo->setEditable(false);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return combo;
+}

@@ -1,0 +1,217 @@
+#include "TestSupport.h"
+
+#include "MessageRecorder.h"
+#include "data/HelperUtils.h"
+#include "registers/AccountVW.h"
+#include "registers/ClientVW.h"
+#include "registers/ClubListVW.h"
+#include "screens/FormControls.h"
+#include "screens/qx_edits_dx.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The register screens driven as a user does: buttons, typed texts, the grid's rows.
+class RegisterScreensTest : public DatabaseTest {
+protected:
+    template <typename View> std::unique_ptr<View> open() {
+        auto view = std::make_unique<View>();
+        view->show();
+        return view;
+    }
+    template <typename T> T* control(QWidget* view, const char* name) {
+        T* found = view->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->clear();
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, text);
+    }
+    static QStringList column(TBaseData* data, const char* name) {
+        QStringList values;
+        for (int row = 0; row < data->Count(); ++row)
+            values << data->DisplayText(row, data->FieldIndex(QLatin1String(name)));
+        return values;
+    }
+    static bool editing(const TBaseView& view) {
+        return view.page->currentWidget() == view.abaCadastro;
+    }
+    static QString editCaption(const TBaseView& view) {
+        return view.page->tabText(view.page->indexOf(view.abaCadastro));
+    }
+    void selectRow(TBaseView& view, const QString& column, const QString& value) {
+        TBaseData* data = view.GridDataSet();
+        for (data->First(); !data->Eof(); data->Next())
+            if (data->fstr(column) == value)
+                return;
+        ADD_FAILURE() << "no row with " << value.toStdString();
+    }
+    void refuseInserts(const char* table) {
+        context().SqlExec("create exception e_refused 'Recusado pelo banco'");
+        context().Transacao()->commit();
+        context().SqlExec(QStringLiteral("create trigger refuse_insert for %1 before insert as "
+                                         "begin exception e_refused; end")
+                              .arg(QLatin1String(table)));
+        context().Transacao()->commit();
+    }
+
+    MessageRecorder messages{true};
+};
+
+TEST_F(RegisterScreensTest, AccountsAreAddedChangedAndRemoved) {
+    auto view = open<TAccountView>();
+    EXPECT_EQ(view->windowTitle(), "Cadastro de contas");
+    EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaGrid)), "Contas");
+    EXPECT_FALSE(view->searchBtn->isVisible());
+    EXPECT_EQ(view->GridDataSet()->Count(), 0);
+
+    view->addBtn->click();
+    EXPECT_TRUE(editing(*view));
+    EXPECT_EQ(editCaption(*view), "Cadastro de Conta");
+    auto* name = control<QLineEdit>(view.get(), "name");
+    EXPECT_EQ(name->maxLength(), 32);
+    EXPECT_FALSE(control<QLineEdit>(view.get(), "seq")->isEnabled());
+    type(name, "Joana d'Ávila");
+    type(control<QLineEdit>(view.get(), "cpf"), "123.456.789-09");
+    view->saveBtn->click();
+    EXPECT_FALSE(editing(*view));
+    EXPECT_EQ(column(view->GridDataSet(), "name"), QStringList({"Joana d'Ávila"}));
+    const QString seq = view->GridDataSet()->fstr("seq");
+
+    view->updateBtn->click();
+    EXPECT_EQ(editCaption(*view), "Alteração de Conta");
+    EXPECT_EQ(name->text(), "Joana d'Ávila");
+    EXPECT_EQ(control<QLineEdit>(view.get(), "seq")->text(), seq);
+    type(control<QLineEdit>(view.get(), "cpf"), "000");
+    view->saveBtn->click();
+    EXPECT_EQ(column(view->GridDataSet(), "cpf"), QStringList({"000"}));
+    EXPECT_EQ(column(view->GridDataSet(), "seq"), QStringList({seq}));
+
+    messages.setConfirmAnswer(false);
+    view->removeBtn->click();
+    EXPECT_EQ(messages.last().text, "Deseja mesme excluir o registro?");
+    EXPECT_EQ(view->GridDataSet()->Count(), 1);
+    messages.setConfirmAnswer(true);
+    view->removeBtn->click();
+    EXPECT_EQ(view->GridDataSet()->Count(), 0);
+    EXPECT_EQ(context().SqlScalar("select count(*) from account where isactive = 0").AsInteger, 1);
+}
+
+TEST_F(RegisterScreensTest, AccountRemovalRefusedWhileACardExists) {
+    context().SqlExec("insert into account (id, seq, name) values ('a1', 0, 'Ana')");
+    context().SqlExec("insert into account_card (id, accountid, name, closeday, dueday) values "
+                      "('k1', 'a1', 'Visa', 1, 9)");
+    context().Transacao()->commit();
+    auto view = open<TAccountView>();
+    view->removeBtn->click();
+    EXPECT_EQ(messages.last().caption, "Erro");
+    EXPECT_EQ(messages.last().text, "Conta possui cartões cadastrados");
+    EXPECT_EQ(view->GridDataSet()->Count(), 1);
+}
+
+TEST_F(RegisterScreensTest, ADatabaseErrorKeepsTheEditPageWithWhatWasTyped) {
+    refuseInserts("account");
+    auto view = open<TAccountView>();
+    view->addBtn->click();
+    type(control<QLineEdit>(view.get(), "name"), "Rejeitada");
+    view->saveBtn->click();
+    EXPECT_EQ(messages.last().caption, "Erro");
+    EXPECT_TRUE(messages.last().text.contains("Recusado pelo banco"))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(editing(*view));
+    EXPECT_EQ(control<QLineEdit>(view.get(), "name")->text(), "Rejeitada");
+    EXPECT_FALSE(context().Transacao()->active());
+}
+
+TEST_F(RegisterScreensTest, ANewClubStartsFromTheEmptyClubAndRemovalFollowsItsRule) {
+    auto view = open<TClubListView>();
+    EXPECT_EQ(view->windowTitle(), "Cadastro de Clubes");
+    view->addBtn->click();
+    EXPECT_EQ(editCaption(*view), "Cadastro de Clube");
+    auto* type = control<TRadioGroup>(view.get(), "clubType");
+    auto* restart = control<QComboBox>(view.get(), "restarttype");
+    EXPECT_EQ(type->Items(), QStringList({"CIA Aéreas", "Bancos"}));
+    EXPECT_EQ(type->ItemIndex(), 0);
+    EXPECT_EQ(restart->currentText(), "Não se aplica");
+    EXPECT_EQ(restart->count(), 4);
+    EXPECT_EQ(control<TEditQx>(view.get(), "limitemissions")->AsInteger(), 0);
+    RegisterScreensTest::type(control<QLineEdit>(view.get(), "name"), "Esfera");
+    view->saveBtn->click();
+    EXPECT_EQ(column(view->GridDataSet(), "clubtype"), QStringList({"Cia Aérea"}));
+    EXPECT_EQ(column(view->GridDataSet(), "restarttype"), QStringList({"Não se aplica"}));
+
+    view->updateBtn->click();
+    type->SetItemIndex(1);
+    restart->setCurrentIndex(3);
+    control<TEditQx>(view.get(), "limitemissions")->setAsValue(25);
+    view->saveBtn->click();
+    EXPECT_EQ(column(view->GridDataSet(), "clubtype"), QStringList({"Banco"}));
+    EXPECT_EQ(column(view->GridDataSet(), "restarttype"), QStringList({"Após 365 dias"}));
+    EXPECT_EQ(column(view->GridDataSet(), "limitemissions"), QStringList({"25"}));
+
+    const QString club = view->GridDataSet()->fstr("id");
+    context().SqlExec("insert into account (id, seq, name) values ('a1', 0, 'Ana')");
+    context().SqlExec("insert into account_club (id, accountid, clubid) values ('m1', 'a1', '%s')",
+                      {club});
+    context().Transacao()->commit();
+    view->removeBtn->click();
+    EXPECT_EQ(messages.last().text, "Club has member account");
+    EXPECT_EQ(view->GridDataSet()->Count(), 1);
+    context().SqlExec("delete from account_club");
+    context().Transacao()->commit();
+    view->removeBtn->click();
+    EXPECT_EQ(view->GridDataSet()->Count(), 0);
+}
+
+TEST_F(RegisterScreensTest, ClientsKeepTheirBirthDateRules) {
+    auto view = open<TClientView>();
+    EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaGrid)), "Cliente");
+    view->addBtn->click();
+    EXPECT_EQ(editCaption(*view), "Cadastro de Clientes");
+    type(control<QLineEdit>(view.get(), "name"), "Bruno \"Bola\" Souza");
+    type(control<QLineEdit>(view.get(), "nickName"), "Bola");
+    view->saveBtn->click();
+    EXPECT_FALSE(editing(*view));
+    EXPECT_TRUE(context().SqlScalar("select birthdate from client").Value.isNull());
+    EXPECT_EQ(column(view->GridDataSet(), "birthdate"), QStringList({""}));
+
+    view->updateBtn->click();
+    auto* birth = control<QLineEdit>(view.get(), "birthDate");
+    type(birth, "17051990");
+    view->saveBtn->click();
+    EXPECT_EQ(column(view->GridDataSet(), "birthdate"), QStringList({"17/05/1990"}));
+
+    // an emptied date keeps the stored one
+    view->updateBtn->click();
+    EXPECT_EQ(birth->text(), "17/05/1990");
+    birth->clear();
+    view->saveBtn->click();
+    EXPECT_EQ(column(view->GridDataSet(), "birthdate"), QStringList({"17/05/1990"}));
+
+    // bad input stays on the edit page
+    view->updateBtn->click();
+    type(birth, "31021990");
+    view->saveBtn->click();
+    EXPECT_EQ(messages.last().text, "Existe um campo de data e/ou hora preenchido incorretamente");
+    EXPECT_TRUE(editing(*view));
+    type(birth, "01011990");
+    type(control<QLineEdit>(view.get(), "seq"), "x1");
+    view->saveBtn->click();
+    EXPECT_EQ(messages.last().caption, "Erro");
+    EXPECT_TRUE(editing(*view));
+    EXPECT_EQ(column(view->GridDataSet(), "name"), QStringList({"Bruno \"Bola\" Souza"}));
+
+    view->page->setCurrentWidget(view->abaGrid);
+    view->removeBtn->click();
+    EXPECT_EQ(view->GridDataSet()->Count(), 0);
+}
+
+} // namespace
