@@ -1,9 +1,260 @@
-#include "MainWindow.h"
+#include "MainView.h"
 
+#include "DataBaseAddresVW.h"
+#include "ToolbarIcons.h"
+#include "data/Exception.h"
+#include "data/MessageHook.h"
+#include "settings/RegistroWin.h"
+
+#include <QAction>
+#include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QShowEvent>
+#include <QToolBar>
+#include <algorithm>
+
+namespace {
+
+const QString kMaximized = QStringLiteral("Maximized");
+
+// The screens the menu and the toolbar open.
+const QString kClientView = QStringLiteral("TClientView");
+const QString kAccountView = QStringLiteral("TAccountView");
+const QString kAccountCardView = QStringLiteral("TAccountCardView");
+const QString kAccountClubView = QStringLiteral("TAccountClubView");
+const QString kClubListView = QStringLiteral("TClubListView");
+const QString kBatchView = QStringLiteral("TBatchView");
+const QString kInventoryView = QStringLiteral("TInventoryView");
+const QString kSaleView = QStringLiteral("TSaleView");
+const QString kPlanTypeView = QStringLiteral("TPlanTypeView");
+const QString kFinancialForecastView = QStringLiteral("TFinancialForecastView");
+const QString kFinancialView = QStringLiteral("TFinancialView");
+const QString kFinancialRecurrenceView = QStringLiteral("TFinancialRecurrenceView");
+
+} // namespace
 
 TMainView::TMainView(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiArea(this)) {
+    setObjectName(QStringLiteral("MainView"));
     setWindowTitle(QStringLiteral("KESTRAM - Gestão de Contas Cartões e Milhas"));
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
-    resize(1024, 700);
+    CreateToolBar();
+    CreateMenu();
+    WireScreens();
+
+    // the menu bar is not part of the client area the size is meant for
+    resize(1281, 741 + menuBar()->sizeHint().height());
+    if (const QScreen* current = screen()) {
+        const QRect available = current->availableGeometry();
+        QRect frame(QPoint(), size());
+        frame.moveCenter(available.center());
+        move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
+    }
+}
+
+// One line per screen, for example:
+//     WireScreen(kClientView, [] { return new TClientView; });
+void TMainView::WireScreens() {}
+
+QStringList TMainView::ScreenClasses() {
+    return {kClientView,      kAccountView,
+            kAccountCardView, kAccountClubView,
+            kClubListView,    kBatchView,
+            kInventoryView,   kSaleView,
+            kPlanTypeView,    kFinancialForecastView,
+            kFinancialView,   kFinancialRecurrenceView};
+}
+
+QAction* TMainView::ScreenAction(const QString& objectName, const QString& text,
+                                 const QString& screenClass) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(objectName);
+    action->setEnabled(m_factories.contains(screenClass));
+    connect(action, &QAction::triggered, this, [this, screenClass] { OpenScreen(screenClass); });
+    m_screenActions.insert(screenClass, action);
+    return action;
+}
+
+void TMainView::CreateToolBar() {
+    m_toolBar = addToolBar(QStringLiteral("Ferramentas"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(32, 32));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->toggleViewAction()->setEnabled(false);
+
+    const auto button = [this](const char* name, const QString& hint, const QString& screenClass) {
+        QAction* action = ScreenAction(QLatin1String(name), hint, screenClass);
+        action->setIcon(ToolbarIcon(QLatin1String(name)));
+        m_toolBar->addAction(action);
+    };
+    button("customerBtn", QStringLiteral("Clientes"), kClientView);
+    m_toolBar->addSeparator();
+    button("accountsBtn", QStringLiteral("Contas"), kAccountView);
+    button("cardsBtn", QStringLiteral("Cartões"), kAccountCardView);
+    button("clubsBtn", QStringLiteral("Clubes"), kAccountClubView);
+    m_toolBar->addSeparator();
+    button("buysBtn", QStringLiteral("Compras e transferências de pontos"), kBatchView);
+    button("historicPointsBtn", QStringLiteral("Histórico de pontos"), kInventoryView);
+    button("salesBtn", QStringLiteral("Vendas"), kSaleView);
+    m_toolBar->addSeparator();
+    button("planBtn", QStringLiteral("Plano de contas"), kPlanTypeView);
+    button("financialForecastBtn", QStringLiteral("Contas a receber e a pagar"),
+           kFinancialForecastView);
+    button("financialLancBtn", QStringLiteral("Lançamentos"), kFinancialView);
+    button("recurrencesBtn", QStringLiteral("Recorrências financeiras"), kFinancialRecurrenceView);
+    m_toolBar->addSeparator();
+
+    auto* leave =
+        new QAction(ToolbarIcon(QStringLiteral("leaveBtn")), QStringLiteral("Sair"), this);
+    leave->setObjectName(QStringLiteral("leaveBtn"));
+    connect(leave, &QAction::triggered, this, &QWidget::close);
+    m_toolBar->addAction(leave);
+}
+
+void TMainView::CreateMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    const auto menu = [bar](const char* name, const QString& title) {
+        QMenu* created = bar->addMenu(title);
+        created->setObjectName(QLatin1String(name));
+        return created;
+    };
+    const auto item = [this](QMenu* parent, const char* name, const QString& text,
+                             const QString& screenClass) {
+        parent->addAction(ScreenAction(QLatin1String(name), text, screenClass));
+    };
+
+    QMenu* registers = menu("Cadastros1", QStringLiteral("Cadastros"));
+    item(registers, "Clubs1", QStringLiteral("Clubes"), kClubListView);
+    item(registers, "Planodecontas1", QStringLiteral("Plano de contas"), kPlanTypeView);
+    registers->addSeparator();
+    item(registers, "Clientes1", QStringLiteral("Clientes"), kClientView);
+
+    QMenu* accounts = menu("Contasdeadministracao1", QStringLiteral("Contas de administração"));
+    item(accounts, "Administracaodecontas1", QStringLiteral("Administração de contas"),
+         kAccountView);
+    item(accounts, "Cartoes1", QStringLiteral("Cartões"), kAccountCardView);
+    item(accounts, "Clubes1", QStringLiteral("Clubes"), kAccountClubView);
+
+    QMenu* movement = menu("Movimento1", QStringLiteral("Movimento"));
+    item(movement, "Compravendatransferencias1", QStringLiteral("Compra / venda / transferencias"),
+         kBatchView);
+    item(movement, "Historicodepontos1", QStringLiteral("Histórico de pontos"), kInventoryView);
+    item(movement, "Vendas1", QStringLiteral("Vendas"), kSaleView);
+
+    QMenu* finance = menu("Financeiro1", QStringLiteral("Financeiro"));
+    item(finance, "Contasareceberepagar1", QStringLiteral("Contas a receber e pagar"),
+         kFinancialForecastView);
+    item(finance, "Historicofinanceiro1", QStringLiteral("Historico financeiro"), kFinancialView);
+    item(finance, "Recorrencias1", QStringLiteral("Recorrencias"), kFinancialRecurrenceView);
+
+    QMenu* more = menu("Mais1", QStringLiteral("Mais"));
+    QAction* next =
+        more->addAction(QStringLiteral("Alternar Janelas"), this, &TMainView::AlternarJanelas);
+    next->setObjectName(QStringLiteral("AlternarJanelas1"));
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+    more->addSeparator();
+    QAction* database =
+        more->addAction(QStringLiteral("Configurar Banco"), this, &TMainView::ConfigurarBanco);
+    database->setObjectName(QStringLiteral("ConfigurarBanco1"));
+    more->addSeparator();
+    QAction* about = more->addAction(QStringLiteral("Sobre"), this, &TMainView::Sobre);
+    about->setObjectName(QStringLiteral("Sobre1"));
+
+    QAction* leave = bar->addAction(QStringLiteral("Sair"));
+    leave->setObjectName(QStringLiteral("Sair1"));
+    connect(leave, &QAction::triggered, this, &QWidget::close);
+}
+
+void TMainView::WireScreen(const QString& screenClass, TScreenFactory factory) {
+    const bool wired = bool(factory);
+    m_factories.insert(screenClass, std::move(factory));
+    for (QAction* action : m_screenActions.values(screenClass))
+        action->setEnabled(wired);
+}
+
+QWidget* TMainView::OpenScreen(const QString& screenClass) {
+    const auto factory = m_factories.constFind(screenClass);
+    if (factory == m_factories.constEnd() || !*factory)
+        return nullptr;
+    QPointer<QMdiSubWindow>& window = m_screens[screenClass];
+    if (window && !window->widget()) { // the screen closed itself a moment ago
+        window->deleteLater();
+        window = nullptr;
+    }
+    if (!window) {
+        QWidget* screen = nullptr;
+        try {
+            screen = (*factory)();
+        } catch (const Exception& e) {
+            ShowMessage(TMessageKind::Error, QStringLiteral("Erro"), e.message());
+        }
+        if (!screen)
+            return nullptr;
+        // closing the screen destroys it; the next click makes a new one
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        window = m_mdiArea->addSubWindow(screen);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowIcon(ScreenIcon(screenClass));
+        // a screen that closes itself takes its frame with it
+        connect(screen, &QObject::destroyed, window, &QObject::deleteLater);
+        window->showMaximized();
+    } else {
+        window->show();
+    }
+    m_mdiArea->setActiveSubWindow(window);
+    return window->widget();
+}
+
+// the picture of the screen's toolbar button, when it has one
+QIcon TMainView::ScreenIcon(const QString& screenClass) const {
+    for (QAction* action : m_screenActions.values(screenClass))
+        if (!action->icon().isNull())
+            return action->icon();
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
+QWidget* TMainView::Screen(const QString& screenClass) const {
+    const QPointer<QMdiSubWindow> window = m_screens.value(screenClass);
+    return window ? window->widget() : nullptr;
+}
+
+void TMainView::AlternarJanelas() {
+    if (m_mdiArea->subWindowList().size() > 1)
+        m_mdiArea->activateNextSubWindow();
+}
+
+void TMainView::ConfigurarBanco() {
+    auto* dialog = new TDataBaseAddresView(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void TMainView::Sobre() {
+    ShowMessage(TMessageKind::Warning, QStringLiteral("KESTRAM"), QStringLiteral("?"));
+}
+
+void TMainView::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (isMaximized())
+        resize(1297, 800);
+    if (RegistroWin::Read(objectName(), kMaximized, false).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainView::closeEvent(QCloseEvent* event) {
+    RegistroWin::Write(objectName(), kMaximized, isMaximized());
+    QMainWindow::closeEvent(event);
 }

@@ -1,7 +1,9 @@
-#include "MainWindow.h"
+#include "MainView.h"
 #include "SignalQuit.h"
+#include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
 #include "data/Exception.h"
+#include "screens/MessageBoxes.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -41,8 +43,15 @@ int main(int argc, char* argv[]) {
     if (QLocale::system().language() == QLocale::C)
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     SignalQuit::startWaiting();
+    InstallMessageBoxes();
 
-    TMainView mainView;
-    mainView.show();
-    return app.exec();
+    int code = 0;
+    {
+        TMainView mainView;
+        mainView.show();
+        code = app.exec();
+    }
+    // the screens are gone; release what they shared while the database client is alive
+    TSingletons::ReleaseAll();
+    return code;
 }
