@@ -4,6 +4,9 @@
 #include "ToolbarIcons.h"
 #include "data/Exception.h"
 #include "data/MessageHook.h"
+#include "registers/AccountVW.h"
+#include "registers/ClientVW.h"
+#include "registers/ClubListVW.h"
 #include "settings/RegistroWin.h"
 
 #include <QAction>
@@ -58,9 +61,12 @@ TMainView::TMainView(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiA
     }
 }
 
-// One line per screen, for example:
-//     WireScreen(kClientView, [] { return new TClientView; });
-void TMainView::WireScreens() {}
+// One line per screen.
+void TMainView::WireScreens() {
+    WireScreen(kAccountView, [] { return new TAccountView; });
+    WireScreen(kClubListView, [] { return new TClubListView; });
+    WireScreen(kClientView, [] { return new TClientView; });
+}
 
 QStringList TMainView::ScreenClasses() {
     return {kClientView,      kAccountView,

@@ -81,11 +81,11 @@ TEST_F(MainViewTest, MenuListsEveryScreenAndDisablesThoseNotBuilt) {
     EXPECT_EQ(view.objectName(), "MainView");
     EXPECT_EQ(view.windowTitle(), "KESTRAM - Gestão de Contas Cartões e Milhas");
     const QStringList expected{
-        "Cadastros > Clubes (x)",
+        "Cadastros > Clubes",
         "Cadastros > Plano de contas (x)",
         "Cadastros > -",
-        "Cadastros > Clientes (x)",
-        "Contas de administração > Administração de contas (x)",
+        "Cadastros > Clientes",
+        "Contas de administração > Administração de contas",
         "Contas de administração > Cartões (x)",
         "Contas de administração > Clubes (x)",
         "Movimento > Compra / venda / transferencias (x)",
@@ -119,9 +119,9 @@ TEST_F(MainViewTest, ToolbarButtonsInOrderWithHintsAndPictures) {
         EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
     }
     const QStringList expected{
-        "customerBtn Clientes (x)",
+        "customerBtn Clientes",
         "|",
-        "accountsBtn Contas (x)",
+        "accountsBtn Contas",
         "cardsBtn Cartões (x)",
         "clubsBtn Clubes (x)",
         "|",
@@ -144,7 +144,7 @@ TEST_F(MainViewTest, AWiredScreenOpensOncePerClassFromMenuAndToolbar) {
     wire(view, "TClientView");
     EXPECT_TRUE(action(view, "customerBtn")->isEnabled());
     EXPECT_TRUE(action(view, "Clientes1")->isEnabled());
-    EXPECT_FALSE(action(view, "accountsBtn")->isEnabled());
+    EXPECT_FALSE(action(view, "cardsBtn")->isEnabled());
     view.show();
 
     action(view, "customerBtn")->trigger();
@@ -174,7 +174,7 @@ TEST_F(MainViewTest, AWiredScreenOpensOncePerClassFromMenuAndToolbar) {
     EXPECT_TRUE(view.mdiArea()->subWindowList().isEmpty());
     EXPECT_NE(view.OpenScreen("TClientView"), nullptr);
     EXPECT_EQ(made["TClientView"], 3);
-    EXPECT_EQ(view.OpenScreen("TAccountView"), nullptr); // not wired
+    EXPECT_EQ(view.OpenScreen("TAccountCardView"), nullptr); // not built yet
 }
 
 TEST_F(MainViewTest, CtrlF12SwitchesToTheNextScreen) {

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "MessageRecorder.h"
+#include "app/MainView.h"
 #include "data/HelperUtils.h"
 #include "registers/AccountVW.h"
 #include "registers/ClientVW.h"
@@ -8,6 +9,7 @@
 #include "screens/FormControls.h"
 #include "screens/qx_edits_dx.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,6 +214,24 @@ TEST_F(RegisterScreensTest, ClientsKeepTheirBirthDateRules) {
     view->page->setCurrentWidget(view->abaGrid);
     view->removeBtn->click();
     EXPECT_EQ(view->GridDataSet()->Count(), 0);
+}
+
+TEST_F(RegisterScreensTest, TheRegistersOpenFromTheMainWindow) {
+    TMainView main;
+    main.show();
+    const std::tuple<const char*, const char*, const char*> screens[] = {
+        {"accountsBtn", "TAccountView", "Cadastro de contas"},
+        {"Clubs1", "TClubListView", "Cadastro de Clubes"},
+        {"customerBtn", "TClientView", "Cadastro de clientes"},
+    };
+    for (const auto& [action, screenClass, caption] : screens) {
+        main.findChild<QAction*>(QLatin1String(action))->trigger();
+        QWidget* screen = main.Screen(QLatin1String(screenClass));
+        ASSERT_NE(screen, nullptr) << screenClass;
+        EXPECT_EQ(screen->windowTitle(), caption);
+        EXPECT_TRUE(static_cast<TBaseView*>(screen)->GridDataSet()->Active());
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace
