@@ -420,7 +420,10 @@ protected:
         grid.show();
     }
     void selectRows(const QList<int>& rows, int column) {
-        grid.setCurrentIndex(data->index(rows.first(), column));
+        // through the selection model: the view would read the keyboard's modifiers
+        grid.selectionModel()->setCurrentIndex(data->index(rows.first(), column),
+                                               QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
         for (int row : rows)
             grid.selectionModel()->select(data->index(row, column),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
