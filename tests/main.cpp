@@ -1,3 +1,6 @@
+#include "data/BaseSingleton.h"
+#include "data/firebird/FbConnection.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +11,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KESTRAM-tests"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // what the tests left behind goes first, while the database client is alive
+    TSingletons::ReleaseAll();
+    FbConnection::ShutdownClient();
+    return result;
 }

@@ -3,6 +3,7 @@
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
 #include "data/Exception.h"
+#include "data/firebird/FbConnection.h"
 #include "screens/MessageBoxes.h"
 
 #include <QApplication>
@@ -20,14 +21,17 @@ int createDatabase(int argc, char* argv[]) {
         err << "Uso: kestram --create-database ARQUIVO.fdb" << Qt::endl;
         return 2;
     }
+    int code = 0;
     try {
         DatabaseSchema::CreateDatabase(QString::fromLocal8Bit(argv[2]));
+        QTextStream(stdout) << "Banco de dados criado: " << QString::fromLocal8Bit(argv[2])
+                            << Qt::endl;
     } catch (const Exception& e) {
         err << e.message() << Qt::endl;
-        return 1;
+        code = 1;
     }
-    QTextStream(stdout) << "Banco de dados criado: " << QString::fromLocal8Bit(argv[2]) << Qt::endl;
-    return 0;
+    FbConnection::ShutdownClient();
+    return code;
 }
 
 } // namespace
@@ -53,5 +57,6 @@ int main(int argc, char* argv[]) {
     }
     // the screens are gone; release what they shared while the database client is alive
     TSingletons::ReleaseAll();
+    FbConnection::ShutdownClient();
     return code;
 }

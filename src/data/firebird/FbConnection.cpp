@@ -95,6 +95,14 @@ void FbConnection::setParam(const QString& name, const QString& value) {
     params << wanted + '=' + value;
 }
 
+void FbConnection::ShutdownClient() {
+    try {
+        fb::call([](auto* s) { fb::provider()->shutdown(s, 5000, fb_shutrsn_app_stopped); });
+    } catch (const Exception&) {
+        // the process is ending; there is no one left to tell
+    }
+}
+
 QString FbConnection::attachName(const QString& databaseName) {
     const QString name = databaseName.trimmed();
     return name.startsWith(QLatin1String(kLocalHost)) ? name.mid(int(strlen(kLocalHost))) : name;

@@ -40,6 +40,10 @@ public:
     void createDatabase(int pageSize = 8192);
     void dropDatabase();
 
+    // Stops the client library and the embedded engine's threads; the last call before the
+    // process ends, once every connection is closed.
+    static void ShutdownClient();
+
     // The name handed to the client library: the local address means the embedded engine.
     static QString attachName(const QString& databaseName);
 
