@@ -1,6 +1,7 @@
 #include "Format.h"
 
 #include "Exception.h"
+#include "ValueKind.h"
 
 #include <QLocale>
 
@@ -11,27 +12,12 @@ namespace {
         QStringLiteral("Formato '%1' inválido ou incompatível com o argumento").arg(format));
 }
 
-bool isNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+bool isInteger(const QVariant& value) {
+    return ValueKindOf(value) == TValueKind::Integer;
 }
 
-bool isInteger(const QVariant& value) {
-    return isNumber(value) && value.typeId() != QMetaType::Double &&
-           value.typeId() != QMetaType::Float;
+bool isNumber(const QVariant& value) {
+    return isInteger(value) || ValueKindOf(value) == TValueKind::Float;
 }
 
 QString formatOne(QChar type, const QVariant& value, int precision, const QString& format) {
@@ -76,8 +62,7 @@ QString formatOne(QChar type, const QVariant& value, int precision, const QStrin
         const QString text = value.toString();
         return precision >= 0 ? text.left(precision) : text;
     }
-    default:
-        invalid(format);
+    default: invalid(format);
     }
 }
 

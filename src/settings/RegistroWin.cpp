@@ -1,6 +1,7 @@
 #include "RegistroWin.h"
 
 #include "data/DateTime.h"
+#include "data/ValueKind.h"
 
 #include <QSettings>
 #include <memory>
@@ -10,30 +11,13 @@ namespace {
 enum class Kind { Unsupported, Integer, Boolean, Float, DateTime, Text };
 
 Kind kindOf(const QVariant& value) {
-    const QMetaType type = value.metaType();
-    if (type == QMetaType::fromType<TDateTime>())
-        return Kind::DateTime;
-    switch (type.id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return Kind::Integer;
-    case QMetaType::Bool:
-        return Kind::Boolean;
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return Kind::Float;
-    case QMetaType::QDateTime:
-        return Kind::DateTime;
-    case QMetaType::QString:
-        return Kind::Text;
-    default:
-        return Kind::Unsupported;
+    switch (ValueKindOf(value)) {
+    case TValueKind::Integer: return Kind::Integer;
+    case TValueKind::Boolean: return Kind::Boolean;
+    case TValueKind::Float: return Kind::Float;
+    case TValueKind::DateTime: return Kind::DateTime;
+    case TValueKind::Text: return Kind::Text;
+    default: return Kind::Unsupported;
     }
 }
 
@@ -92,10 +76,8 @@ QVariant RegistroWin::Read(const QString& identifier, const QString& key,
             return QVariant::fromValue(days);
         return days.isNull() ? QVariant(QDateTime()) : QVariant(days.toDateTime());
     }
-    case Kind::Text:
-        return stored.toString();
-    case Kind::Unsupported:
-        break;
+    case Kind::Text: return stored.toString();
+    case Kind::Unsupported: break;
     }
     return defaultValue;
 }
@@ -104,15 +86,9 @@ void RegistroWin::Write(const QString& identifier, const QString& key, const QVa
                         const QString& KeyPath) {
     QVariant stored;
     switch (kindOf(value)) {
-    case Kind::Integer:
-        stored = qint32(value.toLongLong());
-        break;
-    case Kind::Boolean:
-        stored = value.toBool() ? 1 : 0;
-        break;
-    case Kind::Float:
-        stored = value.toDouble();
-        break;
+    case Kind::Integer: stored = qint32(value.toLongLong()); break;
+    case Kind::Boolean: stored = value.toBool() ? 1 : 0; break;
+    case Kind::Float: stored = value.toDouble(); break;
     case Kind::DateTime:
         if (value.metaType() == QMetaType::fromType<TDateTime>())
             stored = value.value<TDateTime>().value();
@@ -121,11 +97,8 @@ void RegistroWin::Write(const QString& identifier, const QString& key, const QVa
                          ? TDateTime::fromDateTime(value.toDateTime()).value()
                          : 0.0;
         break;
-    case Kind::Text:
-        stored = value.toString();
-        break;
-    case Kind::Unsupported:
-        return;
+    case Kind::Text: stored = value.toString(); break;
+    case Kind::Unsupported: return;
     }
     openGroup(KeyPath, identifier)->setValue(key, stored);
 }

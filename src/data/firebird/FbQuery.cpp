@@ -3,6 +3,7 @@
 #include "FbApi.h"
 #include "FbConnection.h"
 #include "FbTransaction.h"
+#include "data/ValueKind.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -35,8 +36,7 @@ int bytesPerChar(int charset) {
         return 3;
     case 4: // UTF8
         return 4;
-    default:
-        return 1;
+    default: return 1;
     }
 }
 
@@ -112,10 +112,8 @@ bool FbColumn::isNumeric() const {
     case FbType::Integer:
     case FbType::BigInt:
     case FbType::Float:
-    case FbType::Double:
-        return true;
-    default:
-        return false;
+    case FbType::Double: return true;
+    default: return false;
     }
 }
 
@@ -197,46 +195,20 @@ void FbQuery::describeColumns() {
         column.name =
             QString::fromUtf8(fb::call([&](auto* s) { return m_outMeta->getAlias(s, i); }));
         switch (type) {
-        case SQL_SHORT:
-            column.type = FbType::SmallInt;
-            break;
-        case SQL_LONG:
-            column.type = FbType::Integer;
-            break;
-        case SQL_INT64:
-            column.type = FbType::BigInt;
-            break;
-        case SQL_FLOAT:
-            column.type = FbType::Float;
-            break;
+        case SQL_SHORT: column.type = FbType::SmallInt; break;
+        case SQL_LONG: column.type = FbType::Integer; break;
+        case SQL_INT64: column.type = FbType::BigInt; break;
+        case SQL_FLOAT: column.type = FbType::Float; break;
         case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            column.type = FbType::Double;
-            break;
-        case SQL_TEXT:
-            column.type = FbType::Char;
-            break;
-        case SQL_VARYING:
-            column.type = FbType::VarChar;
-            break;
-        case SQL_BLOB:
-            column.type = subType == 1 ? FbType::Text : FbType::Blob;
-            break;
-        case SQL_TYPE_DATE:
-            column.type = FbType::Date;
-            break;
-        case SQL_TYPE_TIME:
-            column.type = FbType::Time;
-            break;
-        case SQL_TIMESTAMP:
-            column.type = FbType::Timestamp;
-            break;
-        case SQL_BOOLEAN:
-            column.type = FbType::Boolean;
-            break;
-        case SQL_NULL:
-            column.type = FbType::Null;
-            break;
+        case SQL_D_FLOAT: column.type = FbType::Double; break;
+        case SQL_TEXT: column.type = FbType::Char; break;
+        case SQL_VARYING: column.type = FbType::VarChar; break;
+        case SQL_BLOB: column.type = subType == 1 ? FbType::Text : FbType::Blob; break;
+        case SQL_TYPE_DATE: column.type = FbType::Date; break;
+        case SQL_TYPE_TIME: column.type = FbType::Time; break;
+        case SQL_TIMESTAMP: column.type = FbType::Timestamp; break;
+        case SQL_BOOLEAN: column.type = FbType::Boolean; break;
+        case SQL_NULL: column.type = FbType::Null; break;
         default:
             throw Exception(QStringLiteral("Tipo de coluna não suportado (%1) em %2")
                                 .arg(type)
@@ -326,35 +298,19 @@ std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
     for (unsigned i = 0; i < count; ++i) {
         const QVariant& value = m_paramValues[i];
         unsigned type = 0, length = 0;
-        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
-        case QMetaType::UnknownType:
+        switch (value.isNull() ? TValueKind::Empty : ValueKindOf(value)) {
+        case TValueKind::Empty:
             type = fb::call([&](auto* s) { return declared->getType(s, i); }) & ~1u;
             length = fb::call([&](auto* s) { return declared->getLength(s, i); });
             break;
-        case QMetaType::Bool:
-            type = SQL_BOOLEAN, length = 1;
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-            type = SQL_INT64, length = 8;
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            type = SQL_DOUBLE, length = 8;
-            break;
-        case QMetaType::QDateTime:
-            type = SQL_TIMESTAMP, length = 8;
-            break;
-        case QMetaType::QDate:
-            type = SQL_TYPE_DATE, length = 4;
-            break;
-        case QMetaType::QTime:
-            type = SQL_TYPE_TIME, length = 4;
-            break;
-        default:
+        case TValueKind::Boolean: type = SQL_BOOLEAN, length = 1; break;
+        case TValueKind::Integer: type = SQL_INT64, length = 8; break;
+        case TValueKind::Float: type = SQL_DOUBLE, length = 8; break;
+        case TValueKind::DateTime: type = SQL_TIMESTAMP, length = 8; break;
+        case TValueKind::Date: type = SQL_TYPE_DATE, length = 4; break;
+        case TValueKind::Time: type = SQL_TYPE_TIME, length = 4; break;
+        case TValueKind::Text:
+        case TValueKind::Other:
             texts[i] = value.toString().toUtf8();
             type = SQL_VARYING, length = unsigned(std::max<qsizetype>(texts[i].size(), 1));
             fb::call([&](auto* s) { builder->setCharSet(s, i, 4); });
@@ -378,35 +334,28 @@ std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
                        value.isNull() ? -1 : 0);
         if (value.isNull())
             continue;
-        switch (value.typeId()) {
-        case QMetaType::Bool:
+        switch (ValueKindOf(value)) {
+        case TValueKind::Boolean:
             writeAs<FB_BOOLEAN>(at, value.toBool() ? FB_TRUE : FB_FALSE);
             break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-            writeAs<qint64>(at, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            writeAs<double>(at, value.toDouble());
-            break;
-        case QMetaType::QDateTime: {
-            const QDateTime dt = value.toDateTime();
+        case TValueKind::Integer: writeAs<qint64>(at, value.toLongLong()); break;
+        case TValueKind::Float: writeAs<double>(at, value.toDouble()); break;
+        case TValueKind::DateTime: {
+            const QDateTime dt = DateTimeOf(value);
             writeAs<ISC_DATE>(at, ISC_DATE(dt.date().toJulianDay() - kIscDateToJulianDay));
             writeAs<ISC_TIME>(at + sizeof(ISC_DATE),
                               ISC_TIME(dt.time().msecsSinceStartOfDay() * 10));
             break;
         }
-        case QMetaType::QDate:
+        case TValueKind::Date:
             writeAs<ISC_DATE>(at, ISC_DATE(value.toDate().toJulianDay() - kIscDateToJulianDay));
             break;
-        case QMetaType::QTime:
+        case TValueKind::Time:
             writeAs<ISC_TIME>(at, ISC_TIME(value.toTime().msecsSinceStartOfDay() * 10));
             break;
-        default:
+        case TValueKind::Empty:
+        case TValueKind::Text:
+        case TValueKind::Other:
             writeAs<ISC_USHORT>(at, ISC_USHORT(texts[i].size()));
             std::memcpy(at + 2, texts[i].constData(), size_t(texts[i].size()));
         }
@@ -547,10 +496,8 @@ QString FbQuery::textAt(int index) const {
             text.truncate(column.length);
         return text;
     }
-    case FbType::Text:
-        return QString::fromUtf8(m_blobs[size_t(index)]);
-    default:
-        return {};
+    case FbType::Text: return QString::fromUtf8(m_blobs[size_t(index)]);
+    default: return {};
     }
 }
 
@@ -559,17 +506,10 @@ double FbQuery::scaled(int index) const {
     const unsigned char* at = m_row.data() + column.offset;
     double raw = 0;
     switch (column.type) {
-    case FbType::SmallInt:
-        raw = readAs<ISC_SHORT>(at);
-        break;
-    case FbType::Integer:
-        raw = readAs<ISC_LONG>(at);
-        break;
-    case FbType::BigInt:
-        raw = double(readAs<ISC_INT64>(at));
-        break;
-    default:
-        return 0;
+    case FbType::SmallInt: raw = readAs<ISC_SHORT>(at); break;
+    case FbType::Integer: raw = readAs<ISC_LONG>(at); break;
+    case FbType::BigInt: raw = double(readAs<ISC_INT64>(at)); break;
+    default: return 0;
     }
     return column.scale > 0 ? raw / kPowersOfTen[std::min(column.scale, 18)] : raw;
 }
@@ -588,14 +528,11 @@ qint64 FbQuery::asInt64(int index) const {
                    : column.type == FbType::Integer ? readAs<ISC_LONG>(at)
                                                     : readAs<ISC_SHORT>(at);
         return std::llround(scaled(index));
-    case FbType::Boolean:
-        return asBool(index) ? 1 : 0;
+    case FbType::Boolean: return asBool(index) ? 1 : 0;
     case FbType::Char:
     case FbType::VarChar:
-    case FbType::Text:
-        return textAt(index).trimmed().toLongLong();
-    default:
-        return std::llround(asDouble(index));
+    case FbType::Text: return textAt(index).trimmed().toLongLong();
+    default: return std::llround(asDouble(index));
     }
 }
 
@@ -607,24 +544,17 @@ double FbQuery::asDouble(int index) const {
     switch (column.type) {
     case FbType::SmallInt:
     case FbType::Integer:
-    case FbType::BigInt:
-        return scaled(index);
-    case FbType::Float:
-        return readAs<float>(at);
-    case FbType::Double:
-        return readAs<double>(at);
-    case FbType::Boolean:
-        return asBool(index) ? 1 : 0;
+    case FbType::BigInt: return scaled(index);
+    case FbType::Float: return readAs<float>(at);
+    case FbType::Double: return readAs<double>(at);
+    case FbType::Boolean: return asBool(index) ? 1 : 0;
     case FbType::Date:
     case FbType::Time:
-    case FbType::Timestamp:
-        return asDateTime(index).value();
+    case FbType::Timestamp: return asDateTime(index).value();
     case FbType::Char:
     case FbType::VarChar:
-    case FbType::Text:
-        return textAt(index).trimmed().toDouble();
-    default:
-        return 0;
+    case FbType::Text: return textAt(index).trimmed().toDouble();
+    default: return 0;
     }
 }
 
@@ -637,17 +567,14 @@ TDateTime FbQuery::asDateTime(int index) const {
         return double(date + kIscDateToJulianDay - kEpochJulianDay);
     };
     switch (column.type) {
-    case FbType::Date:
-        return TDateTime(days(readAs<ISC_DATE>(at)));
-    case FbType::Time:
-        return TDateTime(readAs<ISC_TIME>(at) / kIscTimeUnitsPerDay);
+    case FbType::Date: return TDateTime(days(readAs<ISC_DATE>(at)));
+    case FbType::Time: return TDateTime(readAs<ISC_TIME>(at) / kIscTimeUnitsPerDay);
     case FbType::Timestamp: {
         const double date = days(readAs<ISC_DATE>(at));
         const double time = readAs<ISC_TIME>(at + sizeof(ISC_DATE)) / kIscTimeUnitsPerDay;
         return TDateTime(date < 0 ? date - time : date + time);
     }
-    default:
-        return TDateTime(asDouble(index));
+    default: return TDateTime(asDouble(index));
     }
 }
 
@@ -674,28 +601,21 @@ QString FbQuery::asString(int index) const {
     switch (column.type) {
     case FbType::Char:
     case FbType::VarChar:
-    case FbType::Text:
-        return textAt(index);
-    case FbType::Blob:
-        return QString::fromUtf8(m_blobs[size_t(index)]);
+    case FbType::Text: return textAt(index);
+    case FbType::Blob: return QString::fromUtf8(m_blobs[size_t(index)]);
     case FbType::SmallInt:
     case FbType::Integer:
     case FbType::BigInt:
         return column.scale == 0 ? QString::number(asInt64(index))
                                  : QString::number(asDouble(index), 'f', column.scale);
     case FbType::Float:
-    case FbType::Double:
-        return QString::number(asDouble(index), 'g', 15);
-    case FbType::Boolean:
-        return asBool(index) ? QStringLiteral("True") : QStringLiteral("False");
-    case FbType::Date:
-        return asDateTime(index).date().toString(Qt::ISODate);
-    case FbType::Time:
-        return asDateTime(index).time().toString(QStringLiteral("HH:mm:ss"));
+    case FbType::Double: return QString::number(asDouble(index), 'g', 15);
+    case FbType::Boolean: return asBool(index) ? QStringLiteral("True") : QStringLiteral("False");
+    case FbType::Date: return asDateTime(index).date().toString(Qt::ISODate);
+    case FbType::Time: return asDateTime(index).time().toString(QStringLiteral("HH:mm:ss"));
     case FbType::Timestamp:
         return asDateTime(index).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case FbType::Null:
-        return {};
+    case FbType::Null: return {};
     }
     return {};
 }
@@ -710,19 +630,12 @@ QVariant FbQuery::value(int index) const {
     case FbType::BigInt:
         return column.scale == 0 ? QVariant(asInt64(index)) : QVariant(asDouble(index));
     case FbType::Float:
-    case FbType::Double:
-        return asDouble(index);
-    case FbType::Boolean:
-        return asBool(index);
-    case FbType::Date:
-        return asDateTime(index).date();
-    case FbType::Time:
-        return asDateTime(index).time();
-    case FbType::Timestamp:
-        return asDateTime(index).toDateTime();
-    case FbType::Blob:
-        return asBytes(index);
-    default:
-        return asString(index);
+    case FbType::Double: return asDouble(index);
+    case FbType::Boolean: return asBool(index);
+    case FbType::Date: return asDateTime(index).date();
+    case FbType::Time: return asDateTime(index).time();
+    case FbType::Timestamp: return asDateTime(index).toDateTime();
+    case FbType::Blob: return asBytes(index);
+    default: return asString(index);
     }
 }
