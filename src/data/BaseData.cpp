@@ -175,14 +175,16 @@ TBaseData::~TBaseData() {
 
 // ---- opening ----------------------------------------------------------------------------
 
+// The select runs to its end before the dataset lets go of its rows: a select that fails
+// leaves the rows the grid shows.
 TBaseData* TBaseData::Open(const QString& sql) {
     m_owner->logs(sql, ClassName() + QStringLiteral(".ClientOpen"), false, TDateTime());
-    ChangeGuard guard(this);
-    Close();
-    m_fields.clear();
-    m_fieldIndex.clear();
-    m_filter.reset(); // parsed again against the new columns
-    load(sql);
+    Loaded loaded = fetch(sql);
+    {
+        ChangeGuard guard(this);
+        Close();
+        adopt(std::move(loaded), sql);
+    }
     m_owner->logs_elapsed_time(QString());
     return this;
 }
@@ -203,37 +205,34 @@ TBaseData* TBaseData::Refresh() {
     if (m_sql.isEmpty())
         return this;
     const int recNo = m_recNo;
+    Loaded loaded = fetch(m_sql);
+    // the columns keep how they are shown
+    for (auto& field : loaded.fields)
+        if (const TField* old = FindField(field->FieldName))
+            field->copyPresentation(*old);
     {
         ChangeGuard guard(this);
-        for (auto& field : m_fields) {
-            field->ints.clear();
-            field->reals.clear();
-            field->texts.clear();
-            field->nulls.clear();
-        }
-        m_rows = 0;
-        m_active = false;
-        load(m_sql);
+        adopt(std::move(loaded), m_sql);
     }
     if (recNo >= 0 && recNo < Count())
         moveTo(recNo, false, false);
     return this;
 }
 
-void TBaseData::load(const QString& sql) {
-    m_sql = sql;
-    m_locale = QLocale();
-    m_rawLocale = m_locale;
-    m_rawLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+TBaseData::Loaded TBaseData::fetch(const QString& sql) {
+    Loaded loaded;
     const bool ownTransaction = m_ownTransaction != nullptr;
     try {
         m_query->close();
         m_query->setSql(sql);
         m_query->open();
-        if (m_fields.empty())
-            buildFields(*m_query);
-        for (; !m_query->eof(); m_query->next())
-            appendRow(*m_query);
+        for (int i = 0; i < m_query->fieldCount(); ++i)
+            loaded.fields.push_back(newField(m_query->column(i)));
+        for (; !m_query->eof(); m_query->next()) {
+            for (size_t i = 0; i < loaded.fields.size(); ++i)
+                loaded.fields[i]->append(*m_query, int(i));
+            ++loaded.rows;
+        }
         if (ownTransaction)
             m_transaction->commit();
     } catch (...) {
@@ -242,53 +241,64 @@ void TBaseData::load(const QString& sql) {
             m_transaction->rollback();
         throw;
     }
+    return loaded;
+}
+
+void TBaseData::adopt(Loaded&& loaded, const QString& sql) {
+    m_sql = sql;
+    m_locale = QLocale();
+    m_rawLocale = m_locale;
+    m_rawLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+    m_fields = std::move(loaded.fields);
+    m_fieldIndex.clear();
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_fieldIndex.emplace(m_fields[i]->FieldName.toLower(), int(i));
+    m_rows = loaded.rows;
+    m_filter.reset(); // parsed again against these columns
     m_active = true;
     rebuildOrder();
     moveTo(m_view.empty() ? -1 : 0, m_view.empty(), true);
 }
 
-void TBaseData::buildFields(const FbQuery& query) {
-    for (int i = 0; i < query.fieldCount(); ++i) {
-        const FbColumn& column = query.column(i);
-        auto field = std::make_unique<TField>();
-        field->FieldName = column.name;
-        field->DataType = fieldTypeOf(column);
-        field->DisplayLabel = defaultTitle(column.name);
-        if (field->IsNumeric())
-            field->Alignment = Qt::AlignRight | Qt::AlignVCenter;
-        if (column.isText())
-            field->DisplayWidth = std::clamp(column.length, 1, 100);
-        m_fieldIndex.emplace(column.name.toLower(), i);
-        m_fields.push_back(std::move(field));
+std::unique_ptr<TField> TBaseData::newField(const FbColumn& column) {
+    auto field = std::make_unique<TField>();
+    field->FieldName = column.name;
+    field->DataType = fieldTypeOf(column);
+    field->DisplayLabel = defaultTitle(column.name);
+    if (field->IsNumeric())
+        field->Alignment = Qt::AlignRight | Qt::AlignVCenter;
+    if (column.isText())
+        field->DisplayWidth = std::clamp(column.length, 1, 50);
+    return field;
+}
+
+void TField::append(const FbQuery& query, int column) {
+    const bool isNull = query.isNull(column);
+    nulls.push_back(isNull);
+    switch (DataType) {
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+    case TFieldType::LargeInt:
+    case TFieldType::Boolean: ints.push_back(isNull ? 0 : query.asInt64(column)); break;
+    case TFieldType::Float:
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime: reals.push_back(isNull ? 0 : query.asDouble(column)); break;
+    case TFieldType::String:
+    case TFieldType::Memo: texts.push_back(isNull ? QString() : query.asString(column)); break;
     }
 }
 
-void TBaseData::appendRow(const FbQuery& query) {
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        TField& field = *m_fields[i];
-        const int column = int(i);
-        const bool isNull = query.isNull(column);
-        field.nulls.push_back(isNull);
-        switch (field.DataType) {
-        case TFieldType::Integer:
-        case TFieldType::SmallInt:
-        case TFieldType::LargeInt:
-        case TFieldType::Boolean:
-            field.ints.push_back(isNull ? 0 : query.asInt64(column));
-            break;
-        case TFieldType::Float:
-        case TFieldType::Date:
-        case TFieldType::Time:
-        case TFieldType::DateTime:
-            field.reals.push_back(isNull ? 0 : query.asDouble(column));
-            break;
-        case TFieldType::String:
-        case TFieldType::Memo:
-            field.texts.push_back(isNull ? QString() : query.asString(column));
-            break;
-        }
-    }
-    ++m_rows;
+void TField::copyPresentation(const TField& other) {
+    DisplayLabel = other.DisplayLabel;
+    Visible = other.Visible;
+    DisplayWidth = other.DisplayWidth;
+    DisplayFormat = other.DisplayFormat;
+    Alignment = other.Alignment;
+    Tag = other.Tag;
+    OnGetText = other.OnGetText;
+    decimals = other.decimals;
+    grouping = other.grouping;
 }
 
 TBaseData* TBaseData::Close() {

@@ -14,6 +14,7 @@
 
 class TBaseContext;
 class FbQuery;
+struct FbColumn;
 class FbTransaction;
 class TDataFilter;
 
@@ -85,6 +86,8 @@ private:
     friend class TBaseData;
     friend class TFieldValue;
     friend class TDataFilter;
+    void append(const FbQuery& query, int column);
+    void copyPresentation(const TField& other);
     // values by row: numbers and dates in reals, integers in ints, texts in texts
     std::vector<qint64> ints;
     std::vector<double> reals;
@@ -232,9 +235,13 @@ signals:
 private:
     friend class TFieldValue;
     friend class TDataFilter;
-    void load(const QString& sql);
-    void buildFields(const FbQuery& query);
-    void appendRow(const FbQuery& query);
+    struct Loaded {
+        std::vector<std::unique_ptr<TField>> fields;
+        int rows = 0;
+    };
+    Loaded fetch(const QString& sql);
+    void adopt(Loaded&& loaded, const QString& sql);
+    static std::unique_ptr<TField> newField(const FbColumn& column);
     void applyView();
     void rebuildOrder();
     void beginChange();

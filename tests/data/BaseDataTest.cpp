@@ -58,6 +58,23 @@ TEST_F(BaseDataTest, LoadsEveryRowWithDefaultTitles) {
     EXPECT_EQ(empty->headerData(1, Qt::Horizontal).toString(), "Valor total");
 }
 
+TEST_F(BaseDataTest, AFailedSelectKeepsTheRowsAndRefreshKeepsThePresentation) {
+    data->MakeTitles({"name=Cliente"})->SetFloatFormat({"cost=2"});
+    data->Last();
+    EXPECT_THROW(data->Open("select * from nowhere"), Exception);
+    EXPECT_TRUE(data->Active());
+    EXPECT_EQ(data->Count(), 5);
+    EXPECT_EQ(data->FieldByName("name").DisplayLabel, "Cliente");
+    context().SqlExec("update movement set cost = 1 where seq = 1");
+    context().Transacao()->commit();
+    data->Refresh();
+    EXPECT_EQ(data->RecNo(), 5);
+    EXPECT_EQ(data->FieldByName("name").DisplayLabel, "Cliente");
+    EXPECT_EQ(data->data(data->index(0, 3)).toString(), "1,00");
+    data->Open("select * from movement");
+    EXPECT_EQ(data->FieldByName("name").DisplayLabel, "Name"); // a new select starts afresh
+}
+
 TEST_F(BaseDataTest, IsAWellBehavedItemModel) {
     QAbstractItemModelTester tester(data.get(),
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
