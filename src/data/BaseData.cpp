@@ -23,28 +23,18 @@ QString defaultTitle(const QString& name) {
 
 TFieldType fieldTypeOf(const FbColumn& column) {
     switch (column.type) {
-    case FbType::SmallInt:
-        return column.scale ? TFieldType::Float : TFieldType::SmallInt;
-    case FbType::Integer:
-        return column.scale ? TFieldType::Float : TFieldType::Integer;
-    case FbType::BigInt:
-        return column.scale ? TFieldType::Float : TFieldType::LargeInt;
+    case FbType::SmallInt: return column.scale ? TFieldType::Float : TFieldType::SmallInt;
+    case FbType::Integer: return column.scale ? TFieldType::Float : TFieldType::Integer;
+    case FbType::BigInt: return column.scale ? TFieldType::Float : TFieldType::LargeInt;
     case FbType::Float:
-    case FbType::Double:
-        return TFieldType::Float;
+    case FbType::Double: return TFieldType::Float;
     case FbType::Text:
-    case FbType::Blob:
-        return TFieldType::Memo;
-    case FbType::Date:
-        return TFieldType::Date;
-    case FbType::Time:
-        return TFieldType::Time;
-    case FbType::Timestamp:
-        return TFieldType::DateTime;
-    case FbType::Boolean:
-        return TFieldType::Boolean;
-    default:
-        return TFieldType::String;
+    case FbType::Blob: return TFieldType::Memo;
+    case FbType::Date: return TFieldType::Date;
+    case FbType::Time: return TFieldType::Time;
+    case FbType::Timestamp: return TFieldType::DateTime;
+    case FbType::Boolean: return TFieldType::Boolean;
+    default: return TFieldType::String;
     }
 }
 
@@ -70,27 +60,16 @@ QString toQtDatePattern(const QString& pattern) {
             out += QString(run, afterHour ? 'm' : 'M');
             afterHour = false;
             break;
-        case 'n':
-            out += QString(run, 'm');
-            break;
+        case 'n': out += QString(run, 'm'); break;
         case 'h':
             out += QString(run, 'H');
             afterHour = true;
             break;
-        case 'y':
-            out += QString(run, 'y');
-            break;
-        case 'd':
-            out += QString(run, 'd');
-            break;
-        case 's':
-            out += QString(run, 's');
-            break;
-        case 'z':
-            out += QString(run, 'z');
-            break;
-        default:
-            out += c.isLetter() ? '\'' + repeated + '\'' : repeated;
+        case 'y': out += QString(run, 'y'); break;
+        case 'd': out += QString(run, 'd'); break;
+        case 's': out += QString(run, 's'); break;
+        case 'z': out += QString(run, 'z'); break;
+        default: out += c.isLetter() ? '\'' + repeated + '\'' : repeated;
         }
         i += run;
     }
@@ -111,10 +90,8 @@ bool TField::IsNumeric() const {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
     case TFieldType::LargeInt:
-    case TFieldType::Float:
-        return true;
-    default:
-        return false;
+    case TFieldType::Float: return true;
+    default: return false;
     }
 }
 
@@ -499,13 +476,11 @@ double TBaseData::number(const TField& field, int storageRow) const {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
     case TFieldType::LargeInt:
-    case TFieldType::Boolean:
-        return double(field.ints[row]);
+    case TFieldType::Boolean: return double(field.ints[row]);
     case TFieldType::Float:
     case TFieldType::Date:
     case TFieldType::Time:
-    case TFieldType::DateTime:
-        return field.reals[row];
+    case TFieldType::DateTime: return field.reals[row];
     case TFieldType::String:
     case TFieldType::Memo: {
         QString text = field.texts[row].trimmed();
@@ -526,12 +501,10 @@ QString TBaseData::rawText(const TField& field, int storageRow) const {
     switch (field.DataType) {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
-    case TFieldType::LargeInt:
-        return QString::number(field.ints[row]);
+    case TFieldType::LargeInt: return QString::number(field.ints[row]);
     case TFieldType::Boolean:
         return field.ints[row] ? QStringLiteral("True") : QStringLiteral("False");
-    case TFieldType::Float:
-        return m_rawLocale.toString(field.reals[row], 'g', 15);
+    case TFieldType::Float: return m_rawLocale.toString(field.reals[row], 'g', 15);
     case TFieldType::Date:
         return m_locale.toString(TDateTime(field.reals[row]).date(), QLocale::ShortFormat);
     case TFieldType::Time:
@@ -544,8 +517,7 @@ QString TBaseData::rawText(const TField& field, int storageRow) const {
                    : date + ' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
     }
     case TFieldType::String:
-    case TFieldType::Memo:
-        return field.texts[row];
+    case TFieldType::Memo: return field.texts[row];
     }
     return {};
 }
@@ -575,21 +547,14 @@ QVariant TBaseData::Value(int row, int column) const {
     switch (field.DataType) {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
-    case TFieldType::LargeInt:
-        return field.ints[size_t(storage)];
-    case TFieldType::Boolean:
-        return field.ints[size_t(storage)] != 0;
-    case TFieldType::Float:
-        return field.reals[size_t(storage)];
-    case TFieldType::Date:
-        return TDateTime(field.reals[size_t(storage)]).date();
-    case TFieldType::Time:
-        return TDateTime(field.reals[size_t(storage)]).time();
-    case TFieldType::DateTime:
-        return TDateTime(field.reals[size_t(storage)]).toDateTime();
+    case TFieldType::LargeInt: return field.ints[size_t(storage)];
+    case TFieldType::Boolean: return field.ints[size_t(storage)] != 0;
+    case TFieldType::Float: return field.reals[size_t(storage)];
+    case TFieldType::Date: return TDateTime(field.reals[size_t(storage)]).date();
+    case TFieldType::Time: return TDateTime(field.reals[size_t(storage)]).time();
+    case TFieldType::DateTime: return TDateTime(field.reals[size_t(storage)]).toDateTime();
     case TFieldType::String:
-    case TFieldType::Memo:
-        return field.texts[size_t(storage)];
+    case TFieldType::Memo: return field.texts[size_t(storage)];
     }
     return {};
 }
@@ -966,14 +931,10 @@ QVariant TBaseData::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count() || index.column() >= FieldCount())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return DisplayText(index.row(), index.column());
-    case Qt::EditRole:
-        return Value(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Field(index.column()).Alignment);
-    default:
-        return {};
+    case Qt::DisplayRole: return DisplayText(index.row(), index.column());
+    case Qt::EditRole: return Value(index.row(), index.column());
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Field(index.column()).Alignment);
+    default: return {};
     }
 }
 

@@ -74,27 +74,17 @@ QStringList selectItems(const QString& fields) {
 
 QString TQueryFilterProps::GetConditionSql() const {
     switch (condition) {
-    case qcEquals:
-        return QStringLiteral(" = ");
-    case qcDiff:
-        return QStringLiteral(" <> ");
-    case qcIsGreaterThan:
-        return QStringLiteral(" > ");
-    case qcIsGreaterThanOrEquals:
-        return QStringLiteral(" >= ");
-    case qcIsLessThan:
-        return QStringLiteral(" < ");
-    case qcIsLessThanOrEquals:
-        return QStringLiteral(" <= ");
+    case qcEquals: return QStringLiteral(" = ");
+    case qcDiff: return QStringLiteral(" <> ");
+    case qcIsGreaterThan: return QStringLiteral(" > ");
+    case qcIsGreaterThanOrEquals: return QStringLiteral(" >= ");
+    case qcIsLessThan: return QStringLiteral(" < ");
+    case qcIsLessThanOrEquals: return QStringLiteral(" <= ");
     case qcStarts:
-    case qcContains:
-        return QStringLiteral(" like ");
-    case qcNotStarts:
-        return QStringLiteral(" not like ");
-    case qcIsNull:
-        return QStringLiteral(" is null ");
-    case qcIsNotNull:
-        return QStringLiteral(" is not null ");
+    case qcContains: return QStringLiteral(" like ");
+    case qcNotStarts: return QStringLiteral(" not like ");
+    case qcIsNull: return QStringLiteral(" is null ");
+    case qcIsNotNull: return QStringLiteral(" is not null ");
     }
     return {};
 }
@@ -194,8 +184,7 @@ QString TBaseRepo::FilterToSql(const TFilterProps& filter) {
         return column + ' ' + condition + floatLiteral(filter.value, filter.field);
     case TFieldPropsType::ftInteger:
         return column + ' ' + condition + integerLiteral(filter.value, filter.field);
-    default:
-        throw Exception(QStringLiteral("Conversao de tipo não mapeado"));
+    default: throw Exception(QStringLiteral("Conversao de tipo não mapeado"));
     }
 }
 

@@ -294,20 +294,13 @@ private:
 
 template <typename T> bool compare(Op op, const T& a, const T& b) {
     switch (op) {
-    case Op::Eq:
-        return a == b;
-    case Op::Ne:
-        return a != b;
-    case Op::Lt:
-        return a < b;
-    case Op::Le:
-        return a <= b;
-    case Op::Gt:
-        return a > b;
-    case Op::Ge:
-        return a >= b;
-    default:
-        return false;
+    case Op::Eq: return a == b;
+    case Op::Ne: return a != b;
+    case Op::Lt: return a < b;
+    case Op::Le: return a <= b;
+    case Op::Gt: return a > b;
+    case Op::Ge: return a >= b;
+    default: return false;
     }
 }
 
@@ -322,14 +315,10 @@ TDataFilter::~TDataFilter() = default;
 bool TDataFilter::Accepts(int storageRow) const {
     const std::function<bool(const Node&)> eval = [&](const Node& node) -> bool {
         switch (node.op) {
-        case Op::And:
-            return eval(*node.left) && eval(*node.right);
-        case Op::Or:
-            return eval(*node.left) || eval(*node.right);
-        case Op::Not:
-            return !eval(*node.left);
-        default:
-            break;
+        case Op::And: return eval(*node.left) && eval(*node.right);
+        case Op::Or: return eval(*node.left) || eval(*node.right);
+        case Op::Not: return !eval(*node.left);
+        default: break;
         }
         const TField& field = m_data.Field(node.column);
         const bool isNull = field.nulls[size_t(storageRow)];

@@ -5,12 +5,9 @@ KESTRAM_PROPERTIES(TClub, TObject, PUBLISHED(id), PUBLISHED(seq), PUBLISHED(name
 
 QString TClubHelper::ClubTypeStr(int value) {
     switch (value) {
-    case 0:
-        return QStringLiteral("Cia Aérea");
-    case 1:
-        return QStringLiteral("Bancos");
-    default:
-        return {};
+    case 0: return QStringLiteral("Cia Aérea");
+    case 1: return QStringLiteral("Bancos");
+    default: return {};
     }
 }
 

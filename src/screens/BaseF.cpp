@@ -192,18 +192,10 @@ void toControl(const Binding& binding) {
     const TPropFieldValue& value = *binding.value;
     QWidget* control = binding.control;
     switch (binding.kind) {
-    case Kind::CurrencyEdit:
-        static_cast<TEditQx*>(control)->setAsValue(value.AsFloat());
-        break;
-    case Kind::Edit:
-        static_cast<QLineEdit*>(control)->setText(propertyText(value));
-        break;
-    case Kind::Label:
-        static_cast<QLabel*>(control)->setText(labelText(value));
-        break;
-    case Kind::MaskEdit:
-        showInMaskEdit(static_cast<QLineEdit*>(control), value);
-        break;
+    case Kind::CurrencyEdit: static_cast<TEditQx*>(control)->setAsValue(value.AsFloat()); break;
+    case Kind::Edit: static_cast<QLineEdit*>(control)->setText(propertyText(value)); break;
+    case Kind::Label: static_cast<QLabel*>(control)->setText(labelText(value)); break;
+    case Kind::MaskEdit: showInMaskEdit(static_cast<QLineEdit*>(control), value); break;
     case Kind::RadioGroup:
         static_cast<TRadioGroup*>(control)->SetItemIndex(int(value.AsInteger()));
         break;
@@ -233,11 +225,8 @@ void toControl(const Binding& binding) {
         list->addItems(textLines(value.AsString()));
         break;
     }
-    case Kind::ComboBox:
-        selectInCombo(static_cast<QComboBox*>(control), value);
-        break;
-    case Kind::None:
-        break;
+    case Kind::ComboBox: selectInCombo(static_cast<QComboBox*>(control), value); break;
+    case Kind::None: break;
     }
 }
 
@@ -297,9 +286,7 @@ void fromControl(const Binding& binding) {
             throw Exception(kBadDate);
         break;
     }
-    case Kind::RadioGroup:
-        value.value = static_cast<TRadioGroup*>(control)->ItemIndex();
-        break;
+    case Kind::RadioGroup: value.value = static_cast<TRadioGroup*>(control)->ItemIndex(); break;
     case Kind::CheckBox: {
         const bool checked = static_cast<QCheckBox*>(control)->isChecked();
         if (value.IsBoolean())
@@ -332,8 +319,7 @@ void fromControl(const Binding& binding) {
         break;
     }
     case Kind::Label:
-    case Kind::None:
-        break;
+    case Kind::None: break;
     }
 }
 
@@ -376,18 +362,12 @@ QString MaskDisplayPattern(const QString& inputMask) {
     for (const char* mark : {";1;_", ";0;_", ";", "_", "!", ">", "L"})
         mask.remove(QLatin1String(mark));
     switch (mask.size()) {
-    case 19:
-        return QStringLiteral("dd/MM/yyyy HH:mm:ss");
-    case 16:
-        return QStringLiteral("dd/MM/yyyy HH:mm");
-    case 10:
-        return QStringLiteral("dd/MM/yyyy");
-    case 8:
-        return QStringLiteral("HH:mm:ss");
-    case 5:
-        return QStringLiteral("HH:mm");
-    default:
-        return mask;
+    case 19: return QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    case 16: return QStringLiteral("dd/MM/yyyy HH:mm");
+    case 10: return QStringLiteral("dd/MM/yyyy");
+    case 8: return QStringLiteral("HH:mm:ss");
+    case 5: return QStringLiteral("HH:mm");
+    default: return mask;
     }
 }
 

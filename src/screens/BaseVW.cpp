@@ -66,28 +66,15 @@ const OperatorInfo* operatorOf(const QString& code) {
 bool searchTypeOf(TFieldType type, TFieldPropsType& searchType) {
     switch (type) {
     case TFieldType::String:
-    case TFieldType::Memo:
-        searchType = TFieldPropsType::ftText;
-        return true;
+    case TFieldType::Memo: searchType = TFieldPropsType::ftText; return true;
     case TFieldType::Integer:
     case TFieldType::SmallInt:
-    case TFieldType::LargeInt:
-        searchType = TFieldPropsType::ftInteger;
-        return true;
-    case TFieldType::Float:
-        searchType = TFieldPropsType::ftFloat;
-        return true;
-    case TFieldType::Date:
-        searchType = TFieldPropsType::ftDate;
-        return true;
-    case TFieldType::Time:
-        searchType = TFieldPropsType::ftTime;
-        return true;
-    case TFieldType::DateTime:
-        searchType = TFieldPropsType::ftDateTime;
-        return true;
-    case TFieldType::Boolean:
-        return false;
+    case TFieldType::LargeInt: searchType = TFieldPropsType::ftInteger; return true;
+    case TFieldType::Float: searchType = TFieldPropsType::ftFloat; return true;
+    case TFieldType::Date: searchType = TFieldPropsType::ftDate; return true;
+    case TFieldType::Time: searchType = TFieldPropsType::ftTime; return true;
+    case TFieldType::DateTime: searchType = TFieldPropsType::ftDateTime; return true;
+    case TFieldType::Boolean: return false;
     }
     return false;
 }
@@ -550,9 +537,7 @@ void TBaseView::SetFieldConditions(TFieldProps& props) {
                            C::IsLessThan,    C::IsLessThanOrEquals,
                            C::IsEmpty,       C::IsNotEmpty};
         break;
-    default:
-        props.condition = {C::Equals, C::Diff, C::IsEmpty, C::IsNotEmpty};
-        break;
+    default: props.condition = {C::Equals, C::Diff, C::IsEmpty, C::IsNotEmpty}; break;
     }
 }
 
@@ -655,8 +640,7 @@ void TBaseView::searchBaseFieldListChange() {
         searchBaseFieldValueNumber->setAsValue(ReadPreference(key, 0.0).toDouble());
         searchBaseFieldValueNumber->show();
         return;
-    default:
-        break;
+    default: break;
     }
 
     // dates, times and date-times

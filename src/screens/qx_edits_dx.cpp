@@ -76,9 +76,7 @@ QString TEditQx::FormatValue(double value, TMoedaFormat format, const QString& f
     const SizeSpec spec = parseSize(formatSize);
     QString text;
     switch (format) {
-    case fNumber:
-        text = locale.toString(value, 'f', spec.decimals);
-        break;
+    case fNumber: text = locale.toString(value, 'f', spec.decimals); break;
     case fMoney:
         text = locale.toCurrencyString(value, locale.currencySymbol(), spec.decimals);
         break;
@@ -88,8 +86,7 @@ QString TEditQx::FormatValue(double value, TMoedaFormat format, const QString& f
         text = plain.toString(value, 'f', spec.decimals);
         break;
     }
-    case fInteger:
-        break;
+    case fInteger: break;
     }
     return text.rightJustified(spec.width, ' ');
 }
