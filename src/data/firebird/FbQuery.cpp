@@ -501,33 +501,32 @@ QString FbQuery::textAt(int index) const {
     }
 }
 
-double FbQuery::scaled(int index) const {
+qint64 FbQuery::rawInteger(int index) const {
     const FbColumn& column = m_columns[size_t(index)];
     const unsigned char* at = m_row.data() + column.offset;
-    double raw = 0;
     switch (column.type) {
-    case FbType::SmallInt: raw = readAs<ISC_SHORT>(at); break;
-    case FbType::Integer: raw = readAs<ISC_LONG>(at); break;
-    case FbType::BigInt: raw = double(readAs<ISC_INT64>(at)); break;
+    case FbType::SmallInt: return readAs<ISC_SHORT>(at);
+    case FbType::Integer: return readAs<ISC_LONG>(at);
+    case FbType::BigInt: return readAs<ISC_INT64>(at);
     default: return 0;
     }
-    return column.scale > 0 ? raw / kPowersOfTen[std::min(column.scale, 18)] : raw;
+}
+
+double FbQuery::scaled(int index) const {
+    const int scale = m_columns[size_t(index)].scale;
+    const double raw = double(rawInteger(index));
+    return scale > 0 ? raw / kPowersOfTen[std::min(scale, 18)] : raw;
 }
 
 qint64 FbQuery::asInt64(int index) const {
     if (isNull(index))
         return 0;
-    const FbColumn& column = m_columns[size_t(index)];
-    const unsigned char* at = m_row.data() + column.offset;
-    switch (column.type) {
+    switch (m_columns[size_t(index)].type) {
     case FbType::SmallInt:
     case FbType::Integer:
     case FbType::BigInt:
-        if (column.scale == 0)
-            return column.type == FbType::BigInt    ? readAs<ISC_INT64>(at)
-                   : column.type == FbType::Integer ? readAs<ISC_LONG>(at)
-                                                    : readAs<ISC_SHORT>(at);
-        return std::llround(scaled(index));
+        return m_columns[size_t(index)].scale == 0 ? rawInteger(index)
+                                                   : std::llround(scaled(index));
     case FbType::Boolean: return asBool(index) ? 1 : 0;
     case FbType::Char:
     case FbType::VarChar:

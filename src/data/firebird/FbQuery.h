@@ -114,6 +114,7 @@ private:
     bool fetch();
     void readBlobs();
     QString textAt(int index) const;
+    qint64 rawInteger(int index) const; // the stored integer, before its scale
     double scaled(int index) const;
     void closeCursor();
     void releaseHandles();
