@@ -4,6 +4,7 @@
 #include "data/DatabaseSchema.h"
 #include "data/Exception.h"
 #include "data/firebird/FbConnection.h"
+#include "settings/BaseSettings.h"
 #include "screens/MessageBoxes.h"
 
 #include <QApplication>
@@ -48,6 +49,8 @@ int main(int argc, char* argv[]) {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     SignalQuit::startWaiting();
     InstallMessageBoxes();
+    // a first run makes the empty database at once, and a missing engine is told at once
+    TSingleton<TAppSettings>::GetInstance();
 
     int code = 0;
     {
