@@ -11,24 +11,24 @@
 
 namespace {
 
-struct SizeSpec {
+struct SizeParts {
     int width = 0;
     int decimals = 2;
 };
 
 // "<width>.<decimals>"; a missing or unreadable part keeps its default.
-SizeSpec parseSize(const QString& formatSize) {
-    SizeSpec spec;
+SizeParts parseSize(const QString& formatSize) {
+    SizeParts parts;
     const QString widthText = formatSize.section('.', 0, 0).trimmed();
     const QString decimalsText = formatSize.section('.', 1, 1).trimmed();
     bool ok = false;
     const int width = widthText.toInt(&ok);
     if (ok && width >= 0)
-        spec.width = width;
+        parts.width = width;
     const int decimals = decimalsText.toInt(&ok);
     if (ok && decimals >= 0)
-        spec.decimals = decimals;
-    return spec;
+        parts.decimals = decimals;
+    return parts;
 }
 
 QString removeCurrencyMark(QString text) {
@@ -73,22 +73,22 @@ QString TEditQx::FormatValue(double value, TMoedaFormat format, const QString& f
             digits = digits.rightJustified(displayFormat.size() - sign, '0');
         return whole < 0 ? '-' + digits : digits;
     }
-    const SizeSpec spec = parseSize(formatSize);
+    const SizeParts parts = parseSize(formatSize);
     QString text;
     switch (format) {
-    case fNumber: text = locale.toString(value, 'f', spec.decimals); break;
+    case fNumber: text = locale.toString(value, 'f', parts.decimals); break;
     case fMoney:
-        text = locale.toCurrencyString(value, locale.currencySymbol(), spec.decimals);
+        text = locale.toCurrencyString(value, locale.currencySymbol(), parts.decimals);
         break;
     case fFixed: {
         QLocale plain = locale;
         plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
-        text = plain.toString(value, 'f', spec.decimals);
+        text = plain.toString(value, 'f', parts.decimals);
         break;
     }
     case fInteger: break;
     }
-    return text.rightJustified(spec.width, ' ');
+    return text.rightJustified(parts.width, ' ');
 }
 
 double TEditQx::ParseValue(const QString& text, const QLocale& locale) {
