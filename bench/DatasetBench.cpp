@@ -3,6 +3,7 @@
 
 #include "data/BaseContext.h"
 #include "data/BaseData.h"
+#include "data/DatabaseSchema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,12 +80,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTemporaryDir folder;
     const QString path = folder.path() + "/bench.fdb";
-    {
-        FbConnection creator;
-        creator.databaseName = path;
-        creator.params = {"user_name=sysdba", "password=x", "force_write=0"};
-        creator.createDatabase();
-    }
+    DatabaseSchema::CreateDatabase(path);
     TBaseContext db;
     db.ConfigureStr(";databaseName=" + path);
     createHistory(db);
