@@ -20,6 +20,7 @@ TClubListView::TClubListView(QWidget* parent)
     name = fields.AddText(QStringLiteral("name"), QStringLiteral("Nome"), 32);
     clubType = fields.AddRadioGroup(QStringLiteral("clubType"), QStringLiteral("Tipo de clube"),
                                     {QStringLiteral("CIA Aéreas"), QStringLiteral("Bancos")});
+    clubType->SetColumns(2);
     restarttype = fields.AddDropDownList(QStringLiteral("restarttype"),
                                          QStringLiteral("Tipo de reinício de CPF"));
     limitemissions =

@@ -1,11 +1,11 @@
 #include "FormControls.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 TRadioGroup::TRadioGroup(QWidget* parent)
-    : QGroupBox(parent), m_buttons(new QButtonGroup(this)), m_layout(new QVBoxLayout(this)) {
+    : QGroupBox(parent), m_buttons(new QButtonGroup(this)), m_layout(new QGridLayout(this)) {
     connect(m_buttons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             emit ItemIndexChanged(id);
@@ -33,8 +33,15 @@ void TRadioGroup::SetItems(const QStringList& items) {
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         m_buttons->addButton(button, i);
-        m_layout->addWidget(button);
+        // filled down the columns, as many rows as the items need
+        const int rows = (int(items.size()) + m_columns - 1) / m_columns;
+        m_layout->addWidget(button, i % rows, i / rows);
     }
+}
+
+void TRadioGroup::SetColumns(int columns) {
+    m_columns = std::max(columns, 1);
+    SetItems(Items());
 }
 
 int TRadioGroup::ItemIndex() const {

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 class QButtonGroup;
-class QVBoxLayout;
+class QGridLayout;
 
 // A framed group of radio buttons, one per item, read and set by index (-1: none).
 class TRadioGroup : public QGroupBox {
@@ -16,6 +16,8 @@ public:
 
     QStringList Items() const;
     void SetItems(const QStringList& items);
+    int Columns() const { return m_columns; }
+    void SetColumns(int columns);
     int ItemIndex() const;
     void SetItemIndex(int index); // out of range: no selection
 
@@ -24,7 +26,8 @@ signals:
 
 private:
     QButtonGroup* m_buttons;
-    QVBoxLayout* m_layout;
+    QGridLayout* m_layout;
+    int m_columns = 1;
 };
 
 // A list box whose items carry a check box.
