@@ -51,7 +51,10 @@ TEditQx* TEditFields::AddInteger(const QString& name, const QString& label) {
 
 TRadioGroup* TEditFields::AddRadioGroup(const QString& name, const QString& title,
                                         const QStringList& items) {
-    return add(new TRadioGroup(title, items, m_parent), name, QString());
+    // in the column of the edits, as wide as its items
+    auto* group = add(new TRadioGroup(title, items, m_parent), name, QStringLiteral(" "));
+    group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    return group;
 }
 
 QComboBox* TEditFields::AddDropDownList(const QString& name, const QString& label) {
