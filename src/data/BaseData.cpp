@@ -393,10 +393,6 @@ const TField& TBaseData::FieldByName(const QString& name) const {
     return const_cast<TBaseData*>(this)->FieldByName(name);
 }
 
-const TField& TBaseData::checkedField(const QString& name) const {
-    return FieldByName(name);
-}
-
 TBaseData* TBaseData::MakeTitles(const QStringList& keyValue) {
     for (const QString& entry : keyValue)
         if (TField* field = FindField(entry.section('=', 0, 0)))
@@ -564,7 +560,7 @@ bool TBaseData::IsNull(int row, int column) const {
 }
 
 int TBaseData::currentStorageRow(const QString& name, const TField** field) const {
-    *field = &checkedField(name);
+    *field = &FieldByName(name);
     if (m_recNo < 0)
         throw Exception(QStringLiteral("%1: não há registro corrente").arg(m_dataSetName));
     return m_view[size_t(m_recNo)];
@@ -683,7 +679,7 @@ QString TBaseData::ffloat_fb(double value) {
 }
 
 double TBaseData::fsum(const QString& name, bool prepare, const QString& filter) {
-    checkedField(name);
+    FieldByName(name);
     // every option but clearing the filter: the caller's filter comes back afterwards
     if (prepare)
         prepare_loop(filter, ol_storeRecno | ol_storeFilter | ol_disableControls | ol_go_first);
@@ -841,7 +837,7 @@ void TBaseData::CheckUnCheckAllRows(bool check, const QString& fieldName, const 
 void TBaseData::AddIndex(const QString& name, const QString& fields, bool descending) {
     QStringList columns;
     for (const QString& column : fields.split(';', Qt::SkipEmptyParts)) {
-        checkedField(column.trimmed());
+        FieldByName(column.trimmed());
         columns << column.trimmed();
     }
     m_indexes[name] = IndexDef{columns, descending};

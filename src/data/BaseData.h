@@ -95,7 +95,6 @@ private:
     std::vector<bool> nulls;
     int decimals = -1; // from DisplayFormat; -1 for none
     bool grouping = false;
-    int widthFromDatabase = 10;
 };
 
 // The in-memory table behind a grid: a select loaded whole, a cursor over it, an in-memory
@@ -254,7 +253,6 @@ private:
     };
     void moveTo(int recNo, bool eof, bool bof);
     int currentStorageRow(const QString& field, const TField** column) const;
-    const TField& checkedField(const QString& name) const;
     QString rawText(const TField& field, int storageRow) const;
     QString formattedText(const TField& field, int storageRow) const;
     double number(const TField& field, int storageRow) const;

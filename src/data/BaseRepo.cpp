@@ -286,7 +286,7 @@ std::vector<std::unique_ptr<TSelectModel>> TBaseRepo::GetSelectModel(const QStri
         sql.trimmed().isEmpty()
             ? QStringLiteral("select id, name from %1 where isactive = 1 order by name").arg(table)
             : sql;
-    return GetSelectModel(context->ClientOOP(select));
+    return GetSelectModel(context->NewClientOOP(select).get()); // read on a transaction of its own
 }
 
 std::vector<std::unique_ptr<TSelectModel>> TBaseRepo::GetSelectModel(const QString& sql,
