@@ -843,12 +843,6 @@ void TBaseData::AddIndex(const QString& name, const QString& fields, bool descen
     m_indexes[name] = IndexDef{columns, descending};
 }
 
-void TBaseData::DeleteIndex(const QString& name) {
-    if (m_indexName == name)
-        SetIndexName(QString());
-    m_indexes.erase(name);
-}
-
 void TBaseData::SetIndexName(const QString& name) {
     if (!name.isEmpty() && !m_indexes.count(name))
         throw Exception(QStringLiteral("Índice '%1' não encontrado").arg(name));

@@ -110,7 +110,6 @@ public:
     TBaseContext* FbCon() const { return m_owner; }
     FbTransaction* Transaction() const { return m_transaction; }
     FbQuery* QueryOOP() const { return m_query.get(); }
-    const QString& DataSetName() const { return m_dataSetName; }
     const QString& CommandText() const { return m_sql; }
 
     // Opening and moving
@@ -207,7 +206,6 @@ public:
 
     // Sort order: named indexes over ";"-separated column lists, all ascending or descending
     void AddIndex(const QString& name, const QString& fields, bool descending);
-    void DeleteIndex(const QString& name);
     void SetIndexName(const QString& name); // empty: the order of the select
     const QString& IndexName() const { return m_indexName; }
     QString IndexFieldNames() const;

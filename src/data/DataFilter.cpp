@@ -313,45 +313,46 @@ TDataFilter::TDataFilter(const TBaseData& data, const QString& text) : m_data(da
 TDataFilter::~TDataFilter() = default;
 
 bool TDataFilter::Accepts(int storageRow) const {
-    const std::function<bool(const Node&)> eval = [&](const Node& node) -> bool {
-        switch (node.op) {
-        case Op::And: return eval(*node.left) && eval(*node.right);
-        case Op::Or: return eval(*node.left) || eval(*node.right);
-        case Op::Not: return !eval(*node.left);
-        default: break;
+    return evaluate(*m_root, storageRow);
+}
+
+bool TDataFilter::evaluate(const Node& node, int storageRow) const {
+    const auto eval = [&](const Node& child) { return evaluate(child, storageRow); };
+    switch (node.op) {
+    case Op::And: return eval(*node.left) && eval(*node.right);
+    case Op::Or: return eval(*node.left) || eval(*node.right);
+    case Op::Not: return !eval(*node.left);
+    default: break;
+    }
+    const TField& field = m_data.Field(node.column);
+    const bool isNull = field.nulls[size_t(storageRow)];
+    if (node.op == Op::IsNull)
+        return isNull;
+    if (node.op == Op::IsNotNull || isNull)
+        return !isNull && node.op == Op::IsNotNull;
+    const bool numeric =
+        field.IsNumeric() || field.IsTemporal() || field.DataType == TFieldType::Boolean;
+    if (node.op == Op::Like)
+        return node.like.match(stripRight(m_data.rawText(field, storageRow))).hasMatch();
+    if (node.op == Op::In) {
+        for (const Literal& value : node.literals) {
+            const bool equal =
+                numeric && !value.isText
+                    ? m_data.number(field, storageRow) == value.number
+                    : stripRight(m_data.rawText(field, storageRow)) == stripRight(value.text);
+            if (equal)
+                return true;
         }
-        const TField& field = m_data.Field(node.column);
-        const bool isNull = field.nulls[size_t(storageRow)];
-        if (node.op == Op::IsNull)
-            return isNull;
-        if (node.op == Op::IsNotNull || isNull)
-            return !isNull && node.op == Op::IsNotNull;
-        const bool numeric =
-            field.IsNumeric() || field.IsTemporal() || field.DataType == TFieldType::Boolean;
-        if (node.op == Op::Like)
-            return node.like.match(stripRight(m_data.rawText(field, storageRow))).hasMatch();
-        if (node.op == Op::In) {
-            for (const Literal& value : node.literals) {
-                const bool equal =
-                    numeric && !value.isText
-                        ? m_data.number(field, storageRow) == value.number
-                        : stripRight(m_data.rawText(field, storageRow)) == stripRight(value.text);
-                if (equal)
-                    return true;
-            }
-            return false;
-        }
-        const Literal& value = node.literals.front();
-        if (numeric && !value.isText)
-            return compare(node.op, m_data.number(field, storageRow), value.number);
-        if (numeric) {
-            bool ok = false;
-            const double number = value.text.trimmed().toDouble(&ok);
-            if (ok)
-                return compare(node.op, m_data.number(field, storageRow), number);
-        }
-        return compare(node.op, stripRight(m_data.rawText(field, storageRow)),
-                       stripRight(value.text));
-    };
-    return eval(*m_root);
+        return false;
+    }
+    const Literal& value = node.literals.front();
+    if (numeric && !value.isText)
+        return compare(node.op, m_data.number(field, storageRow), value.number);
+    if (numeric) {
+        bool ok = false;
+        const double number = value.text.trimmed().toDouble(&ok);
+        if (ok)
+            return compare(node.op, m_data.number(field, storageRow), number);
+    }
+    return compare(node.op, stripRight(m_data.rawText(field, storageRow)), stripRight(value.text));
 }

@@ -19,6 +19,8 @@ public:
     struct Node;
 
 private:
+    bool evaluate(const Node& node, int storageRow) const;
+
     const TBaseData& m_data;
     std::unique_ptr<Node> m_root;
 };

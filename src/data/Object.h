@@ -46,7 +46,6 @@ public:
     TClassInfo(const QString& className, const TClassInfo* parent, std::vector<TPropertyInfo> own,
                std::function<std::unique_ptr<TObject>()> factory);
     const QString& ClassName() const { return m_className; }
-    const TClassInfo* Parent() const { return m_parent; }
     const std::vector<TPropertyInfo>& Properties() const { return m_properties; }
     const TPropertyInfo* FindProperty(const QString& name) const; // case ignored
     bool InheritsFrom(const TClassInfo& other) const;

@@ -79,11 +79,6 @@ void FbTransaction::rollback() {
     m_transaction = nullptr;
 }
 
-void FbTransaction::commitRetaining() {
-    if (active())
-        fb::call([&](auto* s) { m_transaction->commitRetaining(s); });
-}
-
 void FbTransaction::abandon() {
     if (!active())
         return;

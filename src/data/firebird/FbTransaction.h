@@ -26,7 +26,6 @@ public:
     void start();
     void commit();
     void rollback();
-    void commitRetaining();
 
     Firebird::ITransaction* handle() const { return m_transaction; }
 
