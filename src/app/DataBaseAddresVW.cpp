@@ -1,8 +1,8 @@
 #include "DataBaseAddresVW.h"
 
+#include "base/MessageHook.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
-#include "data/MessageHook.h"
 #include "settings/BaseSettings.h"
 
 #include <QCheckBox>

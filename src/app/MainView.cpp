@@ -2,8 +2,8 @@
 
 #include "DataBaseAddresVW.h"
 #include "ToolbarIcons.h"
-#include "data/Exception.h"
-#include "data/MessageHook.h"
+#include "base/Exception.h"
+#include "base/MessageHook.h"
 #include "registers/AccountVW.h"
 #include "registers/ClientVW.h"
 #include "registers/ClubListVW.h"

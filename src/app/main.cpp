@@ -1,11 +1,12 @@
 #include "MainView.h"
 #include "SignalQuit.h"
+#include "StartUp.h"
+#include "base/Exception.h"
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
-#include "data/Exception.h"
 #include "data/firebird/FbConnection.h"
-#include "settings/BaseSettings.h"
 #include "screens/MessageBoxes.h"
+#include "settings/BaseSettings.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -50,7 +51,8 @@ int main(int argc, char* argv[]) {
     SignalQuit::startWaiting();
     InstallMessageBoxes();
     // a first run makes the empty database at once, and a missing engine is told at once
-    TSingleton<TAppSettings>::GetInstance();
+    StartUp::FirstRun(*TSingleton<TAppSettings>::GetInstance());
+    TAppSettings::UseAsConnectionSource();
 
     int code = 0;
     {

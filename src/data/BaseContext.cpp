@@ -2,11 +2,11 @@
 
 #include "BaseData.h"
 #include "DatabaseSchema.h"
-#include "Exception.h"
-#include "Format.h"
-#include "settings/HelperWin.h"
-#include "settings/IniFile.h"
-#include "settings/ProgramFolder.h"
+#include "base/Exception.h"
+#include "base/Format.h"
+#include "base/HelperWin.h"
+#include "base/IniFile.h"
+#include "base/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +45,21 @@ const QStringList& TBaseContext::TransactionParams() {
     static const QStringList params{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                     QStringLiteral("nowait")};
     return params;
+}
+
+namespace {
+std::function<QString()>& connectionSource() {
+    static std::function<QString()> source = [] { return QString(); };
+    return source;
+}
+} // namespace
+
+void TBaseContext::SetConnectionSource(std::function<QString()> source) {
+    connectionSource() = std::move(source);
+}
+
+const std::function<QString()>& TBaseContext::ConnectionSource() {
+    return connectionSource();
 }
 
 TBaseContext::TBaseContext() : TBaseContext(nullptr) {}

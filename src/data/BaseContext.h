@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DateTime.h"
+#include "base/DateTime.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbQuery.h"
 #include "firebird/FbSql.h"
@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class TBaseData;
@@ -50,7 +51,10 @@ public:
     TBaseData* Client() const { return m_client.get(); }
     const QString& loggeral() const { return Floggeral; }
 
-    // Connection
+    // Connection. The start-up names where the stored location comes from; the first
+    // repository connects with it.
+    static void SetConnectionSource(std::function<QString()> source);
+    static const std::function<QString()>& ConnectionSource();
     TBaseContext& ConfigureStr(const QString& paramsList);
     bool conectar();
     bool conectar(QString& error);

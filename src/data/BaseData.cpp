@@ -2,8 +2,8 @@
 
 #include "BaseContext.h"
 #include "DataFilter.h"
-#include "Exception.h"
-#include "Format.h"
+#include "base/Exception.h"
+#include "base/Format.h"
 #include "firebird/FbQuery.h"
 #include "firebird/FbTransaction.h"
 

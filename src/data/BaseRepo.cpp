@@ -2,10 +2,9 @@
 
 #include "BaseSchema.h"
 #include "BaseSingleton.h"
-#include "Exception.h"
-#include "Format.h"
 #include "HelperUtils.h"
-#include "settings/BaseSettings.h"
+#include "base/Exception.h"
+#include "base/Format.h"
 
 #include <QRegularExpression>
 
@@ -103,11 +102,9 @@ TQueryProps& TQueryProps::AddCriteria(const QString& fieldName, TQueryConditions
 
 // ---- repository -------------------------------------------------------------------------
 
-TBaseRepo::TBaseRepo()
-    : context(TSingleton<TBaseContext>::GetInstance()),
-      settings(TSingleton<TAppSettings>::GetInstance()) {
+TBaseRepo::TBaseRepo() : context(TSingleton<TBaseContext>::GetInstance()) {
     if (!context->connected()) {
-        context->ConfigureStr(settings->connectionString());
+        context->ConfigureStr(TBaseContext::ConnectionSource()());
         context->conectar(); // a failure shows at the first statement, with its message
     }
 }

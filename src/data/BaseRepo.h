@@ -12,8 +12,6 @@
 #include <optional>
 #include <vector>
 
-class TAppSettings;
-
 enum TQueryConditions {
     qcEquals,
     qcDiff,
@@ -116,7 +114,6 @@ protected:
     QString orderSql;
     QString aliasTbSql;
     TBaseContext* context;
-    TAppSettings* settings;
     std::unique_ptr<TBaseData> dataClient;
     QString tableName;
     QString whereSql;

@@ -1,6 +1,6 @@
 #include "BaseSchema.h"
 
-#include "Exception.h"
+#include "base/Exception.h"
 
 #include <functional>
 

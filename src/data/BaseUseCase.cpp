@@ -1,6 +1,6 @@
 #include "BaseUseCase.h"
 
-#include "settings/HelperWin.h"
+#include "base/HelperWin.h"
 
 bool TBaseUseCase::Fail(const QString& className, const QString& message, const QString& id) {
     lastError = message;

@@ -1,7 +1,7 @@
 #include "DataFilter.h"
 
 #include "BaseData.h"
-#include "Exception.h"
+#include "base/Exception.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

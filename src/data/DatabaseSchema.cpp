@@ -1,6 +1,6 @@
 #include "DatabaseSchema.h"
 
-#include "Exception.h"
+#include "base/Exception.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbQuery.h"
 #include "firebird/FbTransaction.h"

@@ -2,7 +2,7 @@
 
 #include "BaseContext.h"
 #include "BaseData.h"
-#include "Exception.h"
+#include "base/Exception.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "HelperUtils.h"
 
-#include "MessageHook.h"
+#include "base/MessageHook.h"
 
 #include <QLocale>
 #include <QUuid>

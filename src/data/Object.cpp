@@ -1,6 +1,6 @@
 #include "Object.h"
 
-#include "Exception.h"
+#include "base/Exception.h"
 
 TSqlCustomAttribute::TSqlCustomAttribute(const QString& text) {
     for (const QString& entry : text.split(';', Qt::SkipEmptyParts)) {

@@ -2,9 +2,9 @@
 
 #include "AccountClubRepo.h"
 #include "AccountRepo.h"
+#include "base/Exception.h"
 #include "cards/AccountCardRepo.h"
 #include "data/BaseSingleton.h"
-#include "data/Exception.h"
 
 bool TRemoveAccountUseCase::Run(const QString& id) {
     try {

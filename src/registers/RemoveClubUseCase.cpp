@@ -2,8 +2,8 @@
 
 #include "AccountClubRepo.h"
 #include "ClubRepo.h"
+#include "base/Exception.h"
 #include "data/BaseSingleton.h"
-#include "data/Exception.h"
 
 bool TRemoveClubUseCase::Run(const QString& id) {
     try {

@@ -2,10 +2,10 @@
 
 #include "FormControls.h"
 #include "UserFormat.h"
+#include "base/Exception.h"
 #include "data/BaseData.h"
 #include "data/BaseSchema.h"
 #include "data/BaseSingleton.h"
-#include "data/Exception.h"
 #include "data/HelperRtti.h"
 #include "data/HelperUtils.h"
 #include "data/SelectModel.h"

@@ -1,6 +1,6 @@
 #include "MessageBoxes.h"
 
-#include "data/MessageHook.h"
+#include "base/MessageHook.h"
 
 #include <QApplication>
 #include <QMessageBox>

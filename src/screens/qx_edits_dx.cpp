@@ -1,7 +1,7 @@
 #include "qx_edits_dx.h"
 
-#include "data/Exception.h"
-#include "data/MessageHook.h"
+#include "base/Exception.h"
+#include "base/MessageHook.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,11 +1,8 @@
 #include "BaseSettings.h"
 
 #include "RegistroWin.h"
-#include "data/DatabaseSchema.h"
-#include "data/Exception.h"
-#include "data/MessageHook.h"
-#include "settings/HelperWin.h"
-#include "settings/ProgramFolder.h"
+#include "data/BaseContext.h"
+#include "data/BaseSingleton.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,17 +31,6 @@ QString installedEnginePlugin() {
     return QStringLiteral("/usr/lib/x86_64-linux-gnu/") + relative;
 }
 
-void createDefaultDatabase(const QString& path) {
-    try {
-        DatabaseSchema::CreateDatabase(path);
-    } catch (const Exception& e) {
-        LogApp::Error(QStringLiteral("TAppSettings.Create - %1 - %2").arg(path, e.message()));
-        ShowMessage(TMessageKind::Error, QStringLiteral("Erro"),
-                    QStringLiteral("Não foi possível criar o banco de dados \"%1\"\n\n%2")
-                        .arg(QDir::toNativeSeparators(path), e.message()));
-    }
-}
-
 } // namespace
 
 QString TAppSettings::EnginePlugin() {
@@ -63,24 +49,15 @@ TAppSettings::TAppSettings() {
         RegistroWin::Read(kIdentifier, QStringLiteral("DataBaseName"), QString()).toString();
     FserverName =
         RegistroWin::Read(kIdentifier, QStringLiteral("ServerName"), QString()).toString();
-    if (FdataBaseName.trimmed().isEmpty())
-        FirstRun();
 }
 
-// A new user gets a working program at once: an empty database beside the program.
-void TAppSettings::FirstRun() {
-    const bool engineInstalled = QFileInfo::exists(EnginePlugin());
-    const QString path = ProgramFolder::path() + DefaultDatabaseFile();
-    if (!QFileInfo::exists(path) && engineInstalled)
-        createDefaultDatabase(path);
-    if (QFileInfo::exists(path)) {
-        FdataBaseName = QFileInfo(path).absoluteFilePath();
-        FserverName = LocalServer();
-        SaveSettings();
-    }
-    if (!engineInstalled)
-        ShowMessage(TMessageKind::Error, QStringLiteral("Erro"),
-                    QStringLiteral("Atenção !!! Falta instalar o \"%1\"").arg(EnginePackage()));
+bool TAppSettings::HasLocation() const {
+    return !FdataBaseName.trimmed().isEmpty();
+}
+
+void TAppSettings::UseAsConnectionSource() {
+    TBaseContext::SetConnectionSource(
+        [] { return TSingleton<TAppSettings>::GetInstance()->connectionString(); });
 }
 
 QString TAppSettings::connectionString() const {

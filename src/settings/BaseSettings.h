@@ -6,9 +6,12 @@
 // kept in the user's settings under "DB". Held by TSingleton<TAppSettings>.
 class TAppSettings {
 public:
-    // Loads the stored location; on the first run points at "KESTRAM.fdb" in the program
-    // folder, making that database when it does not exist yet.
+    // Loads the stored location.
     TAppSettings();
+    // Whether a location was ever stored (a blank one counts as none).
+    bool HasLocation() const;
+    // Repositories connect to the location held by TSingleton<TAppSettings>.
+    static void UseAsConnectionSource();
 
     // ";databaseName=<server>:<file>", always built from the two values.
     QString connectionString() const;
@@ -28,8 +31,6 @@ public:
     static QString EnginePackage() { return QStringLiteral("firebird3.0-server-core"); }
 
 private:
-    void FirstRun();
-
     QString FconnectionString;
     QString FdataBaseName;
     QString FserverName;

@@ -1,7 +1,7 @@
 #include "RegistroWin.h"
 
-#include "data/DateTime.h"
-#include "data/ValueKind.h"
+#include "base/DateTime.h"
+#include "base/ValueKind.h"
 
 #include <QSettings>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "base/Exception.h"
 #include "data/BaseData.h"
 #include "data/BaseSingleton.h"
-#include "data/Exception.h"
 #include "data/firebird/FbError.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "base/Exception.h"
 #include "data/BaseRepo.h"
 #include "data/BaseSingleton.h"
-#include "data/Exception.h"
 
 namespace {
 

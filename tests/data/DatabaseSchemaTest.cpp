@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
+#include "base/Exception.h"
 #include "data/DatabaseSchema.h"
-#include "data/Exception.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "data/Format.h"
-#include "data/Exception.h"
+#include "base/Format.h"
+#include "base/Exception.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "MessageRecorder.h"
+#include "base/Exception.h"
 #include "data/BaseSchema.h"
 #include "data/EnumTypes.h"
-#include "data/Exception.h"
 #include "data/HelperUtils.h"
 
 #include <QRegularExpression>

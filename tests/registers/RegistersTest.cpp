@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "base/Exception.h"
 #include "cards/AccountCardRepo.h"
 #include "data/BaseSingleton.h"
-#include "data/Exception.h"
 #include "data/HelperUtils.h"
 #include "registers/AccountClubRepo.h"
 #include "registers/AccountRepo.h"

@@ -1,8 +1,8 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 
+#include "base/Exception.h"
 #include "data/BaseData.h"
-#include "data/Exception.h"
 #include "data/SelectModel.h"
 #include "screens/BaseF.h"
 #include "screens/DataGrid.h"

@@ -1,9 +1,9 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 
+#include "base/Exception.h"
 #include "data/BaseRepo.h"
 #include "data/EnumTypes.h"
-#include "data/Exception.h"
 #include "screens/BaseVW.h"
 #include "screens/DataGrid.h"
 #include "screens/FormControls.h"

@@ -1,7 +1,7 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "screens/qx_edits_dx.h"
 
 #include <QApplication>

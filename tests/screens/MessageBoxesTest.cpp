@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "data/MessageHook.h"
+#include "base/MessageHook.h"
 #include "screens/MessageBoxes.h"
 
 #include <QAbstractButton>

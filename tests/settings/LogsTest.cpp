@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
+#include "base/Exception.h"
+#include "base/HelperWin.h"
 #include "data/BaseData.h"
 #include "data/BaseSingleton.h"
-#include "data/Exception.h"
-#include "settings/HelperWin.h"
 
 #include <QDate>
 #include <QDir>

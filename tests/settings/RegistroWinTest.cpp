@@ -1,7 +1,7 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 
-#include "data/DateTime.h"
+#include "base/DateTime.h"
 #include "settings/RegistroWin.h"
 
 #include <QSettings>

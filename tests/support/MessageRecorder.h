@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/MessageHook.h"
+#include "base/MessageHook.h"
 
 #include <QList>
 #include <QString>

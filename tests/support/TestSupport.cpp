@@ -1,8 +1,9 @@
 #include "TestSupport.h"
 
+#include "base/ProgramFolder.h"
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
-#include "settings/ProgramFolder.h"
+#include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 
 #include <QCryptographicHash>
@@ -77,6 +78,7 @@ void DatabaseTest::SetUp() {
     ASSERT_TRUE(m_folder.isValid());
     ProgramFolder::setOverride(m_folder.path());
     isolateSettings(m_folder.path());
+    TAppSettings::UseAsConnectionSource();
     m_databasePath = copyTemplate(m_folder.path(), QStringLiteral("test.fdb"));
     // the program's settings point at this test's database
     RegistroWin::Write(QStringLiteral("DB"), QStringLiteral("ServerName"),
@@ -110,6 +112,7 @@ void FolderTest::SetUp() {
     ASSERT_TRUE(m_folder.isValid());
     ProgramFolder::setOverride(m_folder.path());
     isolateSettings(m_folder.path());
+    TAppSettings::UseAsConnectionSource();
 }
 
 void FolderTest::TearDown() {

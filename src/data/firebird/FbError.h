@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 // An error reported by Firebird: the whole text of its status vector and its first error code.
 class FbError : public Exception {

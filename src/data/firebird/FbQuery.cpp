@@ -3,7 +3,7 @@
 #include "FbApi.h"
 #include "FbConnection.h"
 #include "FbTransaction.h"
-#include "data/ValueKind.h"
+#include "base/ValueKind.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "HelperWin.h"
 
 #include "ProgramFolder.h"
-#include "data/Exception.h"
-#include "data/Format.h"
+#include "base/Exception.h"
+#include "base/Format.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 
+#include "app/StartUp.h"
 #include "data/BaseSingleton.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
@@ -52,6 +53,7 @@ TEST_F(BaseSettingsTest, LoadsTheStoredLocationAndBuildsTheConnectionString) {
 TEST_F(BaseSettingsTest, FirstRunMakesAWorkingDatabaseBesideTheProgram) {
     RegistroWin::Write("DB", "DataBaseName", QString("   ")); // blank counts as none
     TAppSettings settings;
+    StartUp::FirstRun(settings);
     ASSERT_TRUE(QFile::exists(defaultDatabase()));
     EXPECT_EQ(settings.serverName(), "127.0.0.1");
     EXPECT_EQ(settings.dataBaseName(), QFileInfo(defaultDatabase()).absoluteFilePath());
@@ -70,6 +72,7 @@ TEST_F(BaseSettingsTest, FirstRunUsesTheDatabaseAlreadyBesideTheProgram) {
     ASSERT_TRUE(QFile::copy(TemplateDatabase(), defaultDatabase()));
     const QDateTime modified = QFileInfo(defaultDatabase()).lastModified();
     TAppSettings settings;
+    StartUp::FirstRun(settings);
     EXPECT_EQ(stored("ServerName"), "127.0.0.1");
     EXPECT_EQ(stored("DataBaseName"), QFileInfo(defaultDatabase()).absoluteFilePath());
     EXPECT_EQ(QFileInfo(defaultDatabase()).lastModified(), modified);
@@ -80,6 +83,7 @@ TEST_F(BaseSettingsTest, FirstRunWithoutTheEngineWarnsAndGoesOn) {
     engineMissing();
     {
         TAppSettings settings;
+        StartUp::FirstRun(settings);
         EXPECT_FALSE(QFile::exists(defaultDatabase()));
         EXPECT_EQ(settings.connectionString(), ";databaseName=:");
         EXPECT_EQ(stored("DataBaseName"), "");
@@ -92,6 +96,7 @@ TEST_F(BaseSettingsTest, FirstRunWithoutTheEngineWarnsAndGoesOn) {
     messages.clear();
     ASSERT_TRUE(QFile::copy(TemplateDatabase(), defaultDatabase()));
     TAppSettings settings;
+    StartUp::FirstRun(settings);
     EXPECT_EQ(settings.dataBaseName(), QFileInfo(defaultDatabase()).absoluteFilePath());
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.last().text, kMissingEngine);

@@ -1,0 +1,44 @@
+#include "StartUp.h"
+
+#include "base/Exception.h"
+#include "base/HelperWin.h"
+#include "base/MessageHook.h"
+#include "base/ProgramFolder.h"
+#include "data/DatabaseSchema.h"
+#include "settings/BaseSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+void createDefaultDatabase(const QString& path) {
+    try {
+        DatabaseSchema::CreateDatabase(path);
+    } catch (const Exception& e) {
+        LogApp::Error(QStringLiteral("TAppSettings.Create - %1 - %2").arg(path, e.message()));
+        ShowMessage(TMessageKind::Error, QStringLiteral("Erro"),
+                    QStringLiteral("Não foi possível criar o banco de dados \"%1\"\n\n%2")
+                        .arg(QDir::toNativeSeparators(path), e.message()));
+    }
+}
+
+} // namespace
+
+void StartUp::FirstRun(TAppSettings& settings) {
+    if (settings.HasLocation())
+        return;
+    const bool engineInstalled = QFileInfo::exists(TAppSettings::EnginePlugin());
+    const QString path = ProgramFolder::path() + TAppSettings::DefaultDatabaseFile();
+    if (!QFileInfo::exists(path) && engineInstalled)
+        createDefaultDatabase(path);
+    if (QFileInfo::exists(path)) {
+        settings.setDataBaseName(QFileInfo(path).absoluteFilePath());
+        settings.setServerName(TAppSettings::LocalServer());
+        settings.SaveSettings();
+    }
+    if (!engineInstalled)
+        ShowMessage(TMessageKind::Error, QStringLiteral("Erro"),
+                    QStringLiteral("Atenção !!! Falta instalar o \"%1\"")
+                        .arg(TAppSettings::EnginePackage()));
+}
