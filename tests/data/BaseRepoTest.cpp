@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "data/BaseRepo.h"
 #include "data/BaseSingleton.h"
+#include "data/BaseUseCase.h"
 
 namespace {
 
@@ -264,6 +265,31 @@ TEST_F(BaseRepoTest, AFailedWriteRollsBackWholeAndKeepsTheMessage) {
     EXPECT_EQ(context().SqlScalar("select name from club where id = 'c1'").AsString, "Latam Pass");
     EXPECT_TRUE(repo.Remove("c1"));
     EXPECT_EQ(context().SqlScalar("select isactive from club where id = 'c1'").AsInteger, 0);
+}
+
+// An operation that writes part of its rows without committing and then fails.
+class THalfWriteUseCase : public TBaseUseCase {
+public:
+    bool Run() {
+        return Attempt("THalfWriteUseCase", "c1", [] {
+            TBaseContext* db = TSingleton<TBaseContext>::GetInstance();
+            db->SqlExec("update club set name = 'Meio' where id = 'c1'");
+            throw Exception("Falhou no meio");
+            return true;
+        });
+    }
+};
+
+TEST_F(BaseRepoTest, AFailedUseCaseLeavesNothingForALaterCommit) {
+    THalfWriteUseCase useCase;
+    EXPECT_FALSE(useCase.Run());
+    EXPECT_EQ(useCase.lastError, "Falhou no meio");
+    EXPECT_TRUE(ReadTextFile(programFolder() + "erros.log")
+                    .contains("THalfWriteUseCase.Run - Id c1 - Falhou no meio"));
+    // an unrelated write and its commit take nothing of the failed operation along
+    context().SqlExec("update club set limitemissions = 30 where id = 'c2'");
+    context().Transacao()->commit();
+    EXPECT_EQ(context().SqlScalar("select name from club where id = 'c1'").AsString, "Latam Pass");
 }
 
 } // namespace
