@@ -1,5 +1,7 @@
 #include "FbApi.h"
 
+#include "FbErrorText.h"
+
 namespace fb {
 
 Firebird::IMaster* master() {
@@ -20,9 +22,18 @@ Firebird::IProvider* provider() {
 void raise(Firebird::IStatus* status) {
     char text[4096];
     const unsigned length = util()->formatStatus(text, sizeof text, status);
-    const intptr_t* errors = status->getErrors();
-    const long gdsCode = (errors && errors[0] == isc_arg_gds) ? long(errors[1]) : 0;
-    throw FbError(QString::fromUtf8(text, int(length)).trimmed(), gdsCode);
+    std::vector<long> codes;
+    long osError = 0;
+    for (const intptr_t* arg = status->getErrors(); arg && *arg != isc_arg_end;) {
+        const intptr_t kind = *arg++;
+        if (kind == isc_arg_gds)
+            codes.push_back(long(*arg));
+        else if (kind == isc_arg_unix || kind == isc_arg_win32)
+            osError = long(*arg);
+        arg += kind == isc_arg_cstring ? 2 : 1;
+    }
+    throw Translated(
+        FbError(QString::fromUtf8(text, int(length)).trimmed(), std::move(codes), osError));
 }
 
 } // namespace fb

@@ -112,11 +112,15 @@ void FbConnection::connect() {
     if (connected())
         return;
     const QByteArray name = attachName(databaseName).toUtf8();
-    m_attachment = attachWith(params, 0, [&](unsigned length, const unsigned char* dpb) {
-        return fb::call([&](auto* s) {
-            return fb::provider()->attachDatabase(s, name.constData(), length, dpb);
+    try {
+        m_attachment = attachWith(params, 0, [&](unsigned length, const unsigned char* dpb) {
+            return fb::call([&](auto* s) {
+                return fb::provider()->attachDatabase(s, name.constData(), length, dpb);
+            });
         });
-    });
+    } catch (const FbError& error) {
+        throw Translated(error, databaseName);
+    }
     if (afterConnect) {
         try {
             afterConnect(*this);

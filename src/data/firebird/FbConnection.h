@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FbErrorText.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -48,6 +50,18 @@ public:
     static QString attachName(const QString& databaseName);
 
     Firebird::IAttachment* attachment() const { return m_attachment; }
+
+    // Runs an operation of this attachment's statements or transactions: when the attachment
+    // turns out to be gone, it is dropped, so that the next operation connects anew.
+    template <typename Operation> decltype(auto) Guarded(Operation&& operation) {
+        try {
+            return operation();
+        } catch (const FbError& error) {
+            if (IsConnectionLost(error))
+                forceDisconnect();
+            throw;
+        }
+    }
 
 private:
     friend class FbTransaction;

@@ -161,23 +161,25 @@ void FbQuery::startTransaction() {
 }
 
 void FbQuery::prepare() {
-    if (prepared())
-        return;
-    startTransaction();
-    IAttachment* attachment = m_connection->attachment();
-    ITransaction* transaction = m_transaction->handle();
-    m_statement = fb::call([&](auto* s) {
-        return attachment->prepare(s, transaction, 0, m_preparedSql.constData(), SQL_DIALECT_V6,
-                                   IStatement::PREPARE_PREFETCH_METADATA);
+    m_connection->Guarded([&] {
+        if (prepared())
+            return;
+        startTransaction();
+        IAttachment* attachment = m_connection->attachment();
+        ITransaction* transaction = m_transaction->handle();
+        m_statement = fb::call([&](auto* s) {
+            return attachment->prepare(s, transaction, 0, m_preparedSql.constData(), SQL_DIALECT_V6,
+                                       IStatement::PREPARE_PREFETCH_METADATA);
+        });
+        try {
+            m_statementType = fb::call([&](auto* s) { return m_statement->getType(s); });
+            m_outMeta = fb::call([&](auto* s) { return m_statement->getOutputMetadata(s); });
+            describeColumns();
+        } catch (...) {
+            unprepare();
+            throw;
+        }
     });
-    try {
-        m_statementType = fb::call([&](auto* s) { return m_statement->getType(s); });
-        m_outMeta = fb::call([&](auto* s) { return m_statement->getOutputMetadata(s); });
-        describeColumns();
-    } catch (...) {
-        unprepare();
-        throw;
-    }
 }
 
 void FbQuery::ensurePrepared() {
@@ -380,40 +382,42 @@ void FbQuery::open() {
 }
 
 void FbQuery::execute() {
-    ensurePrepared();
-    closeCursor();
-    // "commit" and "rollback" as SQL text end our transaction object, not the engine's handle
-    // behind its back
-    if (m_statementType == isc_info_sql_stmt_commit ||
-        m_statementType == isc_info_sql_stmt_rollback) {
-        FbTransaction* transaction = m_transaction;
-        unprepare();
-        m_statementType == isc_info_sql_stmt_commit ? transaction->commit()
-                                                    : transaction->rollback();
-        return;
-    }
-    IMessageMetadata* inMeta = nullptr;
-    std::vector<unsigned char> inBuffer = bindParams(&inMeta);
-    MetaRelease releaseIn{inMeta};
-    ITransaction* transaction = m_transaction->handle();
-    void* input = inBuffer.empty() ? nullptr : inBuffer.data();
-    if (isSelect()) {
-        m_cursor = fb::call([&](auto* s) {
-            return m_statement->openCursor(s, transaction, inMeta, input, m_outMeta, 0);
+    m_connection->Guarded([&] {
+        ensurePrepared();
+        closeCursor();
+        // "commit" and "rollback" as SQL text end our transaction object, not the engine's handle
+        // behind its back
+        if (m_statementType == isc_info_sql_stmt_commit ||
+            m_statementType == isc_info_sql_stmt_rollback) {
+            FbTransaction* transaction = m_transaction;
+            unprepare();
+            m_statementType == isc_info_sql_stmt_commit ? transaction->commit()
+                                                        : transaction->rollback();
+            return;
+        }
+        IMessageMetadata* inMeta = nullptr;
+        std::vector<unsigned char> inBuffer = bindParams(&inMeta);
+        MetaRelease releaseIn{inMeta};
+        ITransaction* transaction = m_transaction->handle();
+        void* input = inBuffer.empty() ? nullptr : inBuffer.data();
+        if (isSelect()) {
+            m_cursor = fb::call([&](auto* s) {
+                return m_statement->openCursor(s, transaction, inMeta, input, m_outMeta, 0);
+            });
+            m_rowsAffected = 0;
+            fetch();
+            return;
+        }
+        void* output = m_columns.empty() ? nullptr : m_row.data();
+        fb::call([&](auto* s) {
+            m_statement->execute(s, transaction, inMeta, input,
+                                 m_columns.empty() ? nullptr : m_outMeta, output);
         });
-        m_rowsAffected = 0;
-        fetch();
-        return;
-    }
-    void* output = m_columns.empty() ? nullptr : m_row.data();
-    fb::call([&](auto* s) {
-        m_statement->execute(s, transaction, inMeta, input, m_columns.empty() ? nullptr : m_outMeta,
-                             output);
+        m_rowsAffected = int(fb::call([&](auto* s) { return m_statement->getAffectedRecords(s); }));
+        m_hasRow = !m_columns.empty();
+        if (m_hasRow)
+            readBlobs();
     });
-    m_rowsAffected = int(fb::call([&](auto* s) { return m_statement->getAffectedRecords(s); }));
-    m_hasRow = !m_columns.empty();
-    if (m_hasRow)
-        readBlobs();
 }
 
 bool FbQuery::fetch() {
@@ -421,7 +425,8 @@ bool FbQuery::fetch() {
         m_hasRow = false;
         return false;
     }
-    const int result = fb::call([&](auto* s) { return m_cursor->fetchNext(s, m_row.data()); });
+    const int result = m_connection->Guarded(
+        [&] { return fb::call([&](auto* s) { return m_cursor->fetchNext(s, m_row.data()); }); });
     m_hasRow = result == IStatus::RESULT_OK;
     if (m_hasRow)
         readBlobs();

@@ -54,8 +54,11 @@ void FbTransaction::start() {
     for (const QString& name : params)
         tpb.push_back(tpbTag(name));
     IAttachment* attachment = m_connection->attachment();
-    m_transaction = fb::call(
-        [&](auto* s) { return attachment->startTransaction(s, unsigned(tpb.size()), tpb.data()); });
+    m_transaction = m_connection->Guarded([&] {
+        return fb::call([&](auto* s) {
+            return attachment->startTransaction(s, unsigned(tpb.size()), tpb.data());
+        });
+    });
 }
 
 void FbTransaction::closeCursors() {
@@ -67,7 +70,7 @@ void FbTransaction::commit() {
     if (!active())
         return;
     closeCursors();
-    fb::call([&](auto* s) { m_transaction->commit(s); });
+    m_connection->Guarded([&] { fb::call([&](auto* s) { m_transaction->commit(s); }); });
     m_transaction = nullptr;
 }
 

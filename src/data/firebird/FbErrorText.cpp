@@ -1,0 +1,92 @@
+#include "FbErrorText.h"
+
+#include "base/HelperWin.h"
+
+#include <QDir>
+#include <ibase.h>
+
+namespace {
+
+const QString kChooseDatabase = QStringLiteral("Indique o banco certo em Mais › Configurar Banco.");
+
+QString shown(const QString& databaseName) {
+    return QDir::toNativeSeparators(databaseName);
+}
+
+QString nameless(const FbError& error);
+
+QString sentenceFor(const FbError& error, const QString& databaseName) {
+    const QString name = shown(databaseName);
+    if (IsConnectionLost(error))
+        return QStringLiteral("A conexão com o banco de dados foi perdida e a operação não foi "
+                              "concluída. Tente de novo: a conexão será refeita.");
+    if (databaseName.isEmpty())
+        return nameless(error);
+    if (error.has(isc_already_opened))
+        return QStringLiteral("O banco de dados %1 está aberto por outro programa. Feche o outro "
+                              "KESTRAM que usa este banco e tente de novo.")
+            .arg(name);
+    if (error.has(isc_io_error) && error.osError() == 2)
+        return QStringLiteral("O banco de dados %1 não foi encontrado. %2")
+            .arg(name, kChooseDatabase);
+    if (error.has(isc_io_error) && error.osError() == 21)
+        return QStringLiteral("%1 é uma pasta, não um banco de dados. %2")
+            .arg(name, kChooseDatabase);
+    if (error.has(isc_bad_db_format) || (error.has(isc_io_error) && error.has(isc_random)))
+        return QStringLiteral("O arquivo %1 não é um banco de dados do KESTRAM. %2")
+            .arg(name, kChooseDatabase);
+    if (error.has(isc_io_error) && (error.osError() == 13 || error.osError() == 30))
+        return QStringLiteral("Sem permissão para abrir o banco de dados %1. Peça acesso de "
+                              "leitura e gravação ao arquivo.")
+            .arg(name);
+    if (error.has(isc_no_priv) && error.engineText().contains(QLatin1String("read-write access")))
+        return QStringLiteral("O banco de dados %1 é somente leitura. Peça acesso de gravação ao "
+                              "arquivo ou copie-o para uma pasta sua.")
+            .arg(name);
+    return nameless(error);
+}
+
+// Failures of statements, which need no file's name.
+QString nameless(const FbError& error) {
+    if (error.has(isc_read_only_database))
+        return QStringLiteral("O banco de dados é somente leitura: nada pode ser gravado nele.");
+    if (error.has(isc_lock_conflict) || error.has(isc_update_conflict) || error.has(isc_deadlock))
+        return QStringLiteral("Outro usuário está alterando este mesmo registro. Aguarde um "
+                              "instante e tente de novo.");
+    if (error.has(isc_string_truncation))
+        return QStringLiteral(
+            "Um texto é maior do que o campo permite. Encurte-o e tente de novo.");
+    if (error.has(isc_arith_except))
+        return QStringLiteral("Um número é grande demais para o campo. Corrija-o e tente de novo.");
+    if (error.has(isc_network_error) || error.has(isc_unavailable))
+        return QStringLiteral("O servidor do banco de dados não responde. Verifique se ele está "
+                              "ligado e acessível, ou o endereço em Mais › Configurar Banco.");
+    return {};
+}
+
+} // namespace
+
+bool IsConnectionLost(const FbError& error) {
+    return error.has(isc_net_read_err) || error.has(isc_net_write_err) ||
+           error.has(isc_conn_lost) || error.has(isc_att_shutdown) || error.has(isc_shutdown);
+}
+
+QString UserMessageOf(const FbError& error, const QString& databaseName) {
+    const QString sentence = sentenceFor(error, databaseName);
+    return sentence.isEmpty() ? error.engineText()
+                              : sentence + QStringLiteral("\n\nDetalhe: ") + error.engineText();
+}
+
+FbError Translated(const FbError& error, const QString& databaseName) {
+    if (error.translated())
+        return error;
+    const QString message = UserMessageOf(error, databaseName);
+    if (message == error.message())
+        return error;
+    try {
+        LogApp::Error(QStringLiteral("Banco de dados - ") + QString(message).replace('\n', ' '));
+    } catch (...) {
+        // the failure itself is what the user must see; a log that cannot be written is not
+    }
+    return FbError(message, error);
+}

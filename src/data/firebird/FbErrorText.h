@@ -1,0 +1,17 @@
+#pragma once
+
+#include "FbError.h"
+
+#include <QString>
+
+// What the user reads of a database failure: a Portuguese sentence saying what happened and
+// what to do, then the engine's own text as a detail. databaseName names the file for the
+// failures of opening one; failures the user cannot act on keep the engine's text alone.
+QString UserMessageOf(const FbError& error, const QString& databaseName = QString());
+
+// The attachment is gone (the server went away, or the connection was shut down): the next
+// operation must connect again.
+bool IsConnectionLost(const FbError& error);
+
+// The failure with its user message, written to erros.log when it is one the user can meet.
+FbError Translated(const FbError& error, const QString& databaseName = QString());
