@@ -3,4 +3,4 @@
   Raise the number together with any change to the files before this one.
 */
 
-insert into schema_version (version) values (1);
+insert into schema_version (version) values (3);

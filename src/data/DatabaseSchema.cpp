@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 
 namespace {
-const int kSchemaVersion = 1;
+const int kSchemaVersion = 3;
 }
 
 int DatabaseSchema::Version() {

@@ -60,8 +60,10 @@ void THelperRtti::FillFromRow(TObject& object, const TBaseData& dataSet) {
         if (type == QLatin1String("Integer") || type == QLatin1String("SmallInt") ||
             type == QLatin1String("Int64"))
             property.set(object, dataSet.fint64(property.name));
-        else if (type == QLatin1String("Double") || type == QLatin1String("Currency") ||
-                 type == QLatin1String("Real"))
+        else if (type == QLatin1String("Currency")) // NUMERIC(18,2): exact in a double's text
+            property.set(object,
+                         QVariant::fromValue(Money::fromDouble(dataSet.ffloat(property.name))));
+        else if (type == QLatin1String("Double") || type == QLatin1String("Real"))
             property.set(object, dataSet.ffloat(property.name));
         else if (type == QLatin1String("string"))
             property.set(object, dataSet.fstr(property.name, false));
@@ -117,6 +119,12 @@ void THelperRtti::SetPropValues(TObject* obj, const std::vector<TPropFieldValue>
                     property.set(*obj, entry.value);
             } else if (entry.IsInteger()) {
                 property.set(*obj, entry.AsInteger());
+            } else if (entry.value.metaType() == QMetaType::fromType<Money>()) {
+                // money goes on as money, or as its value into a double
+                if (property.typeName == QLatin1String("Currency"))
+                    property.set(*obj, entry.value);
+                else
+                    property.set(*obj, entry.value.value<Money>().toDouble());
             } else if (entry.IsFloat()) {
                 property.set(*obj, entry.AsFloat());
             } else if (entry.IsString()) {
@@ -151,6 +159,8 @@ TConverterSQL& TConverterSQL::Prepare() {
         bool hasLiteral = true;
         if (field.IsInteger())
             literal = QString::number(field.AsInteger());
+        else if (field.value.metaType() == QMetaType::fromType<Money>())
+            literal = field.value.value<Money>().toSql();
         else if (field.IsFloat())
             literal = TBaseContext::float_fb(field.AsFloat());
         else if (field.IsString())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DateTime.h"
+#include "base/Money.h"
 
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,8 @@ template <typename T> QString TypeNameOf() {
         return QStringLiteral("Int64");
     else if constexpr (std::is_same_v<T, double>)
         return QStringLiteral("Double");
+    else if constexpr (std::is_same_v<T, Money>)
+        return QStringLiteral("Currency");
     else if constexpr (std::is_same_v<T, QString>)
         return QStringLiteral("string");
     else if constexpr (std::is_same_v<T, TDate>)
@@ -115,7 +118,11 @@ template <typename T> T FromVariant(const QVariant& value) {
         return value.toBool();
     else if constexpr (std::is_same_v<T, double>)
         return value.toDouble();
-    else
+    else if constexpr (std::is_same_v<T, Money>) {
+        if (value.metaType() == QMetaType::fromType<Money>())
+            return value.value<Money>();
+        return Money::fromDouble(value.toDouble()); // a number from elsewhere
+    } else
         return T(value.toLongLong());
 }
 
