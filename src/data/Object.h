@@ -2,6 +2,7 @@
 
 #include "base/DateTime.h"
 #include "base/Money.h"
+#include "base/ValueKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ private:
 
 // One property of a class: a column of its table when published, a transient value of a model
 // when public. Values travel as QVariant: integers, doubles, texts, date-times as their day
-// count, Booleans; a list of lines as its whole text.
+// count, money as Money, Booleans; a list of lines as its whole text.
 struct TPropertyInfo {
     QString name;
     QString typeName; // "Integer", "SmallInt", "Int64", "Double", "Currency", "string", ...
@@ -118,11 +119,9 @@ template <typename T> T FromVariant(const QVariant& value) {
         return value.toBool();
     else if constexpr (std::is_same_v<T, double>)
         return value.toDouble();
-    else if constexpr (std::is_same_v<T, Money>) {
-        if (value.metaType() == QMetaType::fromType<Money>())
-            return value.value<Money>();
-        return Money::fromDouble(value.toDouble()); // a number from elsewhere
-    } else
+    else if constexpr (std::is_same_v<T, Money>)
+        return MoneyOf(value);
+    else
         return T(value.toLongLong());
 }
 
