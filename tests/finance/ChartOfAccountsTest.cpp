@@ -69,10 +69,20 @@ TEST_F(ChartTest, BalancesOfEveryDayAndTheEntriesOfOne) {
         entries().Post(entry, true);
     }
 
-    TBaseData* days = TSingleton<TPlanBalanceRepo>::GetInstance()->GetDataSetActives(bank);
+    auto& balanceRepo = *TSingleton<TPlanBalanceRepo>::GetInstance();
+    int scrolled = 0;
+    balanceRepo.AfterScroll = [&] { ++scrolled; };
+    TBaseData* days = balanceRepo.GetDataSetActives(bank);
     ASSERT_EQ(days->Count(), 2);
     days->First(); // newest first
     EXPECT_EQ(days->fdate("factday"), Day(2024, 3, 5));
+    scrolled = 0;
+    days->Next(); // the screen follows the selected day
+    EXPECT_EQ(days->fdate("factday"), Day(2024, 3, 1));
+    EXPECT_EQ(scrolled, 1);
+    balanceRepo.AfterScroll = nullptr;
+    days->First();
+    EXPECT_EQ(scrolled, 1);
     EXPECT_EQ(days->FieldByName("balance").DisplayLabel, "Saldo");
     EXPECT_FALSE(days->FieldByName("planid").Visible);
     const QStringList expected{"2024-03-01|0.00|1000.00|250.25|749.75",
@@ -101,6 +111,11 @@ TEST_F(ChartTest, BalancesOfEveryDayAndTheEntriesOfOne) {
     auto& history = *TSingleton<TFinancialBalanceHistoryRepo>::GetInstance();
     EXPECT_EQ(history.GetDataSetActives(bank, Day(2024, 3, 5))->Count(), 2);
     EXPECT_EQ(history.GetDataSetActives("o'hara", Day(2024, 3, 5))->Count(), 0);
+    EXPECT_EQ(history.GetDataSetActives()->Count(), 4);
+    // nor after a failed search
+    history.AfterGetDataSet = [](TBaseData*) { throw std::runtime_error("falhou"); };
+    EXPECT_THROW(history.GetDataSetActives(bank, Day(2024, 3, 5)), std::runtime_error);
+    history.AfterGetDataSet = nullptr;
     EXPECT_EQ(history.GetDataSetActives()->Count(), 4);
     // the finance list keeps a grid of its own
     EXPECT_EQ(entries().GetDataSetActives()->Count(), 4);
