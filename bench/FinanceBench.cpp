@@ -30,12 +30,16 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// A book of n entries on one bank account and n / 4 forecasts, every other one paid, spread
-// over five years from 2020; the open forecasts to pay are due after the book's last day.
+// A book of n entries on one bank account, without forced writes, and n / 4 forecasts, every other
+// one paid, spread over five years from 2020; the open forecasts to pay are due after the book's
+// last day.
 void createBook(const QString& path, int entries) {
     DatabaseSchema::CreateDatabase(path);
     TBaseContext db;
     db.ConfigureStr(";databaseName=127.0.0.1:" + path);
+    // the disk's flush on every commit costs the same in both books and only adds noise here
+    db.Banco()->setParam(QStringLiteral("force_write"), QStringLiteral("0"));
+    db.conectar();
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('bank', 0, 'Banco', 0)");
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('rev', 0, 'Receita', 1)");
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('exp', 0, 'Despesa', 2)");
