@@ -4,5 +4,3 @@
 */
 
 alter table financial_forecast add origincloseid varchar(36);
-
-update schema_version set version = 3;

@@ -2,6 +2,7 @@
 #include "SignalQuit.h"
 #include "StartUp.h"
 #include "base/Exception.h"
+#include "base/UserLocale.h"
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
 #include "data/firebird/FbConnection.h"
@@ -46,8 +47,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KESTRAM"));
     QApplication::setApplicationName(QStringLiteral("KESTRAM"));
-    if (QLocale::system().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Qt's own widgets (calendars, spin boxes) speak the program's language too
+    QLocale::setDefault(UserLocale());
     SignalQuit::startWaiting();
     InstallMessageBoxes();
     // a first run makes the empty database at once, and a missing engine is told at once

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UserLocale.h"
+
 #include <QLocale>
 #include <QMetaType>
 #include <QString>
@@ -22,8 +24,8 @@ public:
     static Money fromDouble(double value);
     // What a user typed, in the user's locale ("1.234,56", "R$ 1.234,56", "-3,5"); raises an
     // Exception with a Portuguese message when it is not an amount.
-    static Money parse(const QString& text, const QLocale& locale = QLocale());
-    static bool tryParse(const QString& text, Money& value, const QLocale& locale = QLocale());
+    static Money parse(const QString& text, const QLocale& locale = UserLocale());
+    static bool tryParse(const QString& text, Money& value, const QLocale& locale = UserLocale());
     // A scaled integer as the database keeps a NUMERIC: raw × 10^-scale (scale ≥ 0).
     static Money fromScaled(qint64 raw, int scale);
 
@@ -34,7 +36,7 @@ public:
     // "1234.56", "-0.05": the SQL literal.
     QString toSql() const;
     // "1.234,56" in the locale, with the group separator and two decimals.
-    QString format(const QLocale& locale = QLocale(), bool groupSeparator = true) const;
+    QString format(const QLocale& locale = UserLocale(), bool groupSeparator = true) const;
 
     constexpr Money abs() const { return Money(m_cents < 0 ? -m_cents : m_cents); }
     // The amount times a ratio (a quantity in K, a percentage), rounded as above.

@@ -7,6 +7,7 @@
 #include "base/HelperWin.h"
 #include "base/IniFile.h"
 #include "base/ProgramFolder.h"
+#include "base/UserLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -341,7 +342,12 @@ QString TBaseContext::float_fb(double value) {
 }
 
 QString TBaseContext::QuotedStr(const QString& value) {
-    return '\'' + QString(value).replace('\'', QLatin1String("''")) + '\'';
+    QString text = value;
+    // control characters pasted from elsewhere never reach the database: a NUL would end the
+    // statement's text in the middle
+    text.removeIf(
+        [](QChar c) { return c.unicode() < 0x20 && c != '\t' && c != '\n' && c != '\r'; });
+    return '\'' + text.replace('\'', QLatin1String("''")) + '\'';
 }
 
 QString TBaseContext::DateToStr_fb(TDateTime date, bool quoteStr) {
@@ -453,7 +459,7 @@ void TBaseContext::logs_elapsed_time(const QString& text) {
 void TBaseContext::LogError(const QString& error) {
     try {
         const QDateTime now = QDateTime::currentDateTime();
-        const QLocale locale;
+        const QLocale& locale = UserLocale();
         LogApp::Log(QStringLiteral("erros"),
                     QStringLiteral("ERRO: ") + error + QStringLiteral(" Data ") +
                         locale.toString(now.date(), QLocale::ShortFormat) + ' ' +

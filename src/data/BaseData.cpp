@@ -4,6 +4,7 @@
 #include "DataFilter.h"
 #include "base/Exception.h"
 #include "base/Format.h"
+#include "base/UserLocale.h"
 #include "firebird/FbQuery.h"
 #include "firebird/FbTransaction.h"
 
@@ -234,7 +235,7 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql) {
 
 void TBaseData::adopt(Loaded&& loaded, const QString& sql) {
     m_sql = sql;
-    m_locale = QLocale();
+    m_locale = UserLocale();
     m_rawLocale = m_locale;
     m_rawLocale.setNumberOptions(QLocale::OmitGroupSeparator);
     m_fields = std::move(loaded.fields);

@@ -5,8 +5,10 @@
 #include "HelperUtils.h"
 #include "base/Exception.h"
 #include "base/Format.h"
+#include "base/UserLocale.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 namespace {
 
@@ -21,7 +23,13 @@ QString dateLiteral(TDateTime date, TFieldPropsType type) {
                                            : TBaseContext::datet_fb(date);
 }
 
-// A value typed for an integer column, checked so that only a number reaches the SQL text.
+[[noreturn]] void tooLong(const QString& value, const QString& field) {
+    throw Exception(QStringLiteral("O valor \"%1\" é longo demais para o filtro de %2.")
+                        .arg(value.trimmed(), field));
+}
+
+// A value typed for an integer column, checked so that only a number that fits the column
+// reaches the SQL text.
 QString integerLiteral(const QString& value, const QString& field) {
     static const QRegularExpression integer(QStringLiteral("^-?\\d+$"));
     const QString trimmed = value.trimmed();
@@ -29,17 +37,38 @@ QString integerLiteral(const QString& value, const QString& field) {
         throw Exception(
             QStringLiteral("O valor \"%1\" não é um número inteiro válido para o filtro de %2.")
                 .arg(value, field));
+    bool fits = false;
+    const qint64 number = trimmed.toLongLong(&fits);
+    if (!fits || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max())
+        tooLong(value, field);
     return trimmed;
 }
 
-// A value typed with the user's separators ("1.234,50"), written with a decimal point.
+// A value typed with the user's separators ("1.234,50"), written with a decimal point, digit
+// for digit; more digits than a column of numbers holds are refused.
 QString floatLiteral(const QString& value, const QString& field) {
-    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-    const QString literal = QString(value).trimmed().remove('.').replace(',', '.');
-    if (!number.match(literal).hasMatch())
+    QString literal;
+    if (!UserNumberToSql(value, literal))
         throw Exception(QStringLiteral("O valor \"%1\" não é um número válido para o filtro de %2.")
                             .arg(value, field));
+    int digits = 0;
+    for (const QChar c : literal)
+        digits += c.isDigit() ? 1 : 0;
+    if (digits > 18)
+        tooLong(value, field);
     return literal;
+}
+
+// A text for a "like" pattern: % and _ typed by the user stand for themselves.
+QString likePattern(const QString& condition, const QString& value, bool& escaped) {
+    QString text = value;
+    escaped = text.contains('%') || text.contains('_') || text.contains('\\');
+    if (escaped)
+        text.replace('\\', QLatin1String("\\\\"))
+            .replace('%', QLatin1String("\\%"))
+            .replace('_', QLatin1String("\\_"));
+    return QString(condition).replace(QLatin1String("like"), text);
 }
 
 // The items of the select list, split at the commas outside parentheses and quotes, so that an
@@ -142,6 +171,9 @@ QString TBaseRepo::FilterToSql(const TFilterProps& filter) {
     const QString& condition = filter.condition;
     if (!knownConditions().contains(condition))
         throw Exception(QStringLiteral("Condição de filtro desconhecida: \"%1\".").arg(condition));
+    if (column.isEmpty())
+        throw Exception(QStringLiteral("Esta pesquisa não tem a coluna \"%1\" para filtrar.")
+                            .arg(filter.field));
     const bool dateLike = filter.IsDateLike();
     if (condition == QLatin1String("null")) {
         if (filter.type == TFieldPropsType::ftText)
@@ -160,6 +192,9 @@ QString TBaseRepo::FilterToSql(const TFilterProps& filter) {
         }
         if (filter.type == TFieldPropsType::ftTime)
             throw Exception(QStringLiteral("Conversao ftTime não implementada 2"));
+        if (filter.date1.isNull())
+            throw Exception(
+                QStringLiteral("Informe uma data válida para o filtro de %1.").arg(filter.field));
         return QStringLiteral(" %1 %2 %3")
             .arg(column, condition, dateLiteral(filter.date1, filter.type));
     }
@@ -170,10 +205,12 @@ QString TBaseRepo::FilterToSql(const TFilterProps& filter) {
         return column + (condition == QLatin1String("<>") ? QStringLiteral(" not") : QString()) +
                QStringLiteral(" in (") + values.join(',') + ')';
     }
-    if (condition.contains(QLatin1String("like")))
-        return column + QStringLiteral(" like ") +
-               TBaseContext::QuotedStr(
-                   QString(condition).replace(QLatin1String("like"), filter.value));
+    if (condition.contains(QLatin1String("like"))) {
+        bool escaped = false;
+        const QString pattern = likePattern(condition, filter.value, escaped);
+        return column + QStringLiteral(" like ") + TBaseContext::QuotedStr(pattern) +
+               (escaped ? QStringLiteral(" escape '\\'") : QString());
+    }
     switch (filter.type) {
     case TFieldPropsType::ftText:
         return column + ' ' + condition + TBaseContext::QuotedStr(filter.value);

@@ -10,6 +10,18 @@ QString key(const QString& name) {
     return name.trimmed().toLower();
 }
 
+void buildAccount(TModelSchema& schema) {
+    schema.SetFieldsVisible({"id", "isactive"}, false).AddField("seq", "Number", 1.0);
+}
+
+void buildClient(TModelSchema& schema) {
+    schema.SetFieldsVisible({"id", "isactive"}, false)
+        .AddField("name", "Nome", 1.0)
+        .AddField("nickName", "Como gosta de ser chamado(a)", 1.0)
+        .AddField("birthdate", "Data nascimento", 1.0)
+        .AddField("createdat", "Data cadastro", 1.0);
+}
+
 void buildClub(TModelSchema& schema) {
     schema.SetFieldsVisible({"id", "isactive"}, false)
         .AddField("seq", "Codigo", 1.0)
@@ -54,6 +66,8 @@ void buildSalesMiles(TModelSchema& schema) {
 
 const std::map<QString, std::function<void(TModelSchema&)>>& registry() {
     static const std::map<QString, std::function<void(TModelSchema&)>> builders{
+        {"account", buildAccount},
+        {"client", buildClient},
         {"club", buildClub},
         {"sales_payment", buildSalesPayment},
         {"sales_miles", buildSalesMiles},

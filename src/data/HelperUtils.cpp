@@ -1,6 +1,7 @@
 #include "HelperUtils.h"
 
 #include "base/MessageHook.h"
+#include "base/UserLocale.h"
 
 #include <QLocale>
 #include <QUuid>
@@ -83,7 +84,7 @@ TModalResult MsgConfirm(const QString& text) {
 }
 
 QString FormatPoints(double thousands) {
-    const QLocale locale;
+    const QLocale& locale = UserLocale();
     const double magnitude = std::fabs(thousands);
     if (magnitude > 999)
         return locale.toString(thousands / 1000, 'f', 2) + QStringLiteral(" M");

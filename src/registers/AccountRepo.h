@@ -1,14 +1,10 @@
 #pragma once
 
 #include "AccountEtd.h"
-#include "data/BaseRepo.h"
+#include "data/RegisterRepo.h"
 
-class TAccountsRepo : public TBaseRepo {
+class TAccountsRepo : public TRegisterRepo<TAccount> {
 public:
-    TAccountsRepo();
-    std::unique_ptr<TAccount> GetAccount(const QString& id);
-    TBaseData* GetDataSetActives();
-    void ConfigureFields() override;
-    bool Post(TAccount& payload);
-    bool Remove(const QString& id) override;
+    TAccountsRepo() : TRegisterRepo(QStringLiteral("account")) {}
+    std::unique_ptr<TAccount> GetAccount(const QString& id) { return GetById(id); }
 };

@@ -1,16 +1,11 @@
 #pragma once
 
 #include "ClientEtd.h"
-#include "data/BaseRepo.h"
+#include "data/RegisterRepo.h"
 
-class TClientRepo : public TBaseRepo {
+class TClientRepo : public TRegisterRepo<TClient> {
 public:
-    TClientRepo();
-    std::unique_ptr<TClient> GetById(const QString& id);
-    TBaseData* GetDataSetActives();
-    void ConfigureFields() override;
+    TClientRepo() : TRegisterRepo(QStringLiteral("client")) {}
     // the active clients by name, for the sale screen
     std::vector<std::unique_ptr<TClientModel>> GetListModel();
-    bool Post(TClient& payload);
-    bool Remove(const QString& id) override;
 };

@@ -1,32 +1,21 @@
 #pragma once
 
 #include "ClubEtd.h"
+#include "ClubRepo.h"
+#include "RemoveClubUseCase.h"
 #include "screens/RegisterVW.h"
 
 class QComboBox;
-class QLineEdit;
-class TClubsRepo;
-class TEditQx;
-class TRadioGroup;
 
 // The club register: airline and bank programmes.
-class TClubListView : public TRegisterView {
+class TClubListView : public TRegisterScreen<TClub, TClubsRepo, TRemoveClubUseCase> {
     Q_OBJECT
 public:
     explicit TClubListView(QWidget* parent = nullptr);
-    void LoadRecord(bool isNew) override;
-    void RemoveRecord() override;
-    void saveBtnClick() override;
 
 protected:
-    TBaseData* OpenGrid() override;
+    void PrepareControls() override;
 
 private:
-    TClubsRepo* repo;
-    std::unique_ptr<TClub> club;
-    QLineEdit* seq;
-    QLineEdit* name;
-    TRadioGroup* clubType;
     QComboBox* restarttype;
-    TEditQx* limitemissions;
 };

@@ -1,14 +1,10 @@
 #pragma once
 
 #include "ClubEtd.h"
-#include "data/BaseRepo.h"
+#include "data/RegisterRepo.h"
 
-// The clubs; the grid takes its layout from the "club" column schema.
-class TClubsRepo : public TBaseRepo {
+class TClubsRepo : public TRegisterRepo<TClub> {
 public:
-    TClubsRepo();
-    std::unique_ptr<TClub> GetClub(const QString& id);
-    TBaseData* GetDataSetActives();
-    bool Post(TClub& payload);
-    bool Remove(const QString& id) override;
+    TClubsRepo() : TRegisterRepo(QStringLiteral("club")) {}
+    std::unique_ptr<TClub> GetClub(const QString& id) { return GetById(id); }
 };

@@ -7,7 +7,7 @@
 #include "data/BaseSingleton.h"
 
 bool TRemoveAccountUseCase::Run(const QString& id) {
-    try {
+    return Attempt(QStringLiteral("TRemoveAccountUseCase"), id, [&] {
         TAccountsRepo* accounts = TSingleton<TAccountsRepo>::GetInstance();
         accounts->GetAccount(id);
         const auto cards = TSingleton<TAccountCardRepo>::GetInstance()->GetListModelByAccount(id);
@@ -18,7 +18,5 @@ bool TRemoveAccountUseCase::Run(const QString& id) {
         if (!memberships.empty())
             throw Exception(QStringLiteral("Conta possui clubes cadastrados"));
         return accounts->Remove(id);
-    } catch (const std::exception& error) {
-        return Fail(QStringLiteral("TRemoveAccountUseCase"), QString::fromUtf8(error.what()), id);
-    }
+    });
 }

@@ -6,7 +6,7 @@
 #include "data/BaseSingleton.h"
 
 bool TRemoveClubUseCase::Run(const QString& id) {
-    try {
+    return Attempt(QStringLiteral("TRemoveClubUseCase"), id, [&] {
         TClubsRepo* clubs = TSingleton<TClubsRepo>::GetInstance();
         clubs->GetClub(id);
         // on a dataset of its own: the membership screen's grid stays as it is
@@ -16,7 +16,5 @@ bool TRemoveClubUseCase::Run(const QString& id) {
         if (members->Count() > 0)
             throw Exception(QStringLiteral("Club has member account"));
         return clubs->Remove(id);
-    } catch (const std::exception& error) {
-        return Fail(QStringLiteral("TRemoveClubUseCase"), QString::fromUtf8(error.what()), id);
-    }
+    });
 }

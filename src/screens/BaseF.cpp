@@ -3,6 +3,7 @@
 #include "FormControls.h"
 #include "UserFormat.h"
 #include "base/Exception.h"
+#include "base/UserLocale.h"
 #include "data/BaseData.h"
 #include "data/BaseSchema.h"
 #include "data/BaseSingleton.h"
@@ -25,6 +26,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -109,7 +111,7 @@ QString propertyText(const TPropFieldValue& value) {
     if (value.IsFloat())
         return FloatToStr(value.AsFloat());
     if (value.IsMoney())
-        return value.AsMoney().format(QLocale(), false);
+        return value.AsMoney().format(UserLocale(), false);
     if (value.IsBoolean())
         return value.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     return value.AsString();
@@ -122,12 +124,12 @@ QString labelText(const TPropFieldValue& value) {
         return text.remove(QStringLiteral("00:00:00")).remove(QStringLiteral("30/12/1899 "));
     }
     if (value.IsFloat()) {
-        QLocale locale;
+        QLocale locale = UserLocale();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(value.AsFloat(), 'f', 3);
     }
     if (value.IsMoney())
-        return value.AsMoney().format(QLocale());
+        return value.AsMoney().format(UserLocale());
     return propertyText(value);
 }
 
@@ -239,12 +241,18 @@ void toControl(const Binding& binding) {
     }
 }
 
-int textToInteger(const QString& text) {
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
-    return number;
+// The values a property of an integer type can hold: a wider number is refused, never wrapped.
+std::pair<qint64, qint64> integerRange(const TPropFieldValue& value) {
+    if (value.typeName.compare(QLatin1String("SmallInt"), Qt::CaseInsensitive) == 0)
+        return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    if (value.typeName.compare(QLatin1String("Int64"), Qt::CaseInsensitive) == 0)
+        return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    return {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+}
+
+qint64 textToInteger(const TPropFieldValue& value, const QString& text) {
+    const auto [minimum, maximum] = integerRange(value);
+    return TEditQx::ParseInteger(text, minimum, maximum);
 }
 
 const QString kBadDate =
@@ -260,11 +268,11 @@ TDateTime textToDateTime(const QString& text) {
 // A text typed into a plain edit, as the property's type.
 QVariant editValue(const TPropFieldValue& value, const QString& text) {
     if (value.IsInteger())
-        return textToInteger(text);
+        return textToInteger(value, text);
     if (value.IsFloat())
-        return TEditQx::ParseValue(text, QLocale());
+        return TEditQx::ParseValue(text, UserLocale());
     if (value.IsMoney())
-        return QVariant::fromValue(TEditQx::ParseMoney(text, QLocale()));
+        return QVariant::fromValue(TEditQx::ParseMoney(text, UserLocale()));
     if (value.IsDateTime())
         return text.trimmed().isEmpty() ? 0.0 : textToDateTime(text).value();
     if (value.IsBoolean())
@@ -279,7 +287,7 @@ void fromControl(const Binding& binding) {
     case Kind::CurrencyEdit: {
         auto* edit = static_cast<TEditQx*>(control);
         if (value.IsInteger())
-            value.value = edit->AsInteger();
+            value.value = textToInteger(value, edit->text());
         else if (value.IsMoney())
             value.value = QVariant::fromValue(edit->AsMoney());
         else

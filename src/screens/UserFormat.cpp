@@ -1,5 +1,6 @@
 #include "UserFormat.h"
 
+#include "base/UserLocale.h"
 #include <QLineEdit>
 #include <QLocale>
 #include <algorithm>
@@ -53,7 +54,7 @@ bool readNumbers(const QString& text, QChar separator, int minCount, int maxCoun
 }
 
 bool readDate(const QString& text, QDate& date) {
-    const DateOrder order = dateOrder(QLocale());
+    const DateOrder order = dateOrder(UserLocale());
     QList<int> numbers;
     if (!readNumbers(text, order.separator, 3, 3, numbers))
         return false;
@@ -107,18 +108,18 @@ QString DateTimeToStr(TDateTime value) {
     const QString time = value.time().toString(QStringLiteral("HH:mm:ss"));
     if (value.dateOnly().isNull())
         return time;
-    const QString date = QLocale().toString(value.date(), QLocale::ShortFormat);
+    const QString date = UserLocale().toString(value.date(), QLocale::ShortFormat);
     return value.timeOnly().isNull() ? date : date + ' ' + time;
 }
 
 QString FloatToStr(double value) {
-    QLocale locale;
+    QLocale locale = UserLocale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);
 }
 
 QString FormatNumber(double value, int decimals) {
-    QLocale locale;
+    QLocale locale = UserLocale();
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', decimals);
 }

@@ -2,12 +2,15 @@
 
 #include "base/Exception.h"
 #include "base/MessageHook.h"
+#include "base/UserLocale.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -147,23 +150,53 @@ Money TEditQx::ParseMoney(const QString& text, const QLocale& locale) {
 }
 
 Money TEditQx::AsMoney() const {
-    return ParseMoney(text(), QLocale());
+    return ParseMoney(text(), UserLocale());
 }
 
 void TEditQx::setAsMoney(Money value) {
-    setText(FormatMoney(value, ftipo, Fsize, QLocale()));
+    setText(FormatMoney(value, ftipo, Fsize, UserLocale()));
 }
 
 double TEditQx::AsValue() const {
-    return ParseValue(text(), QLocale());
+    return ParseValue(text(), UserLocale());
 }
 
 void TEditQx::setAsValue(double value) {
-    setText(FormatValue(value, ftipo, Fsize, FZeros, QLocale()));
+    setText(FormatValue(value, ftipo, Fsize, FZeros, UserLocale()));
+}
+
+qint64 TEditQx::ParseInteger(const QString& text, qint64 minimum, qint64 maximum) {
+    const QLocale& locale = UserLocale();
+    QString digits = removeCurrencyMark(text);
+    digits.removeIf([](QChar c) { return c.isSpace(); });
+    const auto outOfRange = [&] {
+        return Exception(
+            QStringLiteral("O valor %1 está fora do limite permitido (de %2 a %3).")
+                .arg(text.trimmed(), locale.toString(minimum), locale.toString(maximum)));
+    };
+    if (digits.contains(locale.decimalPoint())) {
+        // a number with decimals counts by its whole part
+        const double whole = std::trunc(ParseValue(digits, locale));
+        if (whole < double(minimum) || whole > double(maximum))
+            throw outOfRange();
+        return qint64(whole);
+    }
+    digits.remove(locale.groupSeparator());
+    if (digits.isEmpty() || digits == QLatin1String("-"))
+        return 0;
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
+    if (!wholeNumber.match(digits).hasMatch())
+        throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(text.trimmed()));
+    bool fits = false;
+    const qint64 value = digits.toLongLong(&fits);
+    if (!fits || value < minimum || value > maximum)
+        throw outOfRange();
+    return value;
 }
 
 int TEditQx::AsInteger() const {
-    return int(std::trunc(AsValue()));
+    return int(
+        ParseInteger(text(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString TEditQx::AsString() const {
@@ -179,13 +212,21 @@ void TEditQx::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    const QLocale locale;
+    const QLocale& locale = UserLocale();
     const QString decimal = locale.decimalPoint();
-    const QString key = typed == locale.groupSeparator() ? decimal : typed;
+    // a whole number takes the thousands separator as it is and has no decimals; elsewhere
+    // the separator of the numeric keypad stands for the decimal one
+    const bool whole = ftipo == fInteger;
+    const QString key = !whole && typed == locale.groupSeparator() ? decimal : typed;
     if (key == QLatin1String("-")) {
         if (!text().isEmpty() && !isWholeTextSelected(*this))
             return;
+    } else if (whole && key == locale.groupSeparator()) {
+        if (text().isEmpty())
+            return;
     } else if (key == decimal) {
+        if (whole)
+            return;
         if (text().contains(decimal))
             return;
     } else if (key.size() != 1 || key.at(0) < '0' || key.at(0) > '9') {
@@ -215,7 +256,9 @@ void TEditQx::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     try {
-        if (ftipo != fInteger && parseSize(Fsize).decimals == 2)
+        if (ftipo == fInteger)
+            setAsValue(double(AsInteger()));
+        else if (parseSize(Fsize).decimals == 2)
             setAsMoney(AsMoney());
         else
             setAsValue(AsValue());

@@ -31,6 +31,7 @@ public:
     // Raises an Exception when the text is not a number.
     double AsValue() const;
     void setAsValue(double value);
+    // Raises an Exception when the text is not a whole number or is out of an int's range.
     int AsInteger() const;
     QString AsString() const;
     double AsFloat() const { return AsValue(); }
@@ -43,6 +44,9 @@ public:
                                const QString& displayFormat, const QLocale& locale);
     // The value of a text shown or typed in the locale; raises an Exception when not a number.
     static double ParseValue(const QString& text, const QLocale& locale);
+    // A whole number typed with or without thousands separators ("1.000.000"), refused with
+    // a message when it is not one or lies outside [minimum, maximum]; never wrapped.
+    static qint64 ParseInteger(const QString& text, qint64 minimum, qint64 maximum);
     static QString FormatMoney(Money value, TMoedaFormat format, const QString& formatSize,
                                const QLocale& locale);
     static Money ParseMoney(const QString& text, const QLocale& locale);

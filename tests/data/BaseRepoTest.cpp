@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "data/BaseRepo.h"
 #include "data/BaseSingleton.h"
+#include "data/BaseUseCase.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ TEST_F(BaseRepoSqlTest, FilterToSqlWritesEveryConditionAndType) {
         {filter("clube", "like%", "Ana", TFieldPropsType::ftText), "c.name like 'Ana%'"},
         {filter("clube", "%like", "Ana", TFieldPropsType::ftText), "c.name like '%Ana'"},
         {filter("clube", "%like%", "O'Neil", TFieldPropsType::ftText), "c.name like '%O''Neil%'"},
+        // what the user types matches itself, wildcards included
+        {filter("clube", "%like%", "50%_a\\b", TFieldPropsType::ftText),
+         "c.name like '%50\\%\\_a\\\\b%' escape '\\'"},
         {filter("clube", "=", "O'Neil"), "c.name ='O''Neil'"},
         {filter("clube", "<>", "x"), "c.name <>'x'"},
         {filter("limitemissions", ">=", "1.234,50", TFieldPropsType::ftFloat),
@@ -129,6 +133,16 @@ TEST_F(BaseRepoSqlTest, FilterToSqlRefusesWhatCannotBeWrittenSafely) {
          "não é um número inteiro válido"},
         {filter("clube", "= 'x' or ''=", "y"), "Condição de filtro desconhecida"},
         {filter("clube", "=", "1", TFieldPropsType(99)), "Conversao de tipo não mapeado"},
+        {filter("limitemissions", "=", "1.5", TFieldPropsType::ftFloat), "não é um número válido"},
+        {filter("limitemissions", "=", "1,5e3", TFieldPropsType::ftFloat),
+         "não é um número válido"},
+        {filter("limitemissions", "=", "1234567890123456789", TFieldPropsType::ftFloat),
+         "é longo demais para o filtro de limitemissions"},
+        {filter("seq", "=", "99999999999", TFieldPropsType::ftInteger),
+         "é longo demais para o filtro de seq"},
+        {period("seq", "=", TDateTime(), TDateTime(), TFieldPropsType::ftDate),
+         "Informe uma data válida para o filtro de seq"},
+        {filter("createdat", "=", "x"), "Esta pesquisa não tem a coluna \"createdat\""},
     };
     for (const auto& [props, message] : cases) {
         try {
@@ -233,6 +247,37 @@ TEST_F(BaseRepoTest, SearchBaseCombinesTheFixedConditionAndTheFilters) {
                                filter("clubtype", "<>", "0", TFieldPropsType::ftInteger, true)})),
         QStringList({"Livelo"}));
     EXPECT_THROW(repo.SearchBase({filter("seq", "=", "x", TFieldPropsType::ftInteger)}), Exception);
+
+    // "%" and "_" in a "contém" filter are letters like any other
+    context().SqlExec(
+        "insert into club (id, seq, name, clubtype) values ('c4', 0, 'Smiles 50%', 0)");
+    context().SqlExec(
+        "insert into club (id, seq, name, clubtype) values ('c5', 0, 'Smiles 500', 0)");
+    context().Transacao()->commit();
+    repo.SetSearch("");
+    EXPECT_EQ(names(repo.SearchBase({filter("clube", "%like%", "50%")})),
+              QStringList({"Smiles 50%"}));
+    EXPECT_EQ(names(repo.SearchBase({filter("clube", "%like%", "s_5")})), QStringList());
+}
+
+TEST_F(BaseRepoTest, ControlCharactersNeverReachTheDatabase) {
+    TTestClubsRepo repo;
+    // a NUL pasted into a name is dropped with the other control characters
+    const QString pasted = QString("Latam") + QChar(0) + "\x01 Pass\tFidelidade";
+    context().SqlExec("update club set name = " + TBaseContext::QuotedStr(pasted) +
+                      " where id = 'c1'");
+    context().Transacao()->commit();
+    EXPECT_EQ(context().SqlScalar("select name from club where id = 'c1'").AsString,
+              "Latam Pass\tFidelidade");
+    // and a statement with a NUL in its text is refused whole, never cut short
+    try {
+        context().SqlExec("update club set name = 'x' where id = 'c2'" + QString(QChar(0)) +
+                          " or 1=1");
+        FAIL() << "a statement with a NUL ran";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "O comando contém um caractere nulo e não foi executado.");
+    }
+    EXPECT_EQ(context().SqlScalar("select count(*) from club where name = 'x'").AsInteger, 0);
 }
 
 TEST_F(BaseRepoTest, SelectModelsForComboBoxes) {
@@ -264,6 +309,31 @@ TEST_F(BaseRepoTest, AFailedWriteRollsBackWholeAndKeepsTheMessage) {
     EXPECT_EQ(context().SqlScalar("select name from club where id = 'c1'").AsString, "Latam Pass");
     EXPECT_TRUE(repo.Remove("c1"));
     EXPECT_EQ(context().SqlScalar("select isactive from club where id = 'c1'").AsInteger, 0);
+}
+
+// An operation that writes part of its rows without committing and then fails.
+class THalfWriteUseCase : public TBaseUseCase {
+public:
+    bool Run() {
+        return Attempt("THalfWriteUseCase", "c1", [] {
+            TBaseContext* db = TSingleton<TBaseContext>::GetInstance();
+            db->SqlExec("update club set name = 'Meio' where id = 'c1'");
+            throw Exception("Falhou no meio");
+            return true;
+        });
+    }
+};
+
+TEST_F(BaseRepoTest, AFailedUseCaseLeavesNothingForALaterCommit) {
+    THalfWriteUseCase useCase;
+    EXPECT_FALSE(useCase.Run());
+    EXPECT_EQ(useCase.lastError, "Falhou no meio");
+    EXPECT_TRUE(ReadTextFile(programFolder() + "erros.log")
+                    .contains("THalfWriteUseCase.Run - Id c1 - Falhou no meio"));
+    // an unrelated write and its commit take nothing of the failed operation along
+    context().SqlExec("update club set limitemissions = 30 where id = 'c2'");
+    context().Transacao()->commit();
+    EXPECT_EQ(context().SqlScalar("select name from club where id = 'c1'").AsString, "Latam Pass");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -214,6 +215,68 @@ TEST_F(RegisterScreensTest, ClientsKeepTheirBirthDateRules) {
     view->page->setCurrentWidget(view->abaGrid);
     view->removeBtn->click();
     EXPECT_EQ(view->GridDataSet()->Count(), 0);
+}
+
+// Whatever the system's locale, a date is read and shown dd/MM/yyyy and a number with the
+// Brazilian separators, so that a screen reads back exactly what it wrote.
+TEST_F(RegisterScreensTest, DatesAndNumbersKeepTheirMeaningUnderEveryLocale) {
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany), QLocale::c(),
+                               QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    int n = 0;
+    for (const QLocale& system : locales) {
+        SCOPED_TRACE(system.name().toStdString());
+        QLocale::setDefault(system);
+        auto view = open<TClientView>();
+        view->addBtn->click();
+        type(control<QLineEdit>(view.get(), "name"), QString("Cliente %1").arg(++n));
+        auto* birth = control<QLineEdit>(view.get(), "birthDate");
+        type(birth, "05121990");
+        view->saveBtn->click();
+        EXPECT_FALSE(editing(*view)) << messages.last().text.toStdString();
+        selectRow(*view, "name", QString("Cliente %1").arg(n));
+        EXPECT_EQ(
+            context()
+                .SqlScalar(QString("select birthdate from client where name = 'Cliente %1'").arg(n))
+                .AsDateTime.date(),
+            QDate(1990, 12, 5));
+        // saved again unchanged, the date stays where it was
+        view->updateBtn->click();
+        EXPECT_EQ(birth->text(), "05/12/1990");
+        type(birth, "25121990");
+        view->saveBtn->click();
+        EXPECT_FALSE(editing(*view)) << messages.last().text.toStdString();
+        EXPECT_EQ(
+            context()
+                .SqlScalar(QString("select birthdate from client where name = 'Cliente %1'").arg(n))
+                .AsDateTime.date(),
+            QDate(1990, 12, 25));
+
+        TEditQx amount;
+        amount.setFormato(fMoney);
+        amount.setText("1.234,56");
+        EXPECT_EQ(amount.AsMoney().cents(), 123456);
+        amount.setAsMoney(Money::fromCents(-5));
+        EXPECT_EQ(amount.AsMoney().cents(), -5);
+    }
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+TEST_F(RegisterScreensTest, AWholeNumberBeyondItsColumnIsRefused) {
+    auto view = open<TClubListView>();
+    view->addBtn->click();
+    type(control<QLineEdit>(view.get(), "name"), "Latam");
+    auto* limit = control<TEditQx>(view.get(), "limitemissions");
+    limit->setText("99999999999");
+    view->saveBtn->click();
+    EXPECT_TRUE(editing(*view));
+    EXPECT_EQ(messages.last().text, "O valor 99999999999 está fora do limite permitido (de "
+                                    "-2.147.483.648 a 2.147.483.647).");
+    EXPECT_EQ(context().SqlScalar("select count(*) from club").AsInteger, 0);
+    limit->setText("1.000.000");
+    view->saveBtn->click();
+    EXPECT_FALSE(editing(*view));
+    EXPECT_EQ(context().SqlScalar("select limitemissions from club").AsInteger, 1000000);
 }
 
 TEST_F(RegisterScreensTest, TheRegistersOpenFromTheMainWindow) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QTest>
+#include <climits>
 
 namespace {
 
@@ -98,6 +99,7 @@ TEST_F(EditQxTest, ParsesTypedAndFormattedTexts) {
 }
 
 struct Typed {
+    TMoedaFormat format;
     const char* start;
     bool selectAll;
     const char* keys;
@@ -106,18 +108,24 @@ struct Typed {
 
 TEST_F(EditQxTest, TypingAcceptsOnlyANumber) {
     const Typed cases[] = {
-        {"", false, "12.5", "12,5"},  // the thousand separator becomes the decimal one
-        {"", false, "1,2,3", "1,23"}, // one decimal separator
-        {"12,5", false, ".", "12,5"},
-        {"", false, "1a b2x", "12"}, // letters and blanks are ignored
-        {"", false, "-3", "-3"},     // minus on an empty text
-        {"12", false, "-", "12"},    // but not inside a number
-        {"12", true, "-", "-"},      // or replacing the whole selection
-        {"12,5", true, "7", "7"},
-        {"12,5", true, ",", "12,5"}, // the separator is still there, selected or not
+        {fNumber, "", false, "12.5", "12,5"},  // the thousand separator becomes the decimal one
+        {fNumber, "", false, "1,2,3", "1,23"}, // one decimal separator
+        {fNumber, "12,5", false, ".", "12,5"},
+        {fNumber, "", false, "1a b2x", "12"}, // letters and blanks are ignored
+        {fNumber, "", false, "-3", "-3"},     // minus on an empty text
+        {fNumber, "12", false, "-", "12"},    // but not inside a number
+        {fNumber, "12", true, "-", "-"},      // or replacing the whole selection
+        {fNumber, "12,5", true, "7", "7"},
+        {fNumber, "12,5", true, ",", "12,5"}, // the separator is still there, selected or not
+        // a whole number keeps its thousands separators and takes no decimals
+        {fInteger, "", false, "1.000.000", "1.000.000"},
+        {fInteger, "", false, "12,5", "125"},
+        {fInteger, "", false, ".5", "5"},
+        {fInteger, "", false, "-2.500", "-2.500"},
     };
     for (const Typed& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " + " + c.keys);
+        edit.setFormato(c.format);
         edit.setText(c.start);
         edit.end(false);
         if (c.selectAll)
@@ -214,6 +222,51 @@ TEST_F(EditQxTest, AmountsAreReadAndShownFromTheirCents) {
         EXPECT_EQ(plainBlanks(edit.text()), QString::fromUtf8(c.shown));
     }
     EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A whole number is read digit for digit: a value beyond the property's type is refused with a
+// message, never wrapped, and thousands separators are only separators.
+TEST_F(EditQxTest, WholeNumbersAreReadWithinTheirRange) {
+    struct Whole {
+        const char* text;
+        qint64 minimum, maximum;
+        qint64 value; // when read
+        bool refused;
+    };
+    const Whole cases[] = {
+        {"1.000.000", INT_MIN, INT_MAX, 1000000, false},
+        {"2.147.483.647", INT_MIN, INT_MAX, INT_MAX, false},
+        {"99999999999", INT_MIN, INT_MAX, 0, true},
+        {"-2.147.483.649", INT_MIN, INT_MAX, 0, true},
+        {"32768", -32768, 32767, 0, true},
+        {"99999999999999999999", LLONG_MIN, LLONG_MAX, 0, true},
+        {"7,9", INT_MIN, INT_MAX, 7, false},
+        {"12a", INT_MIN, INT_MAX, 0, true},
+    };
+    for (const Whole& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.refused) {
+            EXPECT_THROW(TEditQx::ParseInteger(c.text, c.minimum, c.maximum), Exception);
+        } else {
+            EXPECT_EQ(TEditQx::ParseInteger(c.text, c.minimum, c.maximum), c.value);
+        }
+    }
+    try {
+        TEditQx::ParseInteger("99999999999", INT_MIN, INT_MAX);
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "O valor 99999999999 está fora do limite permitido (de "
+                               "-2.147.483.648 a 2.147.483.647).");
+    }
+    // leaving the field shows the number with its separators and keeps it
+    edit.setFormato(fInteger);
+    edit.setText("1000000");
+    focus(&edit, QEvent::FocusOut);
+    EXPECT_EQ(edit.text(), "1000000");
+    EXPECT_EQ(edit.AsInteger(), 1000000);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "FbApi.h"
 #include "FbConnection.h"
 #include "FbTransaction.h"
+#include "base/Exception.h"
 #include "base/Money.h"
 #include "base/ValueKind.h"
 
@@ -144,6 +145,9 @@ FbQuery::~FbQuery() {
 void FbQuery::setSql(const QString& sql) {
     if (sql == m_sql && prepared())
         return;
+    // the engine reads a statement up to its first NUL and would run what comes before it
+    if (sql.contains(QChar(0)))
+        throw Exception(QStringLiteral("O comando contém um caractere nulo e não foi executado."));
     unprepare();
     m_sql = sql;
     m_preparedSql = replaceNamedParams(sql, m_paramNames).toUtf8();
