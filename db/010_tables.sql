@@ -238,6 +238,8 @@ create table plan_balance (
 -- Payables (direction 1) and receivables (direction 0), one row per
 -- installment. status: 0 open, 1 paid, 2 cancelled.
 -- closeid and splitid are keys shared by several rows, not references.
+-- origincloseid: the close key of the payment that booked this forecast as
+-- its difference; reversing that payment deletes the forecast.
 create table financial_forecast (
   id                    varchar(36) not null,
   seq                   integer,
@@ -258,6 +260,7 @@ create table financial_forecast (
   closeid               varchar(36),
   splitid               varchar(36),
   createdat             timestamp default current_timestamp,
+  origincloseid         varchar(36),
   constraint pk_financial_forecast primary key (id)
 );
 

@@ -61,3 +61,9 @@ QTime TDateTime::time() const {
 QDateTime TDateTime::toDateTime() const {
     return QDateTime(date(), time());
 }
+
+TDateTime IncMonth(TDateTime dateTime, int months) {
+    if (dateTime.isNull())
+        return dateTime;
+    return TDateTime::fromDateTime(dateTime.date().addMonths(months), dateTime.time());
+}

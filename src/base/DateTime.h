@@ -51,3 +51,6 @@ public:
     constexpr explicit TTime(double days) : TDateTime(days) {}
     constexpr TTime(TDateTime value) : TDateTime(value.value()) {}
 };
+
+// The same day and time months later (earlier when negative); the last day of a shorter month.
+TDateTime IncMonth(TDateTime dateTime, int months);

@@ -56,6 +56,9 @@ public:
     int AsInteger() const;
     double AsFloat() const;
     TDateTime AsDateTime() const;
+    // the row's other columns, for texts made of several of them
+    const TBaseData& DataSet() const { return m_data; }
+    int Row() const { return m_row; } // grid row
 
 private:
     const TBaseData& m_data;

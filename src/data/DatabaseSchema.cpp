@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 
 namespace {
-const int kSchemaVersion = 2;
+const int kSchemaVersion = 3;
 }
 
 int DatabaseSchema::Version() {

@@ -1,0 +1,3 @@
+#include "FinancialModel.h"
+
+KESTRAM_PROPERTIES(TFinancialModel, TFinancial, PUBLIC(kind))

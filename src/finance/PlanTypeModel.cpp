@@ -1,0 +1,3 @@
+#include "PlanTypeModel.h"
+
+KESTRAM_PROPERTIES(TPlanTypeModel, TPlanType)

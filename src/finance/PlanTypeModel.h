@@ -1,0 +1,7 @@
+#pragma once
+
+#include "PlanTypeEtd.h"
+
+class TPlanTypeModel : public TPlanType {
+    KESTRAM_CLASS(TPlanTypeModel)
+};

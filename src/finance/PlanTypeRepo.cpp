@@ -1,0 +1,77 @@
+#include "PlanTypeRepo.h"
+
+#include <algorithm>
+
+TPlanTypeRepo::TPlanTypeRepo() {
+    tableName = QStringLiteral("plan_type");
+}
+
+QString TPlanTypeRepo::KindsToSql(const EnumKinds& kinds) {
+    QList<int> values;
+    for (const EnumKind kind : kinds)
+        values << int(kind);
+    std::sort(values.begin(), values.end());
+    QStringList texts;
+    for (const int value : values)
+        texts << QString::number(value);
+    return texts.join(QStringLiteral(", "));
+}
+
+std::unique_ptr<TPlanTypeModel> TPlanTypeRepo::GetById(const QString& id) {
+    return ReadFirst<TPlanTypeModel>(QStringLiteral("select * from %1 where id = %2")
+                                         .arg(tableName, TBaseContext::QuotedStr(id)));
+}
+
+std::vector<std::unique_ptr<TPlanTypeModel>> TPlanTypeRepo::GetByKind(const EnumKinds& kinds) {
+    if (kinds.isEmpty())
+        return {}; // "in ()" is not SQL
+    return ReadAll<TPlanTypeModel>(
+        QStringLiteral("select pc.id, pc.name, pc.kind, pc.isCashOrBank from %1 pc left join "
+                       "kind_to_str(pc.kind) k on 1=1 where pc.kind in (%2) and pc.isactive = 1 "
+                       "order by pc.name")
+            .arg(tableName, KindsToSql(kinds)));
+}
+
+std::vector<std::unique_ptr<TPlanTypeModel>> TPlanTypeRepo::GetListCashOrBank(bool isChashOrBank) {
+    return ReadAll<TPlanTypeModel>(
+        QStringLiteral("select pc.id, (pc.name || ' [Num: ' || pc.seq  || ' Natureza: ' || k.name "
+                       "|| ']' ) name, pc.isCashOrBank from %1 pc left join kind_to_str(pc.kind) "
+                       "k on 1=1 where pc.isCashOrBank = %2 and pc.isactive = 1 order by pc.name")
+            .arg(tableName, isChashOrBank ? QStringLiteral("1") : QStringLiteral("0")));
+}
+
+TBaseData* TPlanTypeRepo::GetDataSetActives() {
+    return GetDataSet(QStringLiteral(
+        "select c.*, pb.factday, pb.balance from ( select p.*, (select first 1 pb.id from "
+        "plan_balance pb where pb.planid = p.id order by pb.factday desc) balanceId from "
+        "plan_type p ) as c left join plan_balance pb on pb.id = c.balanceId where c.isactive = "
+        "1"));
+}
+
+void TPlanTypeRepo::ConfigureFields() {
+    TBaseRepo::ConfigureFields();
+    dataClient->SetFloatFormat({"balance=2"})
+        ->SetFieldGetText({"kind", "isCashOrBank"})
+        ->SizeTitles({"kind"}, 1.5)
+        ->MakeTitles({"kind=Natureza", "isCashOrBank=Caixa", "factday=Data saldo", "balance=Saldo"})
+        ->MakeInvisible({"id", "isactive", "balanceId"});
+}
+
+void TPlanTypeRepo::FieldGetText(const TFieldValue& field, QString& text, bool displayText) {
+    TBaseRepo::FieldGetText(field, text, displayText);
+    if (field.IsNull())
+        return;
+    const QString name = field.FieldName().toLower();
+    if (name == QLatin1String("kind"))
+        text = EnumHelper::KindToStr(field.AsInteger());
+    else if (name == QLatin1String("iscashorbank"))
+        text = EnumHelper::YesOrNoToStr(field.AsInteger());
+}
+
+bool TPlanTypeRepo::Post(TPlanType& payload) {
+    return PostModel(payload);
+}
+
+bool TPlanTypeRepo::Remove(const QString& id) {
+    return Deactivate(id);
+}

@@ -1,0 +1,24 @@
+#include "PostFinancialForecastUseCase.h"
+
+#include "FinancialForecastRepo.h"
+#include "SplitInstallmentsUseCase.h"
+#include "base/Exception.h"
+#include "data/BaseSingleton.h"
+
+bool TPostFinancialForecastUseCase::Run(TFinancialForecastModel& payload) {
+    TFinancialForecastRepo* repo = TSingleton<TFinancialForecastRepo>::GetInstance();
+    try {
+        QString error;
+        if (!payload.Valid(error))
+            throw Exception(error);
+        if (payload.id.trimmed().isEmpty())
+            repo->PostRange(TSplitInstallmentsUseCase().Run(payload), true);
+        else
+            repo->Post(payload, true);
+        return true;
+    } catch (const std::exception& error) {
+        repo->TransactionRollback();
+        return Fail(QStringLiteral("TPostFinancialForecastUseCase"),
+                    QString::fromUtf8(error.what()));
+    }
+}

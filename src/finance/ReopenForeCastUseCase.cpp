@@ -1,0 +1,47 @@
+#include "ReopenForeCastUseCase.h"
+
+#include "FinancialForecastRepo.h"
+#include "FinancialRepo.h"
+#include "base/Exception.h"
+#include "data/BaseSingleton.h"
+#include "data/EnumTypes.h"
+
+bool TReopenForeCastUseCase::Run(const QString& id) {
+    TFinancialForecastRepo* forecasts = TSingleton<TFinancialForecastRepo>::GetInstance();
+    try {
+        if (id.trimmed().isEmpty())
+            throw Exception(QStringLiteral("Nenhum registro selecionado"));
+        const std::unique_ptr<TFinancialForecastModel> forecast = forecasts->GetModel(id);
+        if (forecast->id.trimmed().isEmpty())
+            throw Exception(QStringLiteral("Registro não encontrado"));
+        const QString closeId = forecast->closeId;
+        if (closeId.trimmed().isEmpty())
+            throw Exception(QStringLiteral("Registro não tem id de fechamento"));
+        if (forecast->status != fsClosed)
+            throw Exception(QStringLiteral("Registro não está quitado"));
+
+        std::vector<std::unique_ptr<TFinancialForecast>> paid =
+            forecasts->GetListByCloseId(closeId);
+        std::vector<TFinancialForecast*> reopened;
+        for (const auto& other : paid) {
+            if (other->status != fsClosed)
+                continue;
+            if (other->originCloseId == closeId) { // the payment's own difference
+                forecasts->Remove(other->id, false);
+                continue;
+            }
+            other->status = fsOpen;
+            other->paidAt = TDateTime();
+            other->closeId.clear();
+            reopened.push_back(other.get());
+        }
+        TFinancialRepo* entries = TSingleton<TFinancialRepo>::GetInstance();
+        for (const auto& entry : entries->GetListByCloseId(closeId))
+            entries->Remove(entry->id, false);
+        forecasts->PostRange(reopened, true);
+        return true;
+    } catch (const std::exception& error) {
+        forecasts->TransactionRollback();
+        return Fail(QStringLiteral("TReopenForeCastUseCase"), QString::fromUtf8(error.what()), id);
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include "base/Money.h"
+#include "data/BaseData.h"
+#include "data/BaseSingleton.h"
+#include "finance/FinancialForecastRepo.h"
+#include "finance/FinancialRepo.h"
+#include "finance/PlanTypeRepo.h"
+
+#include <QStringList>
+
+inline TDateTime Day(int year, int month, int day) {
+    return TDateTime::fromDate(QDate(year, month, day));
+}
+
+inline Money M(const char* decimal) {
+    return Money::fromDecimal(QString::fromLatin1(decimal));
+}
+
+inline void PrintTo(const Money& value, std::ostream* out) {
+    *out << value.toSql().toStdString();
+}
+
+// A database with a bank account, a revenue and an expense account and the repositories.
+class FinanceTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        bank = newPlan("Banco Aurora", kCashOrBank);
+        revenue = newPlan("Vendas de milhas", kRevenue);
+        expense = newPlan("Compras de pontos", kExpense);
+        otherIn = newPlan("Juros recebidos", kOuthersIn);
+        otherOut = newPlan("Tarifas", kOuthersOut);
+    }
+
+    TPlanTypeRepo& plans() { return *TSingleton<TPlanTypeRepo>::GetInstance(); }
+    TFinancialForecastRepo& forecasts() {
+        return *TSingleton<TFinancialForecastRepo>::GetInstance();
+    }
+    TFinancialRepo& entries() { return *TSingleton<TFinancialRepo>::GetInstance(); }
+    QString errorLog() { return ReadTextFile(programFolder() + "erros.log"); }
+
+    QString newPlan(const QString& name, EnumKind kind) {
+        TPlanType plan;
+        plan.name = name;
+        plan.kind = qint16(kind);
+        plans().Post(plan);
+        return plan.id;
+    }
+
+    // an open forecast, committed
+    QString newForecast(EnumPlanDirection direction, const QString& planId, Money amount,
+                        TDateTime due, const QString& batchPaymentId = QString()) {
+        TFinancialForecast forecast;
+        forecast.direction = qint16(direction);
+        forecast.planId = planId;
+        forecast.amount = amount;
+        forecast.dueAt = due;
+        forecast.eventDay = due;
+        forecast.historic = QStringLiteral("Previsão");
+        forecast.installment = 1;
+        forecast.quantityInstallments = 1;
+        forecast.batchPaymentId = batchPaymentId;
+        forecasts().Post(forecast, true);
+        return forecast.id;
+    }
+
+    // committed rows of a select, one line per row, columns joined by "|"
+    QStringList rows(const QString& sql) {
+        QStringList lines;
+        const std::unique_ptr<TBaseData> data = context().NewClientOOP(sql);
+        for (data->First(); !data->Eof(); data->Next()) {
+            QStringList columns;
+            for (int c = 0; c < data->FieldCount(); ++c) // by position: casts share a name
+                columns << data->Value(data->CurrentRow(), c).toString().trimmed();
+            lines << columns.join('|');
+        }
+        return lines;
+    }
+    int count(const QString& sql) { return int(rows(sql).value(0).toInt()); }
+
+    // the daily balances of one account (of every account when blank) as
+    // "day|previous|in|out|balance"
+    QStringList balances(const QString& planId = QString()) {
+        return rows(
+            QString("select %1 cast(factday as varchar(10)), "
+                    "cast(previous_balance as varchar(20)), cast(incoming as varchar(20)), "
+                    "cast(outgoing as varchar(20)), cast(balance as varchar(20)) from "
+                    "plan_balance %2 order by planid, factday")
+                .arg(planId.isEmpty() ? "planid," : "",
+                     planId.isEmpty() ? "" : "where planid = " + TBaseContext::QuotedStr(planId)));
+    }
+
+    QString bank, revenue, expense, otherIn, otherOut;
+};
