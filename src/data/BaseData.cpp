@@ -518,6 +518,14 @@ QString TBaseData::rawText(const TField& field, int storageRow) const {
     return {};
 }
 
+QStringView TBaseData::textView(const TField& field, int storageRow, QString& scratch) const {
+    if ((field.DataType == TFieldType::String || field.DataType == TFieldType::Memo) &&
+        !field.nulls[size_t(storageRow)])
+        return field.texts[size_t(storageRow)];
+    scratch = rawText(field, storageRow);
+    return scratch;
+}
+
 QString TBaseData::formattedText(const TField& field, int storageRow) const {
     if (field.decimals >= 0 && field.IsNumeric() && !field.nulls[size_t(storageRow)])
         return (field.grouping ? m_locale : m_rawLocale)
@@ -705,29 +713,36 @@ void TBaseData::applyView() {
     }
 }
 
-void TBaseData::SetFilter(const QString& filter) {
+// The filter is parsed before anything changes: a bad one leaves the rows as they were.
+// The rows are evaluated once and views see one reset, whatever changed.
+void TBaseData::applyFilter(const QString& filter, bool filtered) {
     std::unique_ptr<TDataFilter> parsed;
-    if (!filter.trimmed().isEmpty() && m_active)
+    const bool sameText = filter == m_filterText && (m_filter || !m_active);
+    if (!sameText && !filter.trimmed().isEmpty() && m_active)
         parsed = std::make_unique<TDataFilter>(*this, filter);
     beginChange();
-    m_filterText = filter;
-    m_filter = std::move(parsed);
-    applyView();
+    if (!sameText) {
+        m_filterText = filter;
+        m_filter = std::move(parsed);
+    }
+    const bool evaluate = !sameText || filtered != m_filtered;
+    m_filtered = filtered;
+    if (evaluate)
+        applyView();
     endChange();
     First();
+}
+
+void TBaseData::SetFilter(const QString& filter) {
+    applyFilter(filter, m_filtered);
 }
 
 void TBaseData::SetFiltered(bool filtered) {
-    beginChange();
-    m_filtered = filtered;
-    applyView();
-    endChange();
-    First();
+    applyFilter(m_filterText, filtered);
 }
 
 TBaseData* TBaseData::filterStr(const QString& filter) {
-    SetFilter(filter);
-    SetFiltered(!filter.trimmed().isEmpty());
+    applyFilter(filter, !filter.trimmed().isEmpty());
     return this;
 }
 
@@ -761,8 +776,7 @@ void TBaseData::storeFilter() {
 }
 
 void TBaseData::restoreFilter() {
-    SetFilter(Ffilter);
-    SetFiltered(Ffiltered);
+    applyFilter(Ffilter, Ffiltered);
 }
 
 void TBaseData::prepare_loop(const QString& filter, TOptions_loopC options) {

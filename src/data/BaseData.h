@@ -240,6 +240,7 @@ private:
     void adopt(Loaded&& loaded, const QString& sql);
     static std::unique_ptr<TField> newField(const FbColumn& column);
     void applyView();
+    void applyFilter(const QString& filter, bool filtered);
     void rebuildOrder();
     void beginChange();
     void endChange();
@@ -252,6 +253,8 @@ private:
     void moveTo(int recNo, bool eof, bool bof);
     int currentStorageRow(const QString& field, const TField** column) const;
     QString rawText(const TField& field, int storageRow) const;
+    // rawText without a copy for text columns; other columns are written into scratch
+    QStringView textView(const TField& field, int storageRow, QString& scratch) const;
     QString formattedText(const TField& field, int storageRow) const;
     double number(const TField& field, int storageRow) const;
 

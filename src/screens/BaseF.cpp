@@ -496,8 +496,7 @@ void TBaseForm::FilterByCell(QTableView* grid) {
     filter += QStringLiteral(" %1 = %2")
                   .arg(data->Field(current.column()).FieldName.toLower(),
                        CellFilterLiteral(*data, current.row(), current.column()));
-    data->SetFilter(filter);
-    data->SetFiltered(true);
+    data->filterStr(filter);
 }
 
 void TBaseForm::FillCombo(QComboBox* combo,

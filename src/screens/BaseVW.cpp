@@ -851,8 +851,7 @@ void TBaseView::applyQuickFilters() {
     for (const TFilterProps& filter : filters)
         parts << QStringLiteral(" %1 %2 %3").arg(filter.field, filter.condition, filter.value);
     const QString text = parts.join(QStringLiteral(" and "));
-    m_dataSet->SetFilter(text);
-    m_dataSet->SetFiltered(!text.trimmed().isEmpty());
+    m_dataSet->filterStr(text);
 }
 
 void TBaseView::clearQuickFilters() {

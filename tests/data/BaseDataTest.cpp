@@ -229,6 +229,12 @@ TEST_F(BaseDataTest, FiltersSelectTheLoadedRows) {
         {"name like '%Ávila'", {4}},
         {"name like '%ávila'", {}}, // texts compare with case
         {"seq in (1, 5)", {1, 5}},
+        {"seq in (-1, 3)", {3}},
+        {"name in ('Ana', 'bruno  ', 'Zé')", {1, 3, 5}}, // trailing blanks do not count
+        {"marker in ('S', 'x')", {2}},                   // a padded char column
+        {"quantity in (20, '0,25')", {2, 4}},            // a text meets a number as it is shown
+        {"quantity = '20'", {2}}, // a text that reads as a number compares as one
+        {"name in ('ana')", {}},
         {"createdat >= '2024-01-06' and createdat < '01/03/2024'", {2, 3}},
         {"name = 'Célia d''Ávila'", {4}},
         {"cost = -1", {}},
@@ -244,6 +250,20 @@ TEST_F(BaseDataTest, FiltersSelectTheLoadedRows) {
     EXPECT_FALSE(data->Filtered());
     EXPECT_EQ(data->Filter(), "");
     EXPECT_EQ(data->Count(), 5);
+}
+
+TEST_F(BaseDataTest, ChangingTheFilterResetsTheViewsOnce) {
+    QSignalSpy resets(data.get(), &QAbstractItemModel::modelReset);
+    data->filterStr("kind = 1");
+    data->filterStr("kind = 0");
+    data->SetFilter("kind = 2");
+    data->SetFiltered(true); // already on: nothing to do again
+    EXPECT_EQ(resets.count(), 4);
+    EXPECT_EQ(seqs(), QList<int>({4}));
+    data->SetFiltered(false);
+    EXPECT_EQ(data->Count(), 5);
+    data->SetFiltered(true);
+    EXPECT_EQ(seqs(), QList<int>({4}));
 }
 
 TEST_F(BaseDataTest, BadFiltersAreRefusedWithAMessage) {
