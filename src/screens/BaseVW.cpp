@@ -1,10 +1,12 @@
 #include "BaseVW.h"
 
 #include "DataGrid.h"
+#include "FileDialogs.h"
 #include "FormControls.h"
 #include "UserFormat.h"
 #include "base/Exception.h"
 #include "data/BaseData.h"
+#include "data/HelperCsv.h"
 #include "data/HelperUtils.h"
 #include "qx_edits_dx.h"
 #include "settings/RegistroWin.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,9 +24,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTime>
@@ -196,6 +202,11 @@ void TBaseView::buildGridPage() {
     connect(Filtrar1, &QAction::triggered, this, [this] { TryRun([this] { Filtrar1Click(); }); });
     connect(Limparfiltros1, &QAction::triggered, this,
             [this] { TryRun([this] { Limparfiltros1Click(); }); });
+    contextMenu->addSeparator();
+    Exportarplanilha1 = contextMenu->addAction(QStringLiteral("Exportar para planilha (CSV)…"));
+    Exportarplanilha1->setObjectName(QStringLiteral("Exportarplanilha1"));
+    connect(Exportarplanilha1, &QAction::triggered, this,
+            [this] { TryRun([this] { Exportarplanilha1Click(); }); });
     AttachContextMenu(grid);
 
     page->addTab(abaGrid, QString());
@@ -909,6 +920,36 @@ void TBaseView::filterGroupBtnsButtonClicked(QAbstractButton* button) {
 void TBaseView::Limparfiltros1Click() {
     if (auto* data = qobject_cast<TBaseData*>(takeMenuGrid()->model()))
         data->filterClear();
+}
+
+void TBaseView::Exportarplanilha1Click() {
+    QTableView* target = takeMenuGrid();
+    auto* data = qobject_cast<TBaseData*>(target->model());
+    if (!data || !data->Active())
+        return;
+    QList<int> columns;
+    const QHeaderView* header = target->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!target->isColumnHidden(column))
+            columns << column;
+    }
+    QString name = page->tabText(page->indexOf(abaGrid));
+    if (name.trimmed().isEmpty())
+        name = FformName.trimmed().isEmpty() ? ClassName() : FformName;
+    static const QRegularExpression notInFileNames(QStringLiteral("[\\/:*?\"<>|]"));
+    name = name.replace(notInFileNames, QStringLiteral(" ")).simplified();
+    const QString proposed =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(name + ' ' + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                      QStringLiteral(".csv"));
+    QString file = AskSaveFileName(this, QStringLiteral("Exportar para planilha (CSV)"), proposed,
+                                   QStringLiteral("Planilha CSV (*.csv)"));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".csv");
+    HelperCsv::Save(*data, columns, file);
 }
 
 void TBaseView::Copiar1Click() {

@@ -68,6 +68,9 @@ public:
     void Somarcoluna1Click();
     void Filtrar1Click();
     void Limparfiltros1Click();
+    // Writes the menu's grid to a spreadsheet file: its visible columns in their order, its
+    // rows as filtered and sorted, the texts as shown.
+    void Exportarplanilha1Click();
     void filterGroupBtnsButtonClicked(QAbstractButton* button);
     // Sorts by the column; with vShiftClick set, extends the current order.
     void gridTitleClick(int column);
@@ -100,6 +103,7 @@ public:
     QAction* Somarcoluna1;
     QAction* Filtrar1;
     QAction* Limparfiltros1;
+    QAction* Exportarplanilha1;
     QWidget* filterOptionsPanel;
     QWidget* filterGroupBtns;
     QSplitter* gridSplitter;

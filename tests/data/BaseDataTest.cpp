@@ -3,7 +3,6 @@
 #include "base/Exception.h"
 #include "data/BaseData.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 namespace {
@@ -76,8 +75,7 @@ TEST_F(BaseDataTest, AFailedSelectKeepsTheRowsAndRefreshKeepsThePresentation) {
 }
 
 TEST_F(BaseDataTest, IsAWellBehavedItemModel) {
-    QAbstractItemModelTester tester(data.get(),
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    StrictModelTester tester(data.get());
     data->filterStr("kind = 1");
     data->AddIndex("IDX$Dname", "name", true);
     data->SetIndexName("IDX$Dname");
