@@ -8,9 +8,9 @@
   - seq is numbered by the before-insert triggers of 040_triggers.sql from
     the sequence of its table whenever a new row arrives with 0 or null.
   - createdat is filled by the database where the program sends nothing.
-  - Money columns that the books add up (entries, forecasts, recurrences and
-    daily balances) are numeric(18,2) so that sums are exact. Other amounts,
-    quantities of points in K and costs per 1K are double precision.
+  - Every column that holds money paid, received, owed, or a total of it is
+    numeric(18,2), so that amounts and sums are exact. Quantities of points
+    in K and costs per 1K are ratios and stay double precision.
   - Columns holding a day are timestamp, not date: the program writes every
     date property as a date-time literal, which a date column refuses. Day
     columns that the books compare or group by are cut to midnight by the
@@ -129,7 +129,7 @@ create table batch_payment (
   id             varchar(36) not null,
   batchid        varchar(36) not null,
   accountcardid  varchar(36),
-  amount         double precision,
+  amount         numeric(18,2),
   installments   integer,
   planid         varchar(36),
   constraint pk_batch_payment primary key (id)
@@ -165,8 +165,8 @@ create table sales (
   clientid    varchar(36),
   soldat      timestamp,
   finishedat  timestamp,
-  totalcost   double precision,
-  total       double precision,
+  totalcost   numeric(18,2),
+  total       numeric(18,2),
   createdat   timestamp default current_timestamp,
   constraint pk_sales primary key (id)
 );
@@ -176,9 +176,9 @@ create table sales_miles (
   salesid        varchar(36) not null,
   quantity       double precision,
   cost           double precision,
-  price          double precision,
-  totalcost      double precision,
-  profit         double precision,
+  price          numeric(18,2),
+  totalcost      numeric(18,2),
+  profit         numeric(18,2),
   passagercount  smallint,
   accountclubid  varchar(36),
   constraint pk_sales_miles primary key (id)
@@ -187,7 +187,7 @@ create table sales_miles (
 create table sales_payment (
   id             varchar(36) not null,
   salesid        varchar(36) not null,
-  amount         double precision,
+  amount         numeric(18,2),
   installments   smallint,
   daystopay      smallint,
   historic       varchar(255),
@@ -304,7 +304,7 @@ create table account_card (
   name         varchar(100),
   closeday     smallint,
   dueday       smallint,
-  creditlimit  double precision,
+  creditlimit  numeric(18,2),
   isactive     integer default 1 not null,
   constraint pk_account_card primary key (id)
 );

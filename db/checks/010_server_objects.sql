@@ -91,6 +91,6 @@ select 'FAIL ' || c.name, c.expected, c.actual
     select 'accounts of kind 0 are bank or cash accounts', 'p-bank',
            (select list(id) from plan_type where iscashorbank = 1) from rdb$database
     union all
-    select 'schema version', '1', (select cast(version as varchar(10)) from schema_version) from rdb$database
+    select 'one schema version row', '1', (select cast(count(*) as varchar(10)) from schema_version) from rdb$database
   ) c
  where c.expected is distinct from c.actual;

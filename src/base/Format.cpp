@@ -1,6 +1,7 @@
 #include "Format.h"
 
 #include "Exception.h"
+#include "Money.h"
 #include "ValueKind.h"
 
 #include <QLocale>
@@ -16,8 +17,22 @@ bool isInteger(const QVariant& value) {
     return ValueKindOf(value) == TValueKind::Integer;
 }
 
+bool isMoney(const QVariant& value) {
+    return ValueKindOf(value) == TValueKind::Money;
+}
+
 bool isNumber(const QVariant& value) {
-    return isInteger(value) || ValueKindOf(value) == TValueKind::Float;
+    return isInteger(value) || isMoney(value) || ValueKindOf(value) == TValueKind::Float;
+}
+
+// An amount with two decimals is written from its cents, never through a double.
+QString moneyText(QChar type, const Money& amount) {
+    if (type == 'f')
+        return amount.toSql();
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::DefaultNumberOptions);
+    const QString text = amount.format(c);
+    return type == 'm' ? QStringLiteral("R$ ") + text : text;
 }
 
 QString formatOne(QChar type, const QVariant& value, int precision, const QString& format) {
@@ -42,8 +57,11 @@ QString formatOne(QChar type, const QVariant& value, int precision, const QStrin
     case 'm': {
         if (!isNumber(value))
             invalid(format);
-        const double number = value.toDouble();
         const char t = char(type.toLower().unicode());
+        if (isMoney(value) && (t == 'f' || t == 'n' || t == 'm') &&
+            (precision < 0 || precision == 2))
+            return moneyText(QChar(t), value.value<Money>());
+        const double number = isMoney(value) ? value.value<Money>().toDouble() : value.toDouble();
         if (t == 'g')
             return QString::number(number, 'g', precision < 0 ? 15 : precision);
         if (t == 'e')
@@ -57,9 +75,9 @@ QString formatOne(QChar type, const QVariant& value, int precision, const QStrin
         return t == 'm' ? QStringLiteral("R$ ") + text : text;
     }
     case 's': {
-        if (isNumber(value) && !isInteger(value))
+        if (isNumber(value) && !isInteger(value) && !isMoney(value))
             invalid(format);
-        const QString text = value.toString();
+        const QString text = isMoney(value) ? value.value<Money>().toSql() : value.toString();
         return precision >= 0 ? text.left(precision) : text;
     }
     default: invalid(format);

@@ -8,6 +8,13 @@
 
 namespace {
 
+// QVariant's toDouble and toString work on an amount too, for code that only shows it.
+const bool kConvertersRegistered = [] {
+    QMetaType::registerConverter<Money, double>(&Money::toDouble);
+    QMetaType::registerConverter<Money, QString>(&Money::toSql);
+    return true;
+}();
+
 constexpr qint64 kMaxCents = std::numeric_limits<qint64>::max() / 10;
 
 // Cents of a decimal given as its sign, integer digits and fraction digits; the digits past
@@ -163,4 +170,44 @@ QString Money::format(const QLocale& locale, bool groupSeparator) const {
 
 Money Money::multipliedBy(double factor) const {
     return fromDouble(double(m_cents) * factor / 100.0);
+}
+
+double RoundDecimal(double value, int decimals) {
+    if (!std::isfinite(value))
+        return value;
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return value;
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    const bool negative = text.startsWith('-');
+    if (negative)
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf('.');
+    if (point < 0 || text.size() - point - 1 <= decimals)
+        return value;
+    QString digits = text.left(point) + text.mid(point + 1, decimals);
+    const QStringView rest = QStringView(text).mid(point + 1 + decimals);
+    bool beyondHalf = false;
+    for (qsizetype i = 1; i < rest.size(); ++i)
+        if (rest[i] != '0')
+            beyondHalf = true;
+    const int first = rest[0].digitValue();
+    const int last = digits.isEmpty() ? 0 : digits.back().digitValue();
+    bool up = first > 5 || (first == 5 && (beyondHalf || last % 2 == 1));
+    // add one unit at the last kept digit, carrying to the left
+    for (qsizetype i = digits.size() - 1; up && i >= 0; --i) {
+        if (digits[i] == '9') {
+            digits[i] = '0';
+        } else {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            up = false;
+        }
+    }
+    if (up)
+        digits.prepend('1');
+    const qsizetype integerDigits = digits.size() - decimals;
+    const QString rounded = digits.left(integerDigits) + '.' + digits.mid(integerDigits);
+    return (negative ? -1.0 : 1.0) * rounded.toDouble();
 }

@@ -62,3 +62,6 @@ private:
 };
 
 Q_DECLARE_METATYPE(Money)
+
+// A ratio rounded to the given decimals, half to even, on the decimal value it stands for.
+double RoundDecimal(double value, int decimals);

@@ -1,12 +1,15 @@
 #include "ValueKind.h"
 
 #include "DateTime.h"
+#include "Money.h"
 
 TValueKind ValueKindOf(const QVariant& value) {
     if (!value.isValid())
         return TValueKind::Empty;
     if (value.metaType() == QMetaType::fromType<TDateTime>())
         return TValueKind::DateTime;
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return TValueKind::Money;
     switch (value.typeId()) {
     case QMetaType::Bool: return TValueKind::Boolean;
     case QMetaType::Short:
@@ -31,4 +34,17 @@ QDateTime DateTimeOf(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<TDateTime>())
         return value.value<TDateTime>().toDateTime();
     return value.toDateTime();
+}
+
+Money MoneyOf(const QVariant& value) {
+    switch (ValueKindOf(value)) {
+    case TValueKind::Money: return value.value<Money>();
+    case TValueKind::Integer: return Money::fromCents(value.toLongLong() * 100);
+    case TValueKind::Float: return Money::fromDouble(value.toDouble());
+    case TValueKind::Text: {
+        const QString text = value.toString().trimmed();
+        return text.isEmpty() ? Money() : Money::fromDecimal(text);
+    }
+    default: return Money();
+    }
 }

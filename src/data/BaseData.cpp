@@ -23,9 +23,9 @@ QString defaultTitle(const QString& name) {
 
 TFieldType fieldTypeOf(const FbColumn& column) {
     switch (column.type) {
-    case FbType::SmallInt: return column.scale ? TFieldType::Float : TFieldType::SmallInt;
-    case FbType::Integer: return column.scale ? TFieldType::Float : TFieldType::Integer;
-    case FbType::BigInt: return column.scale ? TFieldType::Float : TFieldType::LargeInt;
+    case FbType::SmallInt: return column.scale ? TFieldType::BCD : TFieldType::SmallInt;
+    case FbType::Integer: return column.scale ? TFieldType::BCD : TFieldType::Integer;
+    case FbType::BigInt: return column.scale ? TFieldType::BCD : TFieldType::LargeInt;
     case FbType::Float:
     case FbType::Double: return TFieldType::Float;
     case FbType::Text:
@@ -38,10 +38,20 @@ TFieldType fieldTypeOf(const FbColumn& column) {
     }
 }
 
-// Rounds to a multiple of 10^digit, halves to even.
+// Rounds to a multiple of 10^digit, halves to even, on the decimal value.
 double roundTo(double value, int digit) {
+    if (digit <= 0)
+        return RoundDecimal(value, -digit);
     const double factor = std::pow(10.0, digit);
     return std::nearbyint(value / factor) * factor;
+}
+
+// The exact decimal text of a scaled integer in the locale, with the given decimals.
+QString scaledText(qint64 raw, int scale, int decimals, const QLocale& locale, bool grouping) {
+    if (decimals == 2)
+        return Money::fromScaled(raw, scale).format(locale, grouping);
+    return locale.toString(RoundDecimal(ScaledDecimal(raw, scale).toDouble(), decimals), 'f',
+                           decimals);
 }
 
 // Date patterns as the program writes them: d, dd, m, mm (month, minutes after h), yy, yyyy,
@@ -90,13 +100,14 @@ bool TField::IsNumeric() const {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
     case TFieldType::LargeInt:
-    case TFieldType::Float: return true;
+    case TFieldType::Float:
+    case TFieldType::BCD: return true;
     default: return false;
     }
 }
 
 bool TField::IsInteger() const {
-    return IsNumeric() && DataType != TFieldType::Float;
+    return IsNumeric() && DataType != TFieldType::Float && DataType != TFieldType::BCD;
 }
 
 bool TField::IsTemporal() const {
@@ -241,6 +252,7 @@ std::unique_ptr<TField> TBaseData::newField(const FbColumn& column) {
     auto field = std::make_unique<TField>();
     field->FieldName = column.name;
     field->DataType = fieldTypeOf(column);
+    field->scale = column.scale;
     field->DisplayLabel = defaultTitle(column.name);
     if (field->IsNumeric())
         field->Alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -257,6 +269,7 @@ void TField::append(const FbQuery& query, int column) {
     case TFieldType::SmallInt:
     case TFieldType::LargeInt:
     case TFieldType::Boolean: ints.push_back(isNull ? 0 : query.asInt64(column)); break;
+    case TFieldType::BCD: ints.push_back(isNull ? 0 : query.rawInteger(column)); break;
     case TFieldType::Float:
     case TFieldType::Date:
     case TFieldType::Time:
@@ -473,6 +486,7 @@ double TBaseData::number(const TField& field, int storageRow) const {
     case TFieldType::SmallInt:
     case TFieldType::LargeInt:
     case TFieldType::Boolean: return double(field.ints[row]);
+    case TFieldType::BCD: return ScaledDecimal(field.ints[row], field.scale).toDouble();
     case TFieldType::Float:
     case TFieldType::Date:
     case TFieldType::Time:
@@ -501,6 +515,8 @@ QString TBaseData::rawText(const TField& field, int storageRow) const {
     case TFieldType::Boolean:
         return field.ints[row] ? QStringLiteral("True") : QStringLiteral("False");
     case TFieldType::Float: return m_rawLocale.toString(field.reals[row], 'g', 15);
+    case TFieldType::BCD:
+        return ScaledDecimal(field.ints[row], field.scale).replace('.', m_rawLocale.decimalPoint());
     case TFieldType::Date:
         return m_locale.toString(TDateTime(field.reals[row]).date(), QLocale::ShortFormat);
     case TFieldType::Time:
@@ -527,6 +543,10 @@ QStringView TBaseData::textView(const TField& field, int storageRow, QString& sc
 }
 
 QString TBaseData::formattedText(const TField& field, int storageRow) const {
+    if (field.decimals >= 0 && field.DataType == TFieldType::BCD &&
+        !field.nulls[size_t(storageRow)])
+        return scaledText(field.ints[size_t(storageRow)], field.scale, field.decimals,
+                          field.grouping ? m_locale : m_rawLocale, field.grouping);
     if (field.decimals >= 0 && field.IsNumeric() && !field.nulls[size_t(storageRow)])
         return (field.grouping ? m_locale : m_rawLocale)
             .toString(number(field, storageRow), 'f', field.decimals);
@@ -554,6 +574,10 @@ QVariant TBaseData::Value(int row, int column) const {
     case TFieldType::LargeInt: return field.ints[size_t(storage)];
     case TFieldType::Boolean: return field.ints[size_t(storage)] != 0;
     case TFieldType::Float: return field.reals[size_t(storage)];
+    case TFieldType::BCD:
+        if (field.scale <= 2)
+            return QVariant::fromValue(Money::fromScaled(field.ints[size_t(storage)], field.scale));
+        return number(field, storage);
     case TFieldType::Date: return TDateTime(field.reals[size_t(storage)]).date();
     case TFieldType::Time: return TDateTime(field.reals[size_t(storage)]).time();
     case TFieldType::DateTime: return TDateTime(field.reals[size_t(storage)]).toDateTime();
@@ -613,6 +637,22 @@ double TBaseData::ffloat(const QString& name) const {
 
 double TBaseData::ffloat(const QString& name, int digit) const {
     return roundTo(ffloat(name), digit);
+}
+
+Money TBaseData::fmoney(const QString& name) const {
+    const TField* field;
+    const int row = currentStorageRow(name, &field);
+    if (field->nulls[size_t(row)])
+        return {};
+    switch (field->DataType) {
+    case TFieldType::BCD: return Money::fromScaled(field->ints[size_t(row)], field->scale);
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+    case TFieldType::LargeInt: return Money::fromCents(field->ints[size_t(row)] * 100);
+    case TFieldType::String:
+    case TFieldType::Memo: return Money::fromDecimal(field->texts[size_t(row)]);
+    default: return Money::fromDouble(number(*field, row));
+    }
 }
 
 TDateTime TBaseData::fdate(const QString& name) const {
@@ -687,13 +727,26 @@ QString TBaseData::ffloat_fb(double value) {
 }
 
 double TBaseData::fsum(const QString& name, bool prepare, const QString& filter) {
-    FieldByName(name);
+    if (FieldByName(name).DataType == TFieldType::BCD) // amounts add up in cents
+        return fsumMoney(name, prepare, filter).toDouble();
     // every option but clearing the filter: the caller's filter comes back afterwards
     if (prepare)
         prepare_loop(filter, ol_storeRecno | ol_storeFilter | ol_disableControls | ol_go_first);
     double sum = 0;
     for (; m_recNo >= 0 && !m_eof; Next())
         sum += ffloat(name);
+    if (prepare)
+        prepare_loop_done();
+    return sum;
+}
+
+Money TBaseData::fsumMoney(const QString& name, bool prepare, const QString& filter) {
+    FieldByName(name);
+    if (prepare)
+        prepare_loop(filter, ol_storeRecno | ol_storeFilter | ol_disableControls | ol_go_first);
+    Money sum;
+    for (; m_recNo >= 0 && !m_eof; Next())
+        sum += fmoney(name);
     if (prepare)
         prepare_loop_done();
     return sum;

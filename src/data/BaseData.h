@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DateTime.h"
+#include "base/Money.h"
 
 #include <QAbstractTableModel>
 #include <QFlags>
@@ -33,6 +34,7 @@ enum class TFieldType {
     SmallInt,
     LargeInt,
     Float,
+    BCD, // a NUMERIC with decimals, kept as its scaled integer
     String,
     Memo,
     Date,
@@ -93,6 +95,7 @@ private:
     std::vector<double> reals;
     std::vector<QString> texts;
     std::vector<bool> nulls;
+    int scale = 0;     // decimals of a BCD column
     int decimals = -1; // from DisplayFormat; -1 for none
     bool grouping = false;
 };
@@ -156,6 +159,7 @@ public:
     qint64 fint64(const QString& field) const;
     double ffloat(const QString& field) const;
     double ffloat(const QString& field, int digit) const;
+    Money fmoney(const QString& field) const;
     TDateTime fdate(const QString& field) const;
     TDateTime fdatet(const QString& field) const;
     QString fstrdate(const QString& field, const QString& format) const;
@@ -179,6 +183,8 @@ public:
     QString ffloat_fb(const QString& field) const;
     static QString ffloat_fb(double value);
     double fsum(const QString& field, bool prepare = false, const QString& filter = QString());
+    // the exact sum of an amount column
+    Money fsumMoney(const QString& field, bool prepare = false, const QString& filter = QString());
 
     // Filters, positions and loops
     TBaseData* filterStr(const QString& filter);

@@ -1,5 +1,6 @@
 #include "DatabaseSchema.h"
 
+#include "DatabaseUpgrade.h"
 #include "base/Exception.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbQuery.h"
@@ -11,7 +12,7 @@
 #include <QRegularExpression>
 
 namespace {
-const int kSchemaVersion = 1;
+const int kSchemaVersion = 2;
 }
 
 int DatabaseSchema::Version() {
@@ -76,8 +77,12 @@ QStringList DatabaseSchema::SplitScript(const QString& script) {
 }
 
 QStringList DatabaseSchema::Statements() {
+    return StatementsOf(QStringLiteral(":/db"));
+}
+
+QStringList DatabaseSchema::StatementsOf(const QString& folderPath) {
     QStringList statements;
-    const QDir folder(QStringLiteral(":/db"));
+    const QDir folder(folderPath);
     for (const QString& name :
          folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
         QFile file(folder.filePath(name));
@@ -114,10 +119,17 @@ void DatabaseSchema::CheckVersion(FbConnection& connection) {
                 .arg(name)
                 .arg(version)
                 .arg(kSchemaVersion));
+    if (version < kSchemaVersion)
+        DatabaseUpgrade::Run(connection, version, DatabaseUpgrade::Steps());
 }
 
 void DatabaseSchema::CreateDatabase(const QString& path, const QString& user,
                                     const QString& password) {
+    CreateDatabaseFrom(path, Statements(), user, password);
+}
+
+void DatabaseSchema::CreateDatabaseFrom(const QString& path, const QStringList& statements,
+                                        const QString& user, const QString& password) {
     const QFileInfo target(path);
     if (target.exists())
         throw Exception(
@@ -127,7 +139,6 @@ void DatabaseSchema::CreateDatabase(const QString& path, const QString& user,
     if (!QFileInfo(target.absolutePath()).isDir() || !QFileInfo(target.absolutePath()).isWritable())
         throw Exception(QStringLiteral("Não é possível gravar na pasta %1.")
                             .arg(QDir::toNativeSeparators(target.absolutePath())));
-    const QStringList statements = Statements();
     FbConnection connection;
     connection.databaseName = target.absoluteFilePath();
     connection.setParam(QStringLiteral("user_name"), user);

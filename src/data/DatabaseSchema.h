@@ -12,13 +12,20 @@ public:
     static int Version();
     // Every statement of the schema, in the order they must run.
     static QStringList Statements();
+    // The statements of the *.sql files of a folder, in the order of their names.
+    static QStringList StatementsOf(const QString& folder);
     // Splits a script into statements: "set term" changes the terminator; comments and quoted
     // texts never end a statement.
     static QStringList SplitScript(const QString& script);
+    // Refuses a database without the schema's version or with a newer one than this program's;
+    // upgrades an older one.
+    static void CheckVersion(FbConnection& connection);
     // Creates a new UTF8 database file at path and applies the schema. Never overwrites an
     // existing file; raises an Exception with the reason when the database cannot be made.
-    // Refuses a database without the schema's version or with a newer one than this program's.
-    static void CheckVersion(FbConnection& connection);
     static void CreateDatabase(const QString& path, const QString& user = QStringLiteral("sysdba"),
                                const QString& password = QStringLiteral("quillrope"));
+    // The same from the given statements: a schema other than this program's.
+    static void CreateDatabaseFrom(const QString& path, const QStringList& statements,
+                                   const QString& user = QStringLiteral("sysdba"),
+                                   const QString& password = QStringLiteral("quillrope"));
 };

@@ -23,7 +23,10 @@ bool TPropFieldValue::IsInteger() const {
     return typeIn(typeName, {"Integer", "SmallInt", "Int64"});
 }
 bool TPropFieldValue::IsFloat() const {
-    return typeIn(typeName, {"Double", "Currency", "Real"});
+    return typeIn(typeName, {"Double", "Real"});
+}
+bool TPropFieldValue::IsMoney() const {
+    return typeIn(typeName, {"Currency"});
 }
 bool TPropFieldValue::IsString() const {
     return typeIn(typeName, {"string", "TStrings", "TStringList"});
@@ -60,9 +63,10 @@ void THelperRtti::FillFromRow(TObject& object, const TBaseData& dataSet) {
         if (type == QLatin1String("Integer") || type == QLatin1String("SmallInt") ||
             type == QLatin1String("Int64"))
             property.set(object, dataSet.fint64(property.name));
-        else if (type == QLatin1String("Double") || type == QLatin1String("Currency") ||
-                 type == QLatin1String("Real"))
+        else if (type == QLatin1String("Double") || type == QLatin1String("Real"))
             property.set(object, dataSet.ffloat(property.name));
+        else if (type == QLatin1String("Currency"))
+            property.set(object, QVariant::fromValue(dataSet.fmoney(property.name)));
         else if (type == QLatin1String("string"))
             property.set(object, dataSet.fstr(property.name, false));
         else if (type == QLatin1String("TDateTime") || type == QLatin1String("TDate") ||
@@ -119,6 +123,8 @@ void THelperRtti::SetPropValues(TObject* obj, const std::vector<TPropFieldValue>
                 property.set(*obj, entry.AsInteger());
             } else if (entry.IsFloat()) {
                 property.set(*obj, entry.AsFloat());
+            } else if (entry.IsMoney()) {
+                property.set(*obj, QVariant::fromValue(entry.AsMoney()));
             } else if (entry.IsString()) {
                 property.set(*obj, entry.AsString());
             } else if (entry.IsDateTime()) {
@@ -153,6 +159,8 @@ TConverterSQL& TConverterSQL::Prepare() {
             literal = QString::number(field.AsInteger());
         else if (field.IsFloat())
             literal = TBaseContext::float_fb(field.AsFloat());
+        else if (field.IsMoney())
+            literal = field.AsMoney().toSql();
         else if (field.IsString())
             literal = field.propsSql.FisFK && field.AsString().trimmed().isEmpty()
                           ? QStringLiteral("null")

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Object.h"
+#include "base/Money.h"
+#include "base/ValueKind.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -23,11 +25,13 @@ public:
     QString AsString() const { return value.toString(); }
     qint64 AsInteger() const { return value.toLongLong(); }
     double AsFloat() const { return value.toDouble(); }
+    Money AsMoney() const { return MoneyOf(value); }
     TDateTime AsDateTime() const { return TDateTime(value.isValid() ? value.toDouble() : 0); }
     bool AsBoolean() const { return value.toBool(); }
 
     bool IsInteger() const;
     bool IsFloat() const;
+    bool IsMoney() const; // "Currency": cents, never a double
     bool IsString() const;
     bool IsDateTime() const;
     bool IsDateTimeOnly() const;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/DateTime.h"
+#include "base/Money.h"
+#include "base/ValueKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +31,7 @@ private:
 
 // One property of a class: a column of its table when published, a transient value of a model
 // when public. Values travel as QVariant: integers, doubles, texts, date-times as their day
-// count, Booleans; a list of lines as its whole text.
+// count, money as Money, Booleans; a list of lines as its whole text.
 struct TPropertyInfo {
     QString name;
     QString typeName; // "Integer", "SmallInt", "Int64", "Double", "Currency", "string", ...
@@ -79,6 +81,8 @@ template <typename T> QString TypeNameOf() {
         return QStringLiteral("Int64");
     else if constexpr (std::is_same_v<T, double>)
         return QStringLiteral("Double");
+    else if constexpr (std::is_same_v<T, Money>)
+        return QStringLiteral("Currency");
     else if constexpr (std::is_same_v<T, QString>)
         return QStringLiteral("string");
     else if constexpr (std::is_same_v<T, TDate>)
@@ -115,6 +119,8 @@ template <typename T> T FromVariant(const QVariant& value) {
         return value.toBool();
     else if constexpr (std::is_same_v<T, double>)
         return value.toDouble();
+    else if constexpr (std::is_same_v<T, Money>)
+        return MoneyOf(value);
     else
         return T(value.toLongLong());
 }

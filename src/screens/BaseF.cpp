@@ -108,6 +108,8 @@ QString propertyText(const TPropFieldValue& value) {
         return DateTimeToStr(value.AsDateTime());
     if (value.IsFloat())
         return FloatToStr(value.AsFloat());
+    if (value.IsMoney())
+        return value.AsMoney().format(QLocale(), false);
     if (value.IsBoolean())
         return value.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     return value.AsString();
@@ -124,6 +126,8 @@ QString labelText(const TPropFieldValue& value) {
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(value.AsFloat(), 'f', 3);
     }
+    if (value.IsMoney())
+        return value.AsMoney().format(QLocale());
     return propertyText(value);
 }
 
@@ -192,7 +196,12 @@ void toControl(const Binding& binding) {
     const TPropFieldValue& value = *binding.value;
     QWidget* control = binding.control;
     switch (binding.kind) {
-    case Kind::CurrencyEdit: static_cast<TEditQx*>(control)->setAsValue(value.AsFloat()); break;
+    case Kind::CurrencyEdit:
+        if (value.IsMoney())
+            static_cast<TEditQx*>(control)->setAsMoney(value.AsMoney());
+        else
+            static_cast<TEditQx*>(control)->setAsValue(value.AsFloat());
+        break;
     case Kind::Edit: static_cast<QLineEdit*>(control)->setText(propertyText(value)); break;
     case Kind::Label: static_cast<QLabel*>(control)->setText(labelText(value)); break;
     case Kind::MaskEdit: showInMaskEdit(static_cast<QLineEdit*>(control), value); break;
@@ -254,6 +263,8 @@ QVariant editValue(const TPropFieldValue& value, const QString& text) {
         return textToInteger(text);
     if (value.IsFloat())
         return TEditQx::ParseValue(text, QLocale());
+    if (value.IsMoney())
+        return QVariant::fromValue(TEditQx::ParseMoney(text, QLocale()));
     if (value.IsDateTime())
         return text.trimmed().isEmpty() ? 0.0 : textToDateTime(text).value();
     if (value.IsBoolean())
@@ -267,7 +278,12 @@ void fromControl(const Binding& binding) {
     switch (binding.kind) {
     case Kind::CurrencyEdit: {
         auto* edit = static_cast<TEditQx*>(control);
-        value.value = value.IsInteger() ? QVariant(edit->AsInteger()) : QVariant(edit->AsValue());
+        if (value.IsInteger())
+            value.value = edit->AsInteger();
+        else if (value.IsMoney())
+            value.value = QVariant::fromValue(edit->AsMoney());
+        else
+            value.value = edit->AsValue();
         break;
     }
     case Kind::Edit:
@@ -478,6 +494,8 @@ void TBaseForm::SumColumn(QTableView* grid) {
 QString CellFilterLiteral(const TBaseData& data, int row, int column) {
     const TField& field = data.Field(column);
     const TFieldValue cell(data, column, row);
+    if (field.DataType == TFieldType::BCD)
+        return MoneyOf(data.Value(row, column)).toSql();
     if (field.DataType == TFieldType::Float)
         return QString::number(cell.AsFloat(), 'g', 15);
     if (field.IsInteger())

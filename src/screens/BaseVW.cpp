@@ -76,7 +76,8 @@ bool searchTypeOf(TFieldType type, TFieldPropsType& searchType) {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
     case TFieldType::LargeInt: searchType = TFieldPropsType::ftInteger; return true;
-    case TFieldType::Float: searchType = TFieldPropsType::ftFloat; return true;
+    case TFieldType::Float:
+    case TFieldType::BCD: searchType = TFieldPropsType::ftFloat; return true;
     case TFieldType::Date: searchType = TFieldPropsType::ftDate; return true;
     case TFieldType::Time: searchType = TFieldPropsType::ftTime; return true;
     case TFieldType::DateTime: searchType = TFieldPropsType::ftDateTime; return true;

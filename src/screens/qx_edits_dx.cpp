@@ -113,6 +113,47 @@ double TEditQx::ParseValue(const QString& text, const QLocale& locale) {
     return value;
 }
 
+// With two decimals an amount is written from its cents; other sizes are not amounts.
+QString TEditQx::FormatMoney(Money value, TMoedaFormat format, const QString& formatSize,
+                             const QLocale& locale) {
+    const SizeParts parts = parseSize(formatSize);
+    if (parts.decimals != 2 || format == fInteger)
+        return FormatValue(value.toDouble(), format, formatSize, QString(), locale);
+    QString text;
+    switch (format) {
+    case fNumber: text = value.format(locale); break;
+    case fFixed: text = value.format(locale, false); break;
+    case fMoney: {
+        // the locale's currency pattern around the exact figures
+        text = locale.toCurrencyString(value.cents() < 0 ? -1.0 : 1.0, locale.currencySymbol(), 2);
+        text.replace(locale.toString(1.0, 'f', 2), value.abs().format(locale));
+        break;
+    }
+    case fInteger: break;
+    }
+    return text.rightJustified(parts.width, ' ');
+}
+
+Money TEditQx::ParseMoney(const QString& text, const QLocale& locale) {
+    QString number = removeCurrencyMark(text);
+    number.removeIf([](QChar c) { return c.isSpace(); });
+    if (number.isEmpty() || number == QLatin1String("-"))
+        return {};
+    Money value;
+    if (!Money::tryParse(number, value, locale))
+        throw Exception(
+            QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text.trimmed()));
+    return value;
+}
+
+Money TEditQx::AsMoney() const {
+    return ParseMoney(text(), QLocale());
+}
+
+void TEditQx::setAsMoney(Money value) {
+    setText(FormatMoney(value, ftipo, Fsize, QLocale()));
+}
+
 double TEditQx::AsValue() const {
     return ParseValue(text(), QLocale());
 }
@@ -174,7 +215,10 @@ void TEditQx::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     try {
-        setAsValue(AsValue());
+        if (ftipo != fInteger && parseSize(Fsize).decimals == 2)
+            setAsMoney(AsMoney());
+        else
+            setAsValue(AsValue());
     } catch (const Exception& e) {
         ShowMessage(TMessageKind::Error, QStringLiteral("Erro"), e.message());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Money.h"
+
 #include <QLineEdit>
 
 enum TMoedaFormat { fNumber, fMoney, fFixed, fInteger };
@@ -32,12 +34,18 @@ public:
     int AsInteger() const;
     QString AsString() const;
     double AsFloat() const { return AsValue(); }
+    // An amount, read and shown from its cents: never through a double.
+    Money AsMoney() const;
+    void setAsMoney(Money value);
 
     // The text that shows value in the given format and locale.
     static QString FormatValue(double value, TMoedaFormat format, const QString& formatSize,
                                const QString& displayFormat, const QLocale& locale);
     // The value of a text shown or typed in the locale; raises an Exception when not a number.
     static double ParseValue(const QString& text, const QLocale& locale);
+    static QString FormatMoney(Money value, TMoedaFormat format, const QString& formatSize,
+                               const QLocale& locale);
+    static Money ParseMoney(const QString& text, const QLocale& locale);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -47,7 +47,7 @@ TEST_F(BaseDataTest, LoadsEveryRowWithDefaultTitles) {
     EXPECT_EQ(data->headerData(7, Qt::Horizontal).toString(), "Valor total");
     EXPECT_EQ(data->FieldByName("createdat").DataType, TFieldType::DateTime);
     EXPECT_EQ(data->FieldByName("KIND").DataType, TFieldType::SmallInt);
-    EXPECT_EQ(data->FieldByName("cost").DataType, TFieldType::Float);
+    EXPECT_EQ(data->FieldByName("cost").DataType, TFieldType::BCD);
     EXPECT_THROW(data->fstr("nope"), Exception);
 
     auto empty = context().NewClientOOP("select seq, valor_total from movement where seq < 0");
@@ -110,7 +110,7 @@ TEST_F(BaseDataTest, PresentationOfColumns) {
 TEST_F(BaseDataTest, NumberFormatsUseTheLocaleSeparators) {
     const QModelIndex cost = data->index(0, 3);
     const QModelIndex quantity = data->index(0, 2);
-    EXPECT_EQ(data->data(cost).toString(), "1234,5");
+    EXPECT_EQ(data->data(cost).toString(), "1234,50"); // a numeric shows its decimals
     data->SetFloatFormat({"cost=2", "quantity=0", "missing=2"});
     EXPECT_EQ(data->FieldByName("cost").DisplayFormat, "#,##0.00");
     EXPECT_EQ(data->FieldByName("quantity").DisplayFormat, "#,##0");
@@ -121,7 +121,7 @@ TEST_F(BaseDataTest, NumberFormatsUseTheLocaleSeparators) {
     EXPECT_EQ(data->FieldByName("cost").DisplayFormat, "#,##0.00");
     data->SetFloatFormat({"cost= "});
     EXPECT_EQ(data->FieldByName("cost").DisplayFormat, "");
-    EXPECT_EQ(data->data(cost).toString(), "1234,5");
+    EXPECT_EQ(data->data(cost).toString(), "1234,50"); // a numeric shows its decimals
     EXPECT_EQ(data->data(data->index(0, 5)).toString(), "05/01/2024 10:00:00");
     EXPECT_EQ(data->data(data->index(1, 5)).toString(), "06/01/2024");
     EXPECT_EQ(data->data(cost, Qt::TextAlignmentRole).value<Qt::Alignment>(),

@@ -13,40 +13,14 @@ namespace {
 
 // The scripts of db/checks run through the program's context: each select lists the cases
 // that do not hold, so every row a select returns is a failure.
-class SchemaCheckTest : public DatabaseTest, public ::testing::WithParamInterface<const char*> {};
+class SchemaCheckTest : public DatabaseTest, public ::testing::WithParamInterface<QString> {};
 
 TEST_P(SchemaCheckTest, HoldsEveryCase) {
-    const QString script =
-        ReadTextFile(QStringLiteral(KESTRAM_SOURCE_DIR "/db/checks/") + GetParam());
-    ASSERT_FALSE(script.isEmpty());
-    TBaseContext& db = context();
-    QStringList failures;
-    for (const QString& statement : DatabaseSchema::SplitScript(script)) {
-        if (statement.trimmed().startsWith("select", Qt::CaseInsensitive)) {
-            for (FbQuery* rows = db.SqlOpen(statement); !rows->eof(); rows->next()) {
-                QStringList values;
-                for (int i = 0; i < rows->fieldCount(); ++i)
-                    values << rows->asString(i);
-                failures << values.join(" | ");
-            }
-        } else {
-            db.SqlExec(statement);
-            // like isql: definitions are committed at once, data when the script says so
-            if (QRegularExpression("^\\s*(create|alter|drop|recreate)\\b",
-                                   QRegularExpression::CaseInsensitiveOption)
-                    .match(statement)
-                    .hasMatch())
-                db.Transacao()->commit();
-        }
-    }
+    const QStringList failures = SchemaCheckFailures(context(), GetParam());
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, SchemaCheckTest,
-                         ::testing::Values("010_server_objects.sql", "020_inventory.sql",
-                                           "030_signature_plans.sql", "040_plan_balance.sql",
-                                           "050_invoice_card.sql", "060_cash_flow.sql",
-                                           "070_program_sql.sql"),
+INSTANTIATE_TEST_SUITE_P(Checks, SchemaCheckTest, ::testing::ValuesIn(SchemaCheckScripts()),
                          [](const auto& info) {
                              return QString(info.param)
                                  .section('.', 0, 0)

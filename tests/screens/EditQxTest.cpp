@@ -176,3 +176,44 @@ TEST_F(EditQxTest, StartsAsAnIntegerZero) {
 }
 
 } // namespace
+
+namespace {
+
+// Amounts typed in a money or 2-decimal edit are kept in cents: a tie rounds to the even cent
+// on the typed decimal, and leaving the field shows exactly what is kept.
+TEST_F(EditQxTest, AmountsAreReadAndShownFromTheirCents) {
+    struct Typed {
+        TMoedaFormat format;
+        const char* typed;
+        qint64 cents;
+        const char* shown;
+    };
+    const Typed cases[] = {
+        {fMoney, "2,345", 234, "R$ 2,34"},
+        {fMoney, "2,675", 268, "R$ 2,68"},
+        {fNumber, "20,125", 2012, "20,12"},
+        {fNumber, "1.311,10", 131110, "1.311,10"},
+        {fFixed, "100,125", 10012, "100,12"},
+        {fMoney, "-0,29", -29, "R$ -0,29"},
+        {fNumber, "92233720368547758,07", 0, nullptr}, // beyond any amount: refused
+    };
+    MessageRecorder messages;
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit.setFormato(c.format);
+        edit.setText(QString::fromUtf8(c.typed));
+        if (!c.shown) {
+            EXPECT_THROW(edit.AsMoney(), Exception);
+            continue;
+        }
+        EXPECT_EQ(edit.AsMoney().cents(), c.cents);
+        focus(&edit, QEvent::FocusOut);
+        EXPECT_EQ(plainBlanks(edit.text()), QString::fromUtf8(c.shown));
+        EXPECT_EQ(edit.AsMoney().cents(), c.cents);
+        edit.setAsMoney(Money::fromCents(c.cents));
+        EXPECT_EQ(plainBlanks(edit.text()), QString::fromUtf8(c.shown));
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace

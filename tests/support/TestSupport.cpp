@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -192,4 +193,38 @@ StrictModelTester::~StrictModelTester() {
     delete m_tester;
     if (--g_strictTesters == 0)
         qInstallMessageHandler(g_previousHandler);
+}
+
+std::vector<QString> SchemaCheckScripts() {
+    std::vector<QString> names;
+    for (const QString& name : QDir(QStringLiteral(KESTRAM_SOURCE_DIR "/db/checks"))
+                                   .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        names.push_back(name);
+    return names;
+}
+
+QStringList SchemaCheckFailures(TBaseContext& db, const QString& script) {
+    const QString text = ReadTextFile(QStringLiteral(KESTRAM_SOURCE_DIR "/db/checks/") + script);
+    if (text.isEmpty())
+        return {QStringLiteral("no script ") + script};
+    static const QRegularExpression definition(
+        QStringLiteral("^\\s*(create|alter|drop|recreate)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList failures;
+    for (const QString& statement : DatabaseSchema::SplitScript(text)) {
+        if (statement.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
+            for (FbQuery* rows = db.SqlOpen(statement); !rows->eof(); rows->next()) {
+                QStringList values;
+                for (int i = 0; i < rows->fieldCount(); ++i)
+                    values << rows->asString(i);
+                failures << script + QStringLiteral(": ") + values.join(QStringLiteral(" | "));
+            }
+        } else {
+            db.SqlExec(statement);
+            // like isql: definitions are committed at once, data when the script says so
+            if (definition.match(statement).hasMatch())
+                db.Transacao()->commit();
+        }
+    }
+    return failures;
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <vector>
 
 // readable QString values in test failures
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -49,6 +50,11 @@ private:
 
 // The database made from the program's schema once per schema, shared by every test run.
 QString TemplateDatabase();
+
+// The check scripts of db/checks, and the cases of one that do not hold on a database: each
+// select of a script lists its failing cases, so every row a select returns is a failure.
+std::vector<QString> SchemaCheckScripts();
+QStringList SchemaCheckFailures(TBaseContext& db, const QString& script);
 
 // Reads a text file whole; empty when missing.
 QString ReadTextFile(const QString& path);

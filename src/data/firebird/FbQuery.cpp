@@ -3,6 +3,7 @@
 #include "FbApi.h"
 #include "FbConnection.h"
 #include "FbTransaction.h"
+#include "base/Money.h"
 #include "base/ValueKind.h"
 
 #include <QRegularExpression>
@@ -306,6 +307,7 @@ std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
         case TValueKind::Boolean: type = SQL_BOOLEAN, length = 1; break;
         case TValueKind::Integer: type = SQL_INT64, length = 8; break;
         case TValueKind::Float: type = SQL_DOUBLE, length = 8; break;
+        case TValueKind::Money: type = SQL_INT64, length = 8; break;
         case TValueKind::DateTime: type = SQL_TIMESTAMP, length = 8; break;
         case TValueKind::Date: type = SQL_TYPE_DATE, length = 4; break;
         case TValueKind::Time: type = SQL_TYPE_TIME, length = 4; break;
@@ -318,7 +320,9 @@ std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
         fb::call([&](auto* s) { builder->setType(s, i, type | 1); });
         fb::call([&](auto* s) { builder->setLength(s, i, length); });
         if (!value.isNull()) {
-            fb::call([&](auto* s) { builder->setScale(s, i, 0); });
+            // money travels as cents: an integer of scale -2, never a double
+            const int scale = ValueKindOf(value) == TValueKind::Money ? -2 : 0;
+            fb::call([&](auto* s) { builder->setScale(s, i, scale); });
             fb::call([&](auto* s) { builder->setSubType(s, i, 0); });
         }
     }
@@ -340,6 +344,7 @@ std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
             break;
         case TValueKind::Integer: writeAs<qint64>(at, value.toLongLong()); break;
         case TValueKind::Float: writeAs<double>(at, value.toDouble()); break;
+        case TValueKind::Money: writeAs<qint64>(at, value.value<Money>().cents()); break;
         case TValueKind::DateTime: {
             const QDateTime dt = DateTimeOf(value);
             writeAs<ISC_DATE>(at, ISC_DATE(dt.date().toJulianDay() - kIscDateToJulianDay));
@@ -535,6 +540,34 @@ qint64 FbQuery::asInt64(int index) const {
     }
 }
 
+Money FbQuery::asMoney(int index) const {
+    if (isNull(index))
+        return {};
+    switch (m_columns[size_t(index)].type) {
+    case FbType::SmallInt:
+    case FbType::Integer:
+    case FbType::BigInt:
+        return Money::fromScaled(rawInteger(index), m_columns[size_t(index)].scale);
+    case FbType::Float:
+    case FbType::Double: return Money::fromDouble(asDouble(index));
+    case FbType::Char:
+    case FbType::VarChar:
+    case FbType::Text: return Money::fromDecimal(textAt(index));
+    default: return {};
+    }
+}
+
+QString ScaledDecimal(qint64 raw, int scale) {
+    if (scale <= 0)
+        return QString::number(raw);
+    const bool negative = raw < 0;
+    // the magnitude of the smallest qint64 does not fit in a qint64
+    const QString digits = QString::number(quint64(negative ? 0 - quint64(raw) : quint64(raw)))
+                               .rightJustified(scale + 1, '0');
+    return (negative ? QStringLiteral("-") : QString()) + digits.left(digits.size() - scale) + '.' +
+           digits.right(scale);
+}
+
 double FbQuery::asDouble(int index) const {
     if (isNull(index))
         return 0;
@@ -606,7 +639,7 @@ QString FbQuery::asString(int index) const {
     case FbType::Integer:
     case FbType::BigInt:
         return column.scale == 0 ? QString::number(asInt64(index))
-                                 : QString::number(asDouble(index), 'f', column.scale);
+                                 : ScaledDecimal(rawInteger(index), column.scale);
     case FbType::Float:
     case FbType::Double: return QString::number(asDouble(index), 'g', 15);
     case FbType::Boolean: return asBool(index) ? QStringLiteral("True") : QStringLiteral("False");
@@ -627,7 +660,10 @@ QVariant FbQuery::value(int index) const {
     case FbType::SmallInt:
     case FbType::Integer:
     case FbType::BigInt:
-        return column.scale == 0 ? QVariant(asInt64(index)) : QVariant(asDouble(index));
+        if (column.scale == 0)
+            return asInt64(index);
+        // amounts come out exact; finer scales (a product of two amounts) as numbers
+        return column.scale <= 2 ? QVariant::fromValue(asMoney(index)) : QVariant(asDouble(index));
     case FbType::Float:
     case FbType::Double: return asDouble(index);
     case FbType::Boolean: return asBool(index);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DateTime.h"
+#include "base/Money.h"
 
 #include <QString>
 #include <QStringList>
@@ -98,11 +99,15 @@ public:
     bool isNull(int index) const;
     qint64 asInt64(int index) const; // NUMERIC values rounded to whole numbers
     double asDouble(int index) const;
-    QString asString(int index) const; // numbers with a point, dates as YYYY-MM-DD [hh:mm:ss]
+    // a NUMERIC as the exact amount it holds, rounded to the cent when finer
+    Money asMoney(int index) const;
+    qint64 rawInteger(int index) const; // a NUMERIC's stored integer, before its scale
+    QString asString(int index) const;  // numbers with a point, dates as YYYY-MM-DD [hh:mm:ss]
     TDateTime asDateTime(int index) const;
     bool asBool(int index) const;
     QByteArray asBytes(int index) const;
-    QVariant value(int index) const; // null, qint64, double, QString, QDateTime/QDate/QTime, bool
+    QVariant
+    value(int index) const; // null, qint64, Money, double, QString, QDateTime/QDate/QTime, bool
 
 private:
     friend class FbConnection;
@@ -114,7 +119,6 @@ private:
     bool fetch();
     void readBlobs();
     QString textAt(int index) const;
-    qint64 rawInteger(int index) const; // the stored integer, before its scale
     double scaled(int index) const;
     void closeCursor();
     void releaseHandles();
@@ -135,3 +139,6 @@ private:
     bool m_hasRow = false;
     int m_rowsAffected = 0;
 };
+
+// The exact decimal text of a scaled integer: 12345 at scale 2 is "123.45".
+QString ScaledDecimal(qint64 raw, int scale);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class FbConnection;
+
+// One step of the schema's life: the statements that bring a database of version - 1 to
+// version. A "commit" statement ends a phase: Firebird lets a statement use a column only
+// once the transaction that made it has committed.
+struct TUpgradeStep {
+    int version = 0;
+    QString name;
+    std::vector<QStringList> phases;
+};
+
+// Brings databases that users already have to the schema of this program.
+class DatabaseUpgrade {
+public:
+    // The steps compiled into the program (db/upgrade/NNN_name.sql, NNN the version reached),
+    // in order.
+    static std::vector<TUpgradeStep> Steps();
+    static TUpgradeStep StepFromScript(int version, const QString& name, const QString& script);
+
+    // Runs the steps after `from` on the attached database; the last phase of each step writes
+    // its version in the same transaction. A local file is first copied beside itself and put
+    // back when a step fails, so that the database stays as it was; a database on a server is
+    // upgraded only when the user, told to back it up, confirms. Raises an Exception with the
+    // reason when the database was not upgraded.
+    static void Run(FbConnection& connection, int from, const std::vector<TUpgradeStep>& steps);
+
+    // "<folder>/<name>-v<version>-<yyyy-MM-dd>.fdb" beside the database.
+    static QString BackupName(const QString& path, int version, const QDate& day);
+    // A file of this machine that the embedded engine opens, rather than a server's database.
+    static bool IsLocalFile(const QString& databaseName);
+};

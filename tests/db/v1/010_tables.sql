@@ -1,0 +1,330 @@
+/*
+  010_tables.sql - sequences and tables.
+
+  Conventions kept by every table:
+  - id is a text key of 36 characters made by the program (a lower-case GUID)
+    or, for rows the database makes itself, by the function new_key.
+  - isactive defaults to 1, so rows inserted without it are live.
+  - seq is numbered by the before-insert triggers of 040_triggers.sql from
+    the sequence of its table whenever a new row arrives with 0 or null.
+  - createdat is filled by the database where the program sends nothing.
+  - Money columns that the books add up (entries, forecasts, recurrences and
+    daily balances) are numeric(18,2) so that sums are exact. Other amounts,
+    quantities of points in K and costs per 1K are double precision.
+  - Columns holding a day are timestamp, not date: the program writes every
+    date property as a date-time literal, which a date column refuses. Day
+    columns that the books compare or group by are cut to midnight by the
+    triggers (see 040_triggers.sql).
+
+  Foreign keys and indexes are in 020_keys_indexes.sql.
+*/
+
+create sequence seq_account;
+create sequence seq_club;
+create sequence seq_client;
+create sequence seq_batch;
+create sequence seq_sales;
+create sequence seq_ticket_sale;
+create sequence seq_plan_type;
+create sequence seq_financial_forecast;
+create sequence seq_financial;
+create sequence seq_financial_recurrence;
+
+/* ---------------------------------------------------------------- registers */
+
+-- Holder of memberships and cards. Removal only sets isactive to 0.
+create table account (
+  id        varchar(36) not null,
+  seq       integer,
+  name      varchar(100),
+  cpf       varchar(20),
+  isactive  integer default 1 not null,
+  constraint pk_account primary key (id)
+);
+
+-- Loyalty programme. clubtype: 0 airline, 1 bank.
+-- restarttype: 0 not applicable, 1 never, 2 start of the year, 3 after 365 days.
+create table club (
+  id              varchar(36) not null,
+  seq             integer,
+  name            varchar(100),
+  clubtype        integer default 0,
+  limitemissions  integer default 0,
+  restarttype     integer default 0,
+  isactive        integer default 1 not null,
+  constraint pk_club primary key (id)
+);
+
+-- Membership: an account in a club. Deleted for real.
+create table account_club (
+  id         varchar(36) not null,
+  accountid  varchar(36) not null,
+  clubid     varchar(36) not null,
+  signedat   timestamp,
+  constraint pk_account_club primary key (id)
+);
+
+-- Plans that credit points on a schedule.
+-- pointtype 1 = subscription (monthly), 3 = bonus (by interval).
+create table aclub_signature_point (
+  id             varchar(36) not null,
+  accountclubid  varchar(36) not null,
+  pointtype      smallint,
+  quantity       double precision,
+  cost           double precision,
+  interval       varchar(100),
+  historic       varchar(255),
+  startsat       timestamp,
+  endsat         timestamp,
+  daypoint       smallint,
+  accountcardid  varchar(36),
+  constraint pk_aclub_signature_point primary key (id)
+);
+
+-- Scheduled credits of each plan, kept by the database from the plan
+-- (see 030_procedures.sql for the rules). inventoryid links the credit
+-- to the movement registered for it and is null while it is pending.
+create table aclub_signature_point_dates (
+  id                varchar(36) not null,
+  signaturepointid  varchar(36) not null,
+  createdat         timestamp not null,
+  inventoryid       varchar(36),
+  constraint pk_aclub_signature_point_dates primary key (id),
+  constraint uq_aclub_signature_point_dates unique (signaturepointid, createdat)
+);
+
+-- Person to whom miles are sold.
+create table client (
+  id         varchar(36) not null,
+  seq        integer,
+  name       varchar(100),
+  nickname   varchar(64),
+  birthdate  timestamp,
+  createdat  timestamp default current_timestamp,
+  isactive   integer default 1 not null,
+  constraint pk_client primary key (id)
+);
+
+/* ------------------------------------------------------------------- points */
+
+-- Purchase (typeoperation 0) or transfer (1) of points. Never edited,
+-- removal sets isactive to 0.
+create table batch (
+  id                   varchar(36) not null,
+  accountclubid        varchar(36) not null,
+  createdat            timestamp,
+  historic             varchar(255),
+  quantity             double precision,
+  accountclubsourceid  varchar(36),
+  bonusdestiny         double precision,
+  bonussource          double precision,
+  typeoperation        smallint,
+  seq                  integer,
+  isactive             smallint default 1 not null,
+  constraint pk_batch primary key (id)
+);
+
+-- Payments of a purchase, or of the part bought in a transfer.
+create table batch_payment (
+  id             varchar(36) not null,
+  batchid        varchar(36) not null,
+  accountcardid  varchar(36),
+  amount         double precision,
+  installments   integer,
+  planid         varchar(36),
+  constraint pk_batch_payment primary key (id)
+);
+
+-- Ledger of points, one row per movement. movementday, totalquantity and
+-- averagecost belong to the database (see 040_triggers.sql).
+create table inventory (
+  id                varchar(36) not null,
+  accountclubid     varchar(36) not null,
+  batchid           varchar(36),
+  historic          varchar(255),
+  createdat         timestamp not null,
+  movementday       timestamp,
+  quantity          double precision default 0,
+  cost              double precision default 0,
+  totalquantity     double precision default 0,
+  totalcost         double precision default 0,
+  averagecost       double precision default 0,
+  isactive          smallint default 1 not null,
+  pointtype         smallint,
+  passagercount     smallint default 0,
+  signaturepointid  varchar(36),
+  salesid           varchar(36),
+  constraint pk_inventory primary key (id)
+);
+
+/* -------------------------------------------------------------------- sales */
+
+create table sales (
+  id          varchar(36) not null,
+  seq         integer,
+  clientid    varchar(36),
+  soldat      timestamp,
+  finishedat  timestamp,
+  totalcost   double precision,
+  total       double precision,
+  createdat   timestamp default current_timestamp,
+  constraint pk_sales primary key (id)
+);
+
+create table sales_miles (
+  id             varchar(36) not null,
+  salesid        varchar(36) not null,
+  quantity       double precision,
+  cost           double precision,
+  price          double precision,
+  totalcost      double precision,
+  profit         double precision,
+  passagercount  smallint,
+  accountclubid  varchar(36),
+  constraint pk_sales_miles primary key (id)
+);
+
+create table sales_payment (
+  id             varchar(36) not null,
+  salesid        varchar(36) not null,
+  amount         double precision,
+  installments   smallint,
+  daystopay      smallint,
+  historic       varchar(255),
+  planid         varchar(36),
+  accountcardid  varchar(36),
+  constraint pk_sales_payment primary key (id)
+);
+
+-- Header of a ticket sale. Items and payments of tickets are not stored.
+create table ticket_sale (
+  id        varchar(36) not null,
+  seq       integer,
+  clientid  varchar(36),
+  soldat    timestamp,
+  isactive  smallint default 1 not null,
+  constraint pk_ticket_sale primary key (id)
+);
+
+/* ------------------------------------------------------------------ finance */
+
+-- Chart of accounts. kind: 0 bank or cash, 1 revenue, 2 expense,
+-- 3 other incomes, 4 other outgoings. seq is typed by the user, the
+-- database numbers it only when it arrives as 0 or null.
+create table plan_type (
+  id            varchar(36) not null,
+  seq           integer,
+  name          varchar(100),
+  kind          smallint default 0,
+  iscashorbank  smallint default 0,
+  isactive      smallint default 1 not null,
+  constraint pk_plan_type primary key (id)
+);
+
+-- Daily balance of an account, one row per account and day with entries
+-- in financial. Written only by the database.
+create table plan_balance (
+  id                varchar(36) not null,
+  planid            varchar(36) not null,
+  factday           date not null,
+  previous_balance  numeric(18,2) default 0 not null,
+  incoming          numeric(18,2) default 0 not null,
+  outgoing          numeric(18,2) default 0 not null,
+  balance           numeric(18,2) default 0 not null,
+  constraint pk_plan_balance primary key (id),
+  constraint uq_plan_balance unique (planid, factday)
+);
+
+-- Payables (direction 1) and receivables (direction 0), one row per
+-- installment. status: 0 open, 1 paid, 2 cancelled.
+-- closeid and splitid are keys shared by several rows, not references.
+create table financial_forecast (
+  id                    varchar(36) not null,
+  seq                   integer,
+  direction             smallint,
+  planid                varchar(36) not null,
+  amount                numeric(18,2),
+  dueat                 timestamp,
+  status                smallint default 0,
+  paidat                timestamp,
+  installment           smallint,
+  quantityinstallments  smallint,
+  historic              varchar(500),
+  eventday              timestamp,
+  batchpaymentid        varchar(36),
+  invoicecardid         varchar(36),
+  accountcardid         varchar(36),
+  salespaymentid        varchar(36),
+  closeid               varchar(36),
+  splitid               varchar(36),
+  createdat             timestamp default current_timestamp,
+  constraint pk_financial_forecast primary key (id)
+);
+
+-- Entries on bank or cash accounts (direction 0 in, 1 out). Every change
+-- here is followed by plan_balance.
+create table financial (
+  id         varchar(36) not null,
+  seq        integer,
+  direction  smallint,
+  planid     varchar(36) not null,
+  amount     numeric(18,2),
+  paidat     timestamp,
+  historic   varchar(500),
+  closeid    varchar(36),
+  createdat  timestamp default current_timestamp,
+  constraint pk_financial primary key (id)
+);
+
+-- Monthly recurrences. Months are texts YYYY-MM, the blank mask text
+-- (four spaces, a dash, two spaces), an empty text or null mean no month.
+create table financial_recurrence (
+  id              varchar(36) not null,
+  seq             integer,
+  direction       smallint,
+  planid          varchar(36),
+  amount          numeric(18,2),
+  dayrecurrence   smallint,
+  historic        varchar(500),
+  validitystarts  varchar(10),
+  validityends    varchar(10),
+  appliedmonth    varchar(10),
+  signatureid     varchar(36),
+  accountcardid   varchar(36),
+  isactive        smallint default 1 not null,
+  createdat       timestamp default current_timestamp,
+  constraint pk_financial_recurrence primary key (id)
+);
+
+/* -------------------------------------------------------------------- cards */
+
+create table account_card (
+  id           varchar(36) not null,
+  accountid    varchar(36) not null,
+  name         varchar(100),
+  closeday     smallint,
+  dueday       smallint,
+  creditlimit  double precision,
+  isactive     integer default 1 not null,
+  constraint pk_account_card primary key (id)
+);
+
+-- One row per card and due month in which the card has forecasts, made by
+-- the database. status: 0 open, 1 closed (the view also reports 2, future).
+create table invoice_card (
+  id             varchar(36) not null,
+  accountcardid  varchar(36) not null,
+  year_          integer not null,
+  month_         integer not null,
+  status         smallint default 0 not null,
+  constraint pk_invoice_card primary key (id),
+  constraint uq_invoice_card unique (accountcardid, year_, month_),
+  constraint ck_invoice_card_month check (month_ between 1 and 12)
+);
+
+/* ------------------------------------------------------------------- schema */
+
+-- One row holding the version of this schema, written by the last file.
+create table schema_version (
+  version  integer not null
+);

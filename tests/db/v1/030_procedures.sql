@@ -1,0 +1,682 @@
+/*
+  030_procedures.sql - functions and procedures.
+
+  Objects the program calls (names, inputs and output columns are fixed):
+    kind_to_str(kind)                      -> name
+    padding(number, width)                 -> padleft
+    date_period(day)                       -> nextmonth
+    sp_sql_insert(sql, returnField)        -> id
+    accountclub_inventory(moment)          -> accountclubid, inventoryid
+    ACCOUNTCLUB_PASS_COUNT(accountclubid)  -> passagercount
+
+  The rest is internal upkeep, called by the triggers of 040_triggers.sql
+  and by the views of 050_views.sql.
+
+  Running balance and average cost of the inventory (inventory_recompute):
+  - Only active movements count, in createdat order. Movements of one
+    membership at the very same moment are simultaneous: each of them holds
+    the balance and average after the whole moment, so any of them read as
+    the last movement of the day gives the same answer.
+  - An incoming movement (quantity > 0) brings its own cost per 1K:
+    average = (balance * average + quantity * cost) / (balance + quantity).
+    When the balance before it is zero or negative the average restarts at
+    its cost.
+  - An outgoing movement leaves at the average of the moment, so the average
+    does not change. A zero quantity changes nothing.
+  - Recomputing starts from the state of the last moment before the change
+    and walks forward through that membership only.
+
+  Scheduled credits of a plan (signature_point_calendar):
+  - Subscription (pointtype 1): one credit a month on daypoint, from
+    startsat to endsat, both included. The first credit is the first
+    daypoint on or after startsat. Without endsat, twelve credits.
+  - Bonus (any other pointtype): interval is a list of month offsets
+    counted from the month of startsat, separated by commas (or
+    semicolons), each a number or a range a-b, both ends included.
+    1-3 credits one, two and three months after the start month.
+    3,6,9 credits three, six and nine months after it. 0 is the
+    start month itself. Spaces are ignored, a range written backwards
+    counts as its two ends swapped, unreadable parts are skipped.
+    The credit falls on daypoint of that month, never before startsat,
+    and never after endsat when endsat is set.
+  - In both: a daypoint of 0 or outside 1..31 means the day of startsat,
+    a day beyond the end of a shorter month means its last day, and at
+    most 600 months are looked at.
+  - A registered movement (inventory.signaturepointid set, active) is linked
+    to the pending credit of its plan whose day is nearest to its
+    movementday, the earlier credit on a tie. Deactivating the movement
+    makes the credit pending again.
+*/
+
+set term ^ ;
+
+/* ------------------------------------------------------------------ helpers */
+
+-- Key for rows the database makes itself, shaped like the keys of the program.
+create function new_key returns varchar(36)
+as
+begin
+  return lower(uuid_to_char(gen_uuid()));
+end^
+
+-- First day of month m of year y.
+create function month_first_day (y integer, m integer) returns date
+as
+begin
+  return dateadd(((y - 2000) * 12 + (m - 1)) month to date '2000-01-01');
+end^
+
+-- Day d of the month that starts at first_day, kept inside that month.
+create function day_in_month (first_day date, d integer) returns date
+as
+declare last_day integer;
+begin
+  last_day = extract(day from dateadd(-1 day to dateadd(1 month to first_day)));
+  if (d is null or d < 1) then d = 1;
+  if (d > last_day) then d = last_day;
+  return dateadd((d - 1) day to first_day);
+end^
+
+-- Month text YYYY-MM as a month number (year * 12 + month - 1), null when
+-- the text is not a month (empty, null or the blank mask text).
+create function month_index (txt varchar(10)) returns integer
+as
+declare y integer;
+declare m integer;
+begin
+  txt = trim(coalesce(txt, ''));
+  if (char_length(txt) <> 7 or substring(txt from 5 for 1) <> '-') then
+    return null;
+  begin
+    y = cast(substring(txt from 1 for 4) as integer);
+    m = cast(substring(txt from 6 for 2) as integer);
+    when any do
+    begin
+      y = null;
+    end
+  end
+  if (y is null or m < 1 or m > 12) then
+    return null;
+  return y * 12 + m - 1;
+end^
+
+-- Day that names the cash-flow period of day d.
+-- period_type 0 monthly (first of the month), 1 ten days (1st, 11th or
+-- 21st, the last period running to the end of the month), 2 daily.
+create function cash_flow_period (d date, period_type smallint) returns date
+as
+declare dd integer;
+begin
+  if (d is null) then
+    return null;
+  dd = extract(day from d);
+  if (period_type = 0) then
+    return dateadd((1 - dd) day to d);
+  if (period_type = 1) then
+    return dateadd((iif(dd <= 10, 1, iif(dd <= 20, 11, 21)) - dd) day to d);
+  return d;
+end^
+
+-- Average cost per 1K after one movement (rules at the top of this file).
+create function inventory_average (
+  total double precision, average double precision,
+  qty double precision, cost double precision) returns double precision
+as
+begin
+  total = coalesce(total, 0);
+  average = coalesce(average, 0);
+  qty = coalesce(qty, 0);
+  cost = coalesce(cost, 0);
+  if (qty <= 0) then
+    return average;
+  if (total > 0.000000001) then
+    return (total * average + qty * cost) / (total + qty);
+  return cost;
+end^
+
+/* ------------------------------------------------- objects the program calls */
+
+-- Text of a chart-of-accounts kind. Always one row, empty text for an
+-- unknown kind so that concatenations with it stay non-null.
+create procedure kind_to_str (kind smallint)
+returns (name varchar(20))
+as
+begin
+  name = case kind
+           when 0 then 'Bancos'
+           when 1 then 'Receita'
+           when 2 then 'Despesa'
+           when 3 then 'Outras entradas'
+           when 4 then 'Outras saídas'
+           else ''
+         end;
+  suspend;
+end^
+
+-- Number left-padded with zeros to width characters. A longer number is
+-- returned whole.
+create procedure padding (num bigint, width integer)
+returns (padleft varchar(40))
+as
+begin
+  padleft = cast(num as varchar(40));
+  if (padleft is not null and width is not null and char_length(padleft) < width) then
+    padleft = lpad(padleft, width, '0');
+  suspend;
+end^
+
+-- The same day one month later, the last day of a shorter month.
+create procedure date_period (day_ timestamp)
+returns (nextmonth timestamp)
+as
+begin
+  nextmonth = dateadd(1 month to day_);
+  suspend;
+end^
+
+-- Runs an insert text and returns the value of the key column it generated.
+create procedure sp_sql_insert (sql_text varchar(8000), return_field varchar(63))
+returns (id integer)
+as
+begin
+  execute statement (sql_text || ' returning ' || return_field) into :id;
+  suspend;
+end^
+
+-- For every membership, its last active movement at the given moment
+-- (null when it has none by then).
+create procedure accountclub_inventory (moment timestamp)
+returns (accountclubid varchar(36), inventoryid varchar(36))
+as
+begin
+  for select ac.id from account_club ac into :accountclubid do
+  begin
+    inventoryid = null;
+    select first 1 i.id
+      from inventory i
+     where i.accountclubid = :accountclubid
+       and i.isactive = 1
+       and i.createdat <= :moment
+     order by i.createdat desc
+      into :inventoryid;
+    suspend;
+  end
+end^
+
+-- People tickets were issued to through a membership: the passengers of its
+-- active sale movements (pointtype 6) within the counting period of its
+-- club: since the start of the year (restarttype 2), in the last 365 days
+-- (restarttype 3), or ever (any other restarttype).
+create procedure ACCOUNTCLUB_PASS_COUNT (accountclubid varchar(36))
+returns (passagercount integer)
+as
+declare restarttype integer;
+declare since timestamp;
+begin
+  select c.restarttype
+    from account_club ac
+    inner join club c on c.id = ac.clubid
+   where ac.id = :accountclubid
+    into :restarttype;
+
+  if (restarttype = 2) then
+    since = month_first_day(extract(year from current_date), 1);
+  else if (restarttype = 3) then
+    since = dateadd(-365 day to current_timestamp);
+
+  if (since is null) then
+    select coalesce(sum(i.passagercount), 0)
+      from inventory i
+     where i.accountclubid = :accountclubid and i.isactive = 1 and i.pointtype = 6
+      into :passagercount;
+  else
+    select coalesce(sum(i.passagercount), 0)
+      from inventory i
+     where i.accountclubid = :accountclubid and i.isactive = 1 and i.pointtype = 6
+       and i.createdat >= :since
+      into :passagercount;
+  suspend;
+end^
+
+/* ---------------------------------------------------------------- inventory */
+
+-- Recomputes totalquantity and averagecost of the active movements of one
+-- membership from the moment from_ts on (rules at the top of this file).
+-- The inventory triggers do nothing while the context variable
+-- INVENTORY_RECOMPUTE is set, so the updates below do not recurse. The
+-- variable is cleared on the way out, also when an error passes through.
+create procedure inventory_recompute (accountclubid varchar(36), from_ts timestamp)
+as
+declare total double precision = 0;
+declare average double precision = 0;
+declare moment timestamp;
+declare group_moment timestamp;
+declare qty double precision;
+declare cost double precision;
+declare dummy integer;
+begin
+  if (accountclubid is null or from_ts is null) then
+    exit;
+  dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', '1');
+
+  -- State after the last moment before from_ts. Rows of one moment share it.
+  select first 1 i.totalquantity, i.averagecost
+    from inventory i
+   where i.accountclubid = :accountclubid and i.isactive = 1 and i.createdat < :from_ts
+   order by i.createdat desc
+    into :total, :average;
+  total = coalesce(total, 0);
+  average = coalesce(average, 0);
+
+  group_moment = null;
+  for select i.createdat, coalesce(i.quantity, 0), coalesce(i.cost, 0)
+        from inventory i
+       where i.accountclubid = :accountclubid and i.isactive = 1 and i.createdat >= :from_ts
+       order by i.createdat, i.quantity desc, i.id
+        into :moment, :qty, :cost do
+  begin
+    -- A new moment begins: store the state of the one just finished.
+    if (group_moment is not null and moment <> group_moment) then
+      update inventory i
+         set i.totalquantity = :total, i.averagecost = :average
+       where i.accountclubid = :accountclubid and i.isactive = 1 and i.createdat = :group_moment
+         and (i.totalquantity is distinct from :total or i.averagecost is distinct from :average);
+
+    average = inventory_average(total, average, qty, cost);
+    total = total + qty;
+    group_moment = moment;
+  end
+
+  if (group_moment is not null) then
+    update inventory i
+       set i.totalquantity = :total, i.averagecost = :average
+     where i.accountclubid = :accountclubid and i.isactive = 1 and i.createdat = :group_moment
+       and (i.totalquantity is distinct from :total or i.averagecost is distinct from :average);
+
+  dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', null);
+
+  when any do
+  begin
+    dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', null);
+    exception;
+  end
+end^
+
+/* ------------------------------------------------------------ signature plans */
+
+-- Links an active movement registered for a plan to the pending credit of
+-- that plan nearest to its day.
+create procedure signature_credit_link (inventoryid varchar(36), signaturepointid varchar(36), movementday timestamp)
+as
+declare credit_id varchar(36);
+begin
+  if (inventoryid is null or signaturepointid is null) then
+    exit;
+  if (exists(select 1 from aclub_signature_point_dates d where d.inventoryid = :inventoryid)) then
+    exit;
+  select first 1 d.id
+    from aclub_signature_point_dates d
+   where d.signaturepointid = :signaturepointid and d.inventoryid is null
+   order by abs(datediff(day from d.createdat to :movementday)), d.createdat
+    into :credit_id;
+  if (credit_id is not null) then
+    update aclub_signature_point_dates d set d.inventoryid = :inventoryid where d.id = :credit_id;
+end^
+
+-- Days of the scheduled credits of a plan (rules at the top of this file).
+create procedure signature_point_calendar (
+  pointtype smallint, plan_interval varchar(100), startsat timestamp,
+  endsat timestamp, daypoint smallint)
+returns (creditday timestamp)
+as
+declare s date;
+declare e date;
+declare first_day date;
+declare day_ integer;
+declare k integer;
+declare n integer;
+declare txt varchar(220);
+declare tok varchar(110);
+declare p integer;
+declare lo integer;
+declare hi integer;
+begin
+  if (startsat is null) then
+    exit;
+  s = cast(startsat as date);
+  e = cast(endsat as date);
+  if (e is not null and e < s) then
+    exit;
+  first_day = dateadd((1 - extract(day from s)) day to s);
+  day_ = iif(daypoint between 1 and 31, daypoint, extract(day from s));
+
+  if (pointtype = 1) then
+  begin
+    -- Subscription: monthly.
+    k = 0;
+    n = 0;
+    while (k <= 600) do
+    begin
+      creditday = day_in_month(dateadd(k month to first_day), day_);
+      if (e is not null and creditday > e) then
+        leave;
+      if (creditday >= s) then
+      begin
+        suspend;
+        n = n + 1;
+        if (e is null and n >= 12) then
+          leave;
+      end
+      k = k + 1;
+    end
+  end
+  else
+  begin
+    -- Bonus: month offsets from the interval text.
+    txt = replace(replace(coalesce(plan_interval, ''), ' ', ''), ';', ',') || ',';
+    while (position(',' in txt) > 0) do
+    begin
+      p = position(',' in txt);
+      tok = substring(txt from 1 for p - 1);
+      txt = substring(txt from p + 1);
+      lo = null;
+      hi = null;
+      if (tok <> '') then
+      begin
+        p = position('-' in tok);
+        if (p > 1) then
+        begin
+          lo = cast(substring(tok from 1 for p - 1) as integer);
+          hi = cast(substring(tok from p + 1) as integer);
+        end
+        else
+        begin
+          lo = cast(tok as integer);
+          hi = lo;
+        end
+        when any do
+        begin
+          lo = null;
+          hi = null;
+        end
+      end
+      if (lo is not null and hi is not null) then
+      begin
+        if (lo > hi) then
+        begin
+          k = lo;
+          lo = hi;
+          hi = k;
+        end
+        if (lo < 0) then lo = 0;
+        if (hi > 600) then hi = 600;
+        k = lo;
+        while (k <= hi) do
+        begin
+          creditday = day_in_month(dateadd(k month to first_day), day_);
+          if (creditday < s) then
+            creditday = s;
+          if (e is null or creditday <= e) then
+            suspend;
+          k = k + 1;
+        end
+      end
+    end
+  end
+end^
+
+-- Rebuilds the scheduled credits of one plan and links its registered
+-- movements again, oldest first.
+create procedure signature_point_schedule (signaturepointid varchar(36))
+as
+declare pointtype smallint;
+declare plan_interval varchar(100);
+declare startsat timestamp;
+declare endsat timestamp;
+declare daypoint smallint;
+declare creditday timestamp;
+declare inventoryid varchar(36);
+declare movementday timestamp;
+begin
+  delete from aclub_signature_point_dates d where d.signaturepointid = :signaturepointid;
+  if (not exists(select 1 from aclub_signature_point sp where sp.id = :signaturepointid)) then
+    exit;
+
+  select sp.pointtype, sp.interval, sp.startsat, sp.endsat, sp.daypoint
+    from aclub_signature_point sp
+   where sp.id = :signaturepointid
+    into :pointtype, :plan_interval, :startsat, :endsat, :daypoint;
+
+  for select c.creditday
+        from signature_point_calendar(:pointtype, :plan_interval, :startsat, :endsat, :daypoint) c
+        into :creditday do
+  begin
+    if (not exists(select 1 from aclub_signature_point_dates d
+                    where d.signaturepointid = :signaturepointid and d.createdat = :creditday)) then
+      insert into aclub_signature_point_dates (id, signaturepointid, createdat)
+      values (new_key(), :signaturepointid, :creditday);
+  end
+
+  for select i.id, i.movementday
+        from inventory i
+       where i.signaturepointid = :signaturepointid and i.isactive = 1
+       order by i.createdat, i.id
+        into :inventoryid, :movementday do
+    execute procedure signature_credit_link(:inventoryid, :signaturepointid, :movementday);
+end^
+
+/* ------------------------------------------------------------ daily balances */
+
+-- Brings the balance row of one account and day in line with its entries
+-- and shifts the later days of that account by the change of the day.
+-- A day left without entries loses its row.
+create procedure plan_balance_refresh (planid varchar(36), factday date)
+as
+declare day_ts timestamp;
+declare entries integer;
+declare incoming numeric(18,2);
+declare outgoing numeric(18,2);
+declare row_id varchar(36);
+declare old_in numeric(18,2) = 0;
+declare old_out numeric(18,2) = 0;
+declare previous_balance numeric(18,2);
+declare delta numeric(18,2);
+begin
+  if (planid is null or factday is null) then
+    exit;
+  day_ts = cast(factday as timestamp);
+
+  select count(*),
+         coalesce(sum(iif(f.direction = 0, f.amount, 0)), 0),
+         coalesce(sum(iif(f.direction = 0, 0, f.amount)), 0)
+    from financial f
+   where f.planid = :planid and f.paidat = :day_ts
+    into :entries, :incoming, :outgoing;
+
+  select pb.id, pb.incoming, pb.outgoing
+    from plan_balance pb
+   where pb.planid = :planid and pb.factday = :factday
+    into :row_id, :old_in, :old_out;
+
+  if (row_id is null) then
+  begin
+    if (entries = 0) then
+      exit;
+    previous_balance = null;
+    select first 1 pb.balance
+      from plan_balance pb
+     where pb.planid = :planid and pb.factday < :factday
+     order by pb.factday desc
+      into :previous_balance;
+    previous_balance = coalesce(previous_balance, 0);
+    insert into plan_balance (id, planid, factday, previous_balance, incoming, outgoing, balance)
+    values (new_key(), :planid, :factday, :previous_balance, :incoming, :outgoing,
+            :previous_balance + :incoming - :outgoing);
+    old_in = 0;
+    old_out = 0;
+  end
+  else if (entries = 0) then
+    delete from plan_balance pb where pb.id = :row_id;
+  else
+    update plan_balance pb
+       set pb.incoming = :incoming,
+           pb.outgoing = :outgoing,
+           pb.balance = pb.previous_balance + :incoming - :outgoing
+     where pb.id = :row_id;
+
+  delta = (incoming - outgoing) - (old_in - old_out);
+  if (delta <> 0) then
+    update plan_balance pb
+       set pb.previous_balance = pb.previous_balance + :delta,
+           pb.balance = pb.balance + :delta
+     where pb.planid = :planid and pb.factday > :factday;
+end^
+
+/* ------------------------------------------------------------- card invoices */
+
+-- Makes sure the card has an invoice row for the month of due_at.
+create procedure invoice_card_ensure (accountcardid varchar(36), due_at timestamp)
+as
+declare y integer;
+declare m integer;
+begin
+  if (accountcardid is null or due_at is null) then
+    exit;
+  y = extract(year from due_at);
+  m = extract(month from due_at);
+  if (not exists(select 1 from invoice_card ic
+                  where ic.accountcardid = :accountcardid and ic.year_ = :y and ic.month_ = :m)) then
+    insert into invoice_card (id, accountcardid, year_, month_, status)
+    values (new_key(), :accountcardid, :y, :m, 0);
+end^
+
+-- Drops the invoice row of the month of due_at when it is open and nothing
+-- is left in it. Closed invoices stay as they are.
+create procedure invoice_card_release (accountcardid varchar(36), due_at timestamp)
+as
+declare invoice_id varchar(36);
+declare first_day timestamp;
+declare next_first_day timestamp;
+begin
+  if (accountcardid is null or due_at is null) then
+    exit;
+  select ic.id
+    from invoice_card ic
+   where ic.accountcardid = :accountcardid
+     and ic.year_ = extract(year from :due_at)
+     and ic.month_ = extract(month from :due_at)
+     and ic.status = 0
+    into :invoice_id;
+  if (invoice_id is null) then
+    exit;
+  first_day = month_first_day(extract(year from due_at), extract(month from due_at));
+  next_first_day = dateadd(1 month to first_day);
+  if (exists(select 1 from financial_forecast f
+              where f.accountcardid = :accountcardid
+                and f.dueat >= :first_day and f.dueat < :next_first_day)) then
+    exit;
+  if (exists(select 1 from financial_forecast f where f.invoicecardid = :invoice_id)) then
+    exit;
+  delete from invoice_card ic where ic.id = :invoice_id;
+end^
+
+/* ---------------------------------------------------------------- cash flow */
+
+-- Expected months of the active recurrences: every month within the
+-- validity that comes after the applied month (from the first month when
+-- none was applied), on the recurrence day kept inside the month. A
+-- recurrence whose first or last month cannot be read expects nothing.
+create procedure financial_recurrence_months
+returns (recurrenceid varchar(36), creditday date, direction smallint, amount numeric(18,2))
+as
+declare dayrecurrence smallint;
+declare validitystarts varchar(10);
+declare validityends varchar(10);
+declare appliedmonth varchar(10);
+declare first_month integer;
+declare last_month integer;
+declare applied integer;
+declare k integer;
+begin
+  for select r.id, r.direction, r.amount, r.dayrecurrence, r.validitystarts, r.validityends, r.appliedmonth
+        from financial_recurrence r
+       where r.isactive = 1
+        into :recurrenceid, :direction, :amount, :dayrecurrence, :validitystarts, :validityends, :appliedmonth do
+  begin
+    first_month = month_index(validitystarts);
+    last_month = month_index(validityends);
+    applied = month_index(appliedmonth);
+    if (applied is not null and applied + 1 > first_month) then
+      first_month = applied + 1;
+    if (first_month is not null and last_month is not null) then
+    begin
+      if (last_month - first_month > 600) then
+        last_month = first_month + 600;
+      k = first_month;
+      while (k <= last_month) do
+      begin
+        creditday = day_in_month(month_first_day(k / 12, mod(k, 12) + 1), dayrecurrence);
+        suspend;
+        k = k + 1;
+      end
+    end
+  end
+end^
+
+-- One row per period with entries, open forecasts or expected recurrences:
+-- entries in and out, the running balance of all entries at the end of the
+-- period, open forecasts by direction and expected recurrences by direction.
+-- period_type as in cash_flow_period.
+create procedure cash_flow (period_type smallint)
+returns (
+  daybalance      date,
+  incoming        numeric(18,2),
+  outcoming       numeric(18,2),
+  balance         numeric(18,2),
+  forecast_in     numeric(18,2),
+  forecast_out    numeric(18,2),
+  recurrence_in   numeric(18,2),
+  recurrence_out  numeric(18,2))
+as
+begin
+  balance = 0;
+  for select x.p, sum(x.i), sum(x.o), sum(x.fi), sum(x.fo), sum(x.ri), sum(x.ro)
+        from (
+          select cash_flow_period(cast(f.paidat as date), :period_type) p,
+                 iif(f.direction = 0, f.amount, 0) i,
+                 iif(f.direction = 0, 0, f.amount) o,
+                 0 fi, 0 fo, 0 ri, 0 ro
+            from financial f
+           where f.paidat is not null
+          union all
+          select cash_flow_period(cast(ff.dueat as date), :period_type),
+                 0, 0,
+                 iif(ff.direction = 0, ff.amount, 0),
+                 iif(ff.direction = 0, 0, ff.amount),
+                 0, 0
+            from financial_forecast ff
+           where ff.status = 0 and ff.dueat is not null
+          union all
+          select cash_flow_period(r.creditday, :period_type),
+                 0, 0, 0, 0,
+                 iif(r.direction = 0, r.amount, 0),
+                 iif(r.direction = 0, 0, r.amount)
+            from financial_recurrence_months r
+        ) x
+       group by x.p
+       order by x.p
+        into :daybalance, :incoming, :outcoming, :forecast_in, :forecast_out,
+             :recurrence_in, :recurrence_out do
+  begin
+    incoming = coalesce(incoming, 0);
+    outcoming = coalesce(outcoming, 0);
+    forecast_in = coalesce(forecast_in, 0);
+    forecast_out = coalesce(forecast_out, 0);
+    recurrence_in = coalesce(recurrence_in, 0);
+    recurrence_out = coalesce(recurrence_out, 0);
+    balance = balance + incoming - outcoming;
+    suspend;
+  end
+end^
+
+set term ; ^

@@ -1,0 +1,300 @@
+/*
+  040_triggers.sql - values the database keeps.
+
+  - seq: a new row that arrives with seq 0 or null takes the next number of
+    its table. An update keeps the value sent. Where the user may type the
+    number (client, plan_type) numbers already in use are skipped.
+  - createdat: filled on insert when the program sends null.
+  - plan_type.iscashorbank: 1 for every account of kind 0 (bank or cash).
+  - Day columns of the books (entries and forecasts) are cut to midnight so
+    that comparisons with a day and grouping by day hold.
+  - inventory: movementday, totalquantity and averagecost (see the rules at
+    the top of 030_procedures.sql). A movement appended after the last one of
+    its membership is computed here from the movement before it. Any other
+    insert, change, deactivation or deletion recomputes that membership from
+    the earliest moment touched (inventory_recompute). The program never
+    writes the running columns: an update keeps their stored values and the
+    recompute sets them. While inventory_recompute runs, the context
+    variable INVENTORY_RECOMPUTE is set and these triggers step aside.
+  - aclub_signature_point_dates: rebuilt when a plan is inserted or its
+    schedule columns change, linked when a credit movement is registered.
+  - plan_balance: follows every insert, update and delete of financial.
+  - invoice_card: a row for each card and due month with forecasts.
+*/
+
+set term ^ ;
+
+/* --------------------------------------------------------- numbers and dates */
+
+create trigger account_bi for account active before insert position 0
+as
+begin
+  if (coalesce(new.seq, 0) = 0) then
+    new.seq = next value for seq_account;
+end^
+
+create trigger club_bi for club active before insert position 0
+as
+begin
+  if (coalesce(new.seq, 0) = 0) then
+    new.seq = next value for seq_club;
+end^
+
+create trigger client_bi for client active before insert position 0
+as
+begin
+  if (coalesce(new.seq, 0) = 0) then
+  begin
+    new.seq = next value for seq_client;
+    while (exists(select 1 from client c where c.seq = new.seq)) do
+      new.seq = next value for seq_client;
+  end
+  if (new.createdat is null) then
+    new.createdat = current_timestamp;
+end^
+
+create trigger batch_bi for batch active before insert position 0
+as
+begin
+  if (coalesce(new.seq, 0) = 0) then
+    new.seq = next value for seq_batch;
+end^
+
+create trigger sales_bi for sales active before insert position 0
+as
+begin
+  if (coalesce(new.seq, 0) = 0) then
+    new.seq = next value for seq_sales;
+  if (new.createdat is null) then
+    new.createdat = current_timestamp;
+end^
+
+create trigger ticket_sale_bi for ticket_sale active before insert position 0
+as
+begin
+  if (coalesce(new.seq, 0) = 0) then
+    new.seq = next value for seq_ticket_sale;
+end^
+
+-- An account of the bank-or-cash kind (0) is a bank or cash account. The
+-- program never sets iscashorbank itself, the other kinds keep what is sent.
+create trigger plan_type_bi for plan_type active before insert position 0
+as
+begin
+  if (coalesce(new.seq, 0) = 0) then
+  begin
+    new.seq = next value for seq_plan_type;
+    while (exists(select 1 from plan_type p where p.seq = new.seq)) do
+      new.seq = next value for seq_plan_type;
+  end
+  if (new.kind = 0) then
+    new.iscashorbank = 1;
+end^
+
+create trigger plan_type_bu for plan_type active before update position 0
+as
+begin
+  if (new.kind = 0) then
+    new.iscashorbank = 1;
+end^
+
+create trigger financial_forecast_bi for financial_forecast active before insert position 0
+as
+begin
+  if (coalesce(new.seq, 0) = 0) then
+    new.seq = next value for seq_financial_forecast;
+  if (new.createdat is null) then
+    new.createdat = current_timestamp;
+  new.dueat = cast(cast(new.dueat as date) as timestamp);
+  new.paidat = cast(cast(new.paidat as date) as timestamp);
+  new.eventday = cast(cast(new.eventday as date) as timestamp);
+end^
+
+create trigger financial_forecast_bu for financial_forecast active before update position 0
+as
+begin
+  new.dueat = cast(cast(new.dueat as date) as timestamp);
+  new.paidat = cast(cast(new.paidat as date) as timestamp);
+  new.eventday = cast(cast(new.eventday as date) as timestamp);
+end^
+
+create trigger financial_bi for financial active before insert position 0
+as
+begin
+  if (coalesce(new.seq, 0) = 0) then
+    new.seq = next value for seq_financial;
+  if (new.createdat is null) then
+    new.createdat = current_timestamp;
+  new.paidat = cast(cast(new.paidat as date) as timestamp);
+end^
+
+create trigger financial_bu for financial active before update position 0
+as
+begin
+  new.paidat = cast(cast(new.paidat as date) as timestamp);
+end^
+
+create trigger financial_recurrence_bi for financial_recurrence active before insert position 0
+as
+begin
+  if (coalesce(new.seq, 0) = 0) then
+    new.seq = next value for seq_financial_recurrence;
+  if (new.createdat is null) then
+    new.createdat = current_timestamp;
+end^
+
+/* ---------------------------------------------------------------- inventory */
+
+-- A movement without a moment takes the moment of its batch (a transfer
+-- credit left undated arrives with the transfer), else the present one.
+-- The running columns are computed from the movement before it. When it
+-- is not the last one of its membership the after-insert trigger redoes
+-- them together with the later movements.
+create trigger inventory_bi for inventory active before insert position 0
+as
+declare total double precision;
+declare average double precision;
+begin
+  if (new.createdat is null) then
+    new.createdat = coalesce((select b.createdat from batch b where b.id = new.batchid), current_timestamp);
+  new.movementday = cast(cast(new.createdat as date) as timestamp);
+  if (new.isactive is null) then
+    new.isactive = 1;
+  if (new.isactive = 1) then
+  begin
+    select first 1 i.totalquantity, i.averagecost
+      from inventory i
+     where i.accountclubid = new.accountclubid and i.isactive = 1 and i.createdat < new.createdat
+     order by i.createdat desc
+      into :total, :average;
+    total = coalesce(total, 0);
+    new.averagecost = inventory_average(total, average, new.quantity, new.cost);
+    new.totalquantity = total + coalesce(new.quantity, 0);
+  end
+end^
+
+create trigger inventory_ai for inventory active after insert position 0
+as
+begin
+  if (rdb$get_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE') is not null) then
+    exit;
+  if (new.isactive = 1) then
+  begin
+    if (exists(select 1 from inventory i
+                where i.accountclubid = new.accountclubid and i.isactive = 1
+                  and i.createdat >= new.createdat and i.id <> new.id)) then
+      execute procedure inventory_recompute(new.accountclubid, new.createdat);
+    if (new.signaturepointid is not null) then
+      execute procedure signature_credit_link(new.id, new.signaturepointid, new.movementday);
+  end
+end^
+
+-- The program writes back the running columns it read: keep the stored
+-- ones, the after-update trigger recomputes when something that counts
+-- has changed.
+create trigger inventory_bu for inventory active before update position 0
+as
+begin
+  if (rdb$get_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE') is not null) then
+    exit;
+  if (new.createdat is null) then
+    new.createdat = old.createdat;
+  new.movementday = cast(cast(new.createdat as date) as timestamp);
+  if (new.isactive is null) then
+    new.isactive = old.isactive;
+  new.totalquantity = old.totalquantity;
+  new.averagecost = old.averagecost;
+end^
+
+create trigger inventory_au for inventory active after update position 0
+as
+begin
+  if (rdb$get_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE') is not null) then
+    exit;
+
+  if (new.accountclubid is distinct from old.accountclubid) then
+  begin
+    if (old.isactive = 1) then
+      execute procedure inventory_recompute(old.accountclubid, old.createdat);
+    if (new.isactive = 1) then
+      execute procedure inventory_recompute(new.accountclubid, new.createdat);
+  end
+  else if (new.createdat is distinct from old.createdat
+           or new.quantity is distinct from old.quantity
+           or new.cost is distinct from old.cost
+           or new.isactive is distinct from old.isactive) then
+    execute procedure inventory_recompute(new.accountclubid, minvalue(old.createdat, new.createdat));
+
+  -- A deactivated or re-pointed credit movement frees its scheduled credit.
+  if (new.signaturepointid is distinct from old.signaturepointid
+      or new.isactive is distinct from old.isactive) then
+  begin
+    update aclub_signature_point_dates d set d.inventoryid = null where d.inventoryid = new.id;
+    if (new.isactive = 1 and new.signaturepointid is not null) then
+      execute procedure signature_credit_link(new.id, new.signaturepointid, new.movementday);
+  end
+end^
+
+create trigger inventory_ad for inventory active after delete position 0
+as
+begin
+  if (rdb$get_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE') is not null) then
+    exit;
+  if (old.isactive = 1) then
+    execute procedure inventory_recompute(old.accountclubid, old.createdat);
+end^
+
+/* ---------------------------------------------------------- signature plans */
+
+create trigger aclub_signature_point_aiu for aclub_signature_point active after insert or update position 0
+as
+begin
+  if (inserting) then
+    execute procedure signature_point_schedule(new.id);
+  else if (new.pointtype is distinct from old.pointtype
+           or new.interval is distinct from old.interval
+           or new.startsat is distinct from old.startsat
+           or new.endsat is distinct from old.endsat
+           or new.daypoint is distinct from old.daypoint) then
+    execute procedure signature_point_schedule(new.id);
+end^
+
+/* ------------------------------------------------------------ daily balances */
+
+create trigger financial_aiud for financial active after insert or update or delete position 0
+as
+begin
+  if (inserting) then
+    execute procedure plan_balance_refresh(new.planid, cast(new.paidat as date));
+  else if (deleting) then
+    execute procedure plan_balance_refresh(old.planid, cast(old.paidat as date));
+  else if (new.planid is distinct from old.planid
+           or new.paidat is distinct from old.paidat
+           or new.amount is distinct from old.amount
+           or new.direction is distinct from old.direction) then
+  begin
+    execute procedure plan_balance_refresh(new.planid, cast(new.paidat as date));
+    if (new.planid is distinct from old.planid or new.paidat is distinct from old.paidat) then
+      execute procedure plan_balance_refresh(old.planid, cast(old.paidat as date));
+  end
+end^
+
+/* ------------------------------------------------------------- card invoices */
+
+create trigger financial_forecast_aiud for financial_forecast active after insert or update or delete position 0
+as
+begin
+  if (inserting) then
+    execute procedure invoice_card_ensure(new.accountcardid, new.dueat);
+  else if (deleting) then
+    execute procedure invoice_card_release(old.accountcardid, old.dueat);
+  else if (new.accountcardid is distinct from old.accountcardid
+           or extract(year from new.dueat) is distinct from extract(year from old.dueat)
+           or extract(month from new.dueat) is distinct from extract(month from old.dueat)) then
+  begin
+    execute procedure invoice_card_ensure(new.accountcardid, new.dueat);
+    execute procedure invoice_card_release(old.accountcardid, old.dueat);
+  end
+end^
+
+set term ; ^

@@ -1,0 +1,71 @@
+/*
+  050_views.sql - views the program reads.
+
+  invoice_card_vw: one row per invoice with its card and holder.
+  - amount: the signed sum of the forecasts of the card due in the month of
+    the invoice (outgoing add, incoming such as advances subtract), 0 when
+    there are none. quantity: how many of them are purchases, that is not
+    made by an invoice operation (invoicecardid empty).
+  - status: the stored status, except that an open invoice of a month after
+    the current invoice of the card reads 2 (future). The current invoice
+    is the one a purchase made today falls into: the month after this one
+    when today is past the closing day or on or past the due day, this
+    month otherwise (this month for a card without valid closing and due
+    days).
+
+  cash_flow_daily, cash_flow_tendays, cash_flow_monthly: one row per period
+  (see cash_flow in 030_procedures.sql). daybalance is the first day of the
+  period: the day itself, the 1st, 11th or 21st, or the 1st of the month.
+*/
+
+create view invoice_card_vw (
+  id, accountcardid, accountid, accountname, name, year_, month_,
+  closeday, dueday, status, amount, quantity)
+as
+select ic.id, ic.accountcardid, c.accountid, a.name, c.name, ic.year_, ic.month_,
+       c.closeday, c.dueday,
+       iif(ic.status = 0
+           and ic.year_ * 12 + ic.month_ >
+               extract(year from current_date) * 12 + extract(month from current_date)
+               + iif(c.closeday > 0 and c.dueday > 0 and c.dueday < 29
+                     and (extract(day from current_date) > c.closeday
+                          or extract(day from current_date) >= c.dueday), 1, 0),
+           2, ic.status),
+       coalesce((select sum(iif(f.direction = 0, -f.amount, f.amount))
+                   from financial_forecast f
+                  where f.accountcardid = ic.accountcardid
+                    and f.dueat >= ic.first_day and f.dueat < ic.next_first_day), 0),
+       (select count(*) - count(f.invoicecardid)
+          from financial_forecast f
+         where f.accountcardid = ic.accountcardid
+           and f.dueat >= ic.first_day and f.dueat < ic.next_first_day)
+  from (select i.*,
+               cast(month_first_day(i.year_, i.month_) as timestamp) first_day,
+               cast(dateadd(1 month to month_first_day(i.year_, i.month_)) as timestamp) next_first_day
+          from invoice_card i) ic
+  inner join account_card c on c.id = ic.accountcardid
+  left join account a on a.id = c.accountid;
+
+create view cash_flow_daily (
+  daybalance, incoming, outcoming, balance,
+  forecast_in, forecast_out, recurrence_in, recurrence_out)
+as
+select daybalance, incoming, outcoming, balance,
+       forecast_in, forecast_out, recurrence_in, recurrence_out
+  from cash_flow(2);
+
+create view cash_flow_tendays (
+  daybalance, incoming, outcoming, balance,
+  forecast_in, forecast_out, recurrence_in, recurrence_out)
+as
+select daybalance, incoming, outcoming, balance,
+       forecast_in, forecast_out, recurrence_in, recurrence_out
+  from cash_flow(1);
+
+create view cash_flow_monthly (
+  daybalance, incoming, outcoming, balance,
+  forecast_in, forecast_out, recurrence_in, recurrence_out)
+as
+select daybalance, incoming, outcoming, balance,
+       forecast_in, forecast_out, recurrence_in, recurrence_out
+  from cash_flow(0);

@@ -1,0 +1,6 @@
+/*
+  090_schema_version.sql - last file: records the version of this schema.
+  Raise the number together with any change to the files before this one.
+*/
+
+insert into schema_version (version) values (1);
