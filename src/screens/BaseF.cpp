@@ -3,6 +3,7 @@
 #include "FormControls.h"
 #include "UserFormat.h"
 #include "base/Exception.h"
+#include "base/SqlLiteral.h"
 #include "data/BaseData.h"
 #include "data/BaseSchema.h"
 #include "data/BaseSingleton.h"
@@ -343,10 +344,6 @@ TBaseData* gridData(QTableView* grid) {
     return grid ? qobject_cast<TBaseData*>(grid->model()) : nullptr;
 }
 
-QString quoted(const QString& text) {
-    return '\'' + QString(text).replace('\'', QLatin1String("''")) + '\'';
-}
-
 const char* kSchemaProperty = "schemaName";
 
 } // namespace
@@ -500,7 +497,7 @@ QString CellFilterLiteral(const TBaseData& data, int row, int column) {
         return QString::number(cell.AsFloat(), 'g', 15);
     if (field.IsInteger())
         return QString::number(data.Value(row, column).toLongLong());
-    return quoted(cell.AsString());
+    return SqlLiteral::Quoted(cell.AsString());
 }
 
 void TBaseForm::FilterByCell(QTableView* grid) {
