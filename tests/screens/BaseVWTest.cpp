@@ -8,6 +8,7 @@
 #include "screens/DataGrid.h"
 #include "screens/FileDialogs.h"
 #include "screens/FormControls.h"
+#include "screens/SearchPanel.h"
 #include "screens/qx_edits_dx.h"
 #include "settings/RegistroWin.h"
 
@@ -296,6 +297,28 @@ TEST_F(BaseViewTest, OperatorButtonsSearchWithTheirCaptionAndCondition) {
             << data->CommandText().toStdString();
         EXPECT_EQ(names().join('|'), c.rows);
     }
+}
+
+TEST_F(BaseViewTest, TheSearchPanelHandsItsFiltersToWhoeverHoldsIt) {
+    QWidget screen;
+    auto* panel = new TSearchPanel(&screen, &screen);
+    std::vector<std::vector<TFilterProps>> handed;
+    panel->Search = [&](const std::vector<TFilterProps>& filters) { handed.push_back(filters); };
+    panel->PreferenceOwner = [] { return QStringLiteral("TAloneSearch"); };
+    panel->LoadFields(data);
+    screen.show();
+    panel->Open();
+    panel->searchBaseFieldList->setCurrentIndex(
+        panel->searchBaseFieldList->findText(data->FieldByName("name").DisplayLabel));
+    panel->searchBaseFieldValue->setText("Li");
+    panel->searchBaseGroupValueStartsBtn->click();
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_EQ(handed[0].size(), 1u);
+    EXPECT_EQ(handed[0][0].field, "name");
+    EXPECT_EQ(handed[0][0].condition, "like%");
+    EXPECT_EQ(handed[0][0].value, "Li");
+    EXPECT_EQ(RegistroWin::Read("TAloneSearch", "Search_name_", QString()).toString(), "Li");
+    EXPECT_TRUE(names().contains("Smiles")); // the panel alone searches nothing
 }
 
 TEST_F(BaseViewTest, SeveralConditionsWaitInThePendingList) {
