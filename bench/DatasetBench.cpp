@@ -144,13 +144,29 @@ int main(int argc, char** argv) {
     auto data = db.NewClientOOP(sql);
     const size_t after = heapInUse();
 
-    // opening again: what the process holds at the peak against what it keeps afterwards
+    // Opening again, on a select the engine streams (a sort would add its own buffers, which
+    // belong to the engine): what the process holds at the peak against what it keeps after.
+    const QString streamed = "select * from history";
+    data->Open(streamed);
+    malloc_trim(0);
+    const size_t selectBefore = residentNow();
+    resetPeak();
+    {
+        FbTransaction transaction(db.Banco(), TBaseContext::TransactionParams());
+        FbQuery query(db.Banco(), &transaction);
+        query.setSql(streamed);
+        for (query.open(); !query.eof(); query.next()) {
+        }
+        transaction.commit();
+    }
+    const size_t selectAlone = residentPeak() - selectBefore;
     malloc_trim(0);
     resetPeak();
-    data->Open(sql);
+    data->Open(streamed);
     const size_t reopenPeak = residentPeak();
     malloc_trim(0);
     const size_t reopenSettled = residentNow();
+    data->Open(sql);
 
     QElapsedTimer timer;
     timer.start();
@@ -166,9 +182,9 @@ int main(int argc, char** argv) {
     std::printf("ratio TBaseData / baseline:          %.2f (goal <= 1.30)\n", dataBest / plainBest);
     std::printf("memory held per row:                 %.0f bytes\n",
                 double(after - before) / data->Count());
-    std::printf(
-        "reopen, process resident: %.1f MB before the dataset, peak %.1f MB, settled %.1f MB\n",
-        residentBefore / 1e6, reopenPeak / 1e6, reopenSettled / 1e6);
+    std::printf("reopen, process resident: %.1f MB before the dataset, peak %.1f MB, settled "
+                "%.1f MB (the select alone adds %.1f MB)\n",
+                residentBefore / 1e6, reopenPeak / 1e6, reopenSettled / 1e6, selectAlone / 1e6);
     std::printf("ratio reopen peak / settled:         %.2f (goal <= 1.30)\n",
                 double(reopenPeak) / double(reopenSettled));
     std::printf("  the dataset's own share:           %.2f\n",

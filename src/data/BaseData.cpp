@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -163,16 +164,18 @@ TBaseData::~TBaseData() {
 
 // ---- opening ----------------------------------------------------------------------------
 
-// The select runs to its end before the dataset lets go of its rows: a select that fails
-// leaves the rows the grid shows.
+// The select runs and its first row arrives before the dataset lets go of its rows: a select
+// that cannot run leaves the rows the grid shows. The old rows go before the others arrive, so
+// that a large grid is never held twice; a select that fails on a later row leaves it empty.
 TBaseData* TBaseData::Open(const QString& sql) {
     m_owner->logs(sql, ClassName() + QStringLiteral(".ClientOpen"), false, TDateTime());
-    Loaded loaded = fetch(sql);
-    {
-        ChangeGuard guard(this);
+    std::optional<ChangeGuard> guard;
+    Loaded loaded = fetch(sql, [&] {
+        guard.emplace(this);
         Close();
-        adopt(std::move(loaded), sql);
-    }
+    });
+    adopt(std::move(loaded), sql);
+    guard.reset();
     m_owner->logs_elapsed_time(QString());
     return this;
 }
@@ -193,27 +196,30 @@ TBaseData* TBaseData::Refresh() {
     if (m_sql.isEmpty())
         return this;
     const int recNo = m_recNo;
-    Loaded loaded = fetch(m_sql);
+    std::optional<ChangeGuard> guard;
+    Loaded loaded = fetch(m_sql, [&] {
+        guard.emplace(this);
+        releaseRows();
+    });
     // the columns keep how they are shown
     for (auto& field : loaded.fields)
         if (const TField* old = FindField(field->FieldName))
             field->copyPresentation(*old);
-    {
-        ChangeGuard guard(this);
-        adopt(std::move(loaded), m_sql);
-    }
+    adopt(std::move(loaded), m_sql);
+    guard.reset();
     if (recNo >= 0 && recNo < Count())
         moveTo(recNo, false, false);
     return this;
 }
 
-TBaseData::Loaded TBaseData::fetch(const QString& sql) {
+TBaseData::Loaded TBaseData::fetch(const QString& sql, const std::function<void()>& running) {
     Loaded loaded;
     const bool ownTransaction = m_ownTransaction != nullptr;
     try {
         m_query->close();
         m_query->setSql(sql);
         m_query->open();
+        running();
         for (int i = 0; i < m_query->fieldCount(); ++i)
             loaded.fields.push_back(newField(m_query->column(i)));
         for (; !m_query->eof(); m_query->next()) {
@@ -221,6 +227,8 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql) {
                 loaded.fields[i]->append(*m_query, int(i));
             ++loaded.rows;
         }
+        for (auto& field : loaded.fields)
+            field->finish();
         if (ownTransaction)
             m_transaction->commit();
     } catch (...) {
@@ -263,20 +271,39 @@ std::unique_ptr<TField> TBaseData::newField(const FbColumn& column) {
 
 void TField::append(const FbQuery& query, int column) {
     const bool isNull = query.isNull(column);
+    GrowByQuarter(nulls);
     nulls.push_back(isNull);
     switch (DataType) {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
     case TFieldType::LargeInt:
-    case TFieldType::Boolean: ints.push_back(isNull ? 0 : query.asInt64(column)); break;
-    case TFieldType::BCD: ints.push_back(isNull ? 0 : query.rawInteger(column)); break;
+    case TFieldType::Boolean:
+        GrowByQuarter(ints);
+        ints.push_back(isNull ? 0 : query.asInt64(column));
+        break;
+    case TFieldType::BCD:
+        GrowByQuarter(ints);
+        ints.push_back(isNull ? 0 : query.rawInteger(column));
+        break;
     case TFieldType::Float:
     case TFieldType::Date:
     case TFieldType::Time:
-    case TFieldType::DateTime: reals.push_back(isNull ? 0 : query.asDouble(column)); break;
+    case TFieldType::DateTime:
+        GrowByQuarter(reals);
+        reals.push_back(isNull ? 0 : query.asDouble(column));
+        break;
     case TFieldType::String:
-    case TFieldType::Memo: texts.push_back(isNull ? QString() : query.asString(column)); break;
+    case TFieldType::Memo:
+        texts.append(isNull ? QStringView() : QStringView(query.asString(column)));
+        break;
     }
+}
+
+void TField::finish() {
+    ints.shrink_to_fit();
+    reals.shrink_to_fit();
+    nulls.shrink_to_fit();
+    texts.finish();
 }
 
 void TField::copyPresentation(const TField& other) {
@@ -297,19 +324,23 @@ TBaseData* TBaseData::Close() {
     emit BeforeClose();
     beginChange();
     m_active = false;
+    releaseRows();
+    endChange();
+    return this;
+}
+
+void TBaseData::releaseRows() {
     m_rows = 0;
     for (auto& field : m_fields) {
         field->ints = {};
         field->reals = {};
-        field->texts = {};
+        field->texts.clear();
         field->nulls = {};
     }
-    m_order.clear();
-    m_view.clear();
+    m_order = {};
+    m_view = {};
     m_recNo = -1;
     m_eof = m_bof = true;
-    endChange();
-    return this;
 }
 
 // ---- change notification ----------------------------------------------------------------
@@ -493,7 +524,7 @@ double TBaseData::number(const TField& field, int storageRow) const {
     case TFieldType::DateTime: return field.reals[row];
     case TFieldType::String:
     case TFieldType::Memo: {
-        QString text = field.texts[row].trimmed();
+        QString text = field.texts.at(row).trimmed().toString();
         bool ok = false;
         const double value = m_rawLocale.toDouble(text, &ok);
         return ok ? value : text.replace(',', '.').toDouble();
@@ -529,7 +560,7 @@ QString TBaseData::rawText(const TField& field, int storageRow) const {
                    : date + ' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
     }
     case TFieldType::String:
-    case TFieldType::Memo: return field.texts[row];
+    case TFieldType::Memo: return field.texts.at(row).toString();
     }
     return {};
 }
@@ -537,7 +568,7 @@ QString TBaseData::rawText(const TField& field, int storageRow) const {
 QStringView TBaseData::textView(const TField& field, int storageRow, QString& scratch) const {
     if ((field.DataType == TFieldType::String || field.DataType == TFieldType::Memo) &&
         !field.nulls[size_t(storageRow)])
-        return field.texts[size_t(storageRow)];
+        return field.texts.at(size_t(storageRow));
     scratch = rawText(field, storageRow);
     return scratch;
 }
@@ -582,7 +613,7 @@ QVariant TBaseData::Value(int row, int column) const {
     case TFieldType::Time: return TDateTime(field.reals[size_t(storage)]).time();
     case TFieldType::DateTime: return TDateTime(field.reals[size_t(storage)]).toDateTime();
     case TFieldType::String:
-    case TFieldType::Memo: return field.texts[size_t(storage)];
+    case TFieldType::Memo: return field.texts.at(size_t(storage)).toString();
     }
     return {};
 }
@@ -620,10 +651,11 @@ qint64 TBaseData::fint64(const QString& name) const {
         return field->ints[size_t(row)];
     if (field->DataType == TFieldType::String || field->DataType == TFieldType::Memo) {
         bool ok = false;
-        const qint64 value = field->texts[size_t(row)].trimmed().toLongLong(&ok);
-        if (!ok && !field->texts[size_t(row)].trimmed().isEmpty())
+        const QStringView text = field->texts.at(size_t(row)).trimmed();
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok && !text.isEmpty())
             throw Exception(QStringLiteral("'%1' não é um valor inteiro válido")
-                                .arg(field->texts[size_t(row)]));
+                                .arg(field->texts.at(size_t(row))));
         return value;
     }
     return std::llround(number(*field, row));
@@ -650,7 +682,7 @@ Money TBaseData::fmoney(const QString& name) const {
     case TFieldType::SmallInt:
     case TFieldType::LargeInt: return Money::fromCents(field->ints[size_t(row)] * 100);
     case TFieldType::String:
-    case TFieldType::Memo: return Money::fromDecimal(field->texts[size_t(row)]);
+    case TFieldType::Memo: return Money::fromDecimal(field->texts.at(size_t(row)).toString());
     default: return Money::fromDouble(number(*field, row));
     }
 }
@@ -870,10 +902,10 @@ void TBaseData::CheckUnCheckRow(const QString& fieldName) {
         return;
     const auto row = size_t(m_view[size_t(m_recNo)]);
     const bool checked =
-        !field.nulls[row] && field.texts.size() > row && field.texts[row] == QLatin1String("S");
+        !field.nulls[row] && field.texts.size() > row && field.texts.at(row) == u"S";
     if (field.texts.size() <= row)
         throw Exception(QStringLiteral("A coluna '%1' não é de texto").arg(fieldName));
-    field.texts[row] = checked ? QString() : QStringLiteral("S");
+    field.texts.set(row, checked ? QStringView() : QStringView(u"S"));
     field.nulls[row] = false;
     const int column = m_fieldIndex.at(field.FieldName.toLower());
     emit dataChanged(index(m_recNo, column), index(m_recNo, column));
@@ -890,7 +922,7 @@ void TBaseData::CheckUnCheckAllRows(bool check, const QString& fieldName, const 
     if (!filter.isEmpty())
         filterStr(filter);
     for (int row : m_view) {
-        field.texts[size_t(row)] = check ? QStringLiteral("S") : QString();
+        field.texts.set(size_t(row), check ? QStringView(u"S") : QStringView());
         field.nulls[size_t(row)] = false;
     }
     if (!filter.isEmpty())
@@ -951,8 +983,8 @@ void TBaseData::rebuildOrder() {
                     order = int(nullB) - int(nullA);
                 else if (field->DataType == TFieldType::String ||
                          field->DataType == TFieldType::Memo)
-                    order = QString::localeAwareCompare(field->texts[size_t(a)],
-                                                        field->texts[size_t(b)]);
+                    order = QString::localeAwareCompare(field->texts.at(size_t(a)),
+                                                        field->texts.at(size_t(b)));
                 else {
                     const double x = number(*field, a), y = number(*field, b);
                     order = x < y ? -1 : (x > y ? 1 : 0);

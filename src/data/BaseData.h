@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataCells.h"
 #include "base/DateTime.h"
 #include "base/Money.h"
 
@@ -89,11 +90,12 @@ private:
     friend class TFieldValue;
     friend class TDataFilter;
     void append(const FbQuery& query, int column);
+    void finish(); // loading is over
     void copyPresentation(const TField& other);
     // values by row: numbers and dates in reals, integers in ints, texts in texts
     std::vector<qint64> ints;
     std::vector<double> reals;
-    std::vector<QString> texts;
+    TTextCells texts;
     std::vector<bool> nulls;
     int scale = 0;     // decimals of a BCD column
     int decimals = -1; // from DisplayFormat; -1 for none
@@ -242,7 +244,9 @@ private:
         std::vector<std::unique_ptr<TField>> fields;
         int rows = 0;
     };
-    Loaded fetch(const QString& sql);
+    // running: called once the select runs and its first row is there
+    Loaded fetch(const QString& sql, const std::function<void()>& running);
+    void releaseRows();
     void adopt(Loaded&& loaded, const QString& sql);
     static std::unique_ptr<TField> newField(const FbColumn& column);
     void applyView();

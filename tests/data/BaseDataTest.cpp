@@ -72,6 +72,11 @@ TEST_F(BaseDataTest, AFailedSelectKeepsTheRowsAndRefreshKeepsThePresentation) {
     EXPECT_EQ(data->data(data->index(0, 3)).toString(), "1,00");
     data->Open("select * from movement");
     EXPECT_EQ(data->FieldByName("name").DisplayLabel, "Name"); // a new select starts afresh
+
+    // the old rows go once the select runs: one that fails on its third row leaves none
+    EXPECT_THROW(data->Open("select seq, 1 / (seq - 3) x from movement order by seq"), Exception);
+    EXPECT_FALSE(data->Active());
+    EXPECT_EQ(data->rowCount(), 0);
 }
 
 TEST_F(BaseDataTest, IsAWellBehavedItemModel) {
