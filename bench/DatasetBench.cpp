@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <vector>
 
@@ -21,6 +23,45 @@ const int kRows = 100000;
 
 size_t heapInUse() {
     return mallinfo2().uordblks;
+}
+
+// Resident set of the process and its peak since the last resetPeak(), in bytes.
+size_t statusField(const char* name) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    size_t kb = 0;
+    const size_t length = std::strlen(name);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, name, length) == 0)
+            kb = std::strtoull(line + length, nullptr, 10);
+    std::fclose(status);
+    return kb * 1024;
+}
+size_t residentNow() {
+    return statusField("VmRSS:");
+}
+size_t residentPeak() {
+    return statusField("VmHWM:");
+}
+void resetPeak() {
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+template <typename F, typename G> double bestOf(int rounds, F&& run, G&& between) {
+    double best = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        between();
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
 }
 
 // Twelve columns like the points history: texts, integers, doubles, timestamps.
@@ -99,8 +140,33 @@ int main(int argc, char** argv) {
 
     malloc_trim(0);
     const size_t before = heapInUse();
+    const size_t residentBefore = residentNow();
     auto data = db.NewClientOOP(sql);
     const size_t after = heapInUse();
+
+    // Opening again, on a select the engine streams (a sort would add its own buffers, which
+    // belong to the engine): what the process holds at the peak against what it keeps after.
+    const QString streamed = "select * from history";
+    data->Open(streamed);
+    malloc_trim(0);
+    const size_t selectBefore = residentNow();
+    resetPeak();
+    {
+        FbTransaction transaction(db.Banco(), TBaseContext::TransactionParams());
+        FbQuery query(db.Banco(), &transaction);
+        query.setSql(streamed);
+        for (query.open(); !query.eof(); query.next()) {
+        }
+        transaction.commit();
+    }
+    const size_t selectAlone = residentPeak() - selectBefore;
+    malloc_trim(0);
+    resetPeak();
+    data->Open(streamed);
+    const size_t reopenPeak = residentPeak();
+    malloc_trim(0);
+    const size_t reopenSettled = residentNow();
+    data->Open(sql);
 
     QElapsedTimer timer;
     timer.start();
@@ -116,7 +182,37 @@ int main(int argc, char** argv) {
     std::printf("ratio TBaseData / baseline:          %.2f (goal <= 1.30)\n", dataBest / plainBest);
     std::printf("memory held per row:                 %.0f bytes\n",
                 double(after - before) / data->Count());
+    std::printf("reopen, process resident: %.1f MB before the dataset, peak %.1f MB, settled "
+                "%.1f MB (the select alone adds %.1f MB)\n",
+                residentBefore / 1e6, reopenPeak / 1e6, reopenSettled / 1e6, selectAlone / 1e6);
+    std::printf("ratio reopen peak / settled:         %.2f (goal <= 1.30)\n",
+                double(reopenPeak) / double(reopenSettled));
+    std::printf("  the dataset's own share:           %.2f\n",
+                double(reopenPeak - residentBefore) / double(reopenSettled - residentBefore));
     std::printf("every cell through data() once:      %.1f ms (%.0f ns per cell, %zu characters)\n",
                 readAll, readAll * 1e6 / (double(data->Count()) * data->FieldCount()), characters);
+
+    // in-memory filters: a list of 1,000 keys against a single comparison
+    QStringList keys;
+    for (data->First(); !data->Eof(); data->Next())
+        if (data->RecNo() % 100 == 0)
+            keys << data->fstrq("id");
+    data->SetRecNo(5000);
+    const QString single = "id = " + data->fstrq("id");
+    const QString list = "id in (" + keys.join(", ") + ")";
+    const auto clear = [&] { data->filterClear(); };
+    const double equalsMs = bestOf(
+        3, [&] { data->filterStr(single); }, clear);
+    const int equalsRows = data->Count();
+    const double inMs = bestOf(
+        3, [&] { data->filterStr(list); }, clear);
+    const int inRows = data->Count();
+    data->filterClear();
+    std::printf("filter id = '…' (baseline):          %.1f ms, %d rows\n", equalsMs, equalsRows);
+    std::printf("filter id in (%lld keys):            %.1f ms, %d rows\n", qlonglong(keys.size()),
+                inMs, inRows);
+    std::printf("ratio in / =:                        %.2f (goal <= 2.00)\n", inMs / equalsMs);
+    std::printf("memory held per row (goal <= 300):   %.0f bytes\n",
+                double(after - before) / data->Count());
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "base/HelperWin.h"
 #include "base/IniFile.h"
 #include "base/ProgramFolder.h"
+#include "base/SqlLiteral.h"
 #include "base/UserLocale.h"
 
 #include <QDir>
@@ -342,22 +343,15 @@ QString TBaseContext::float_fb(double value) {
 }
 
 QString TBaseContext::QuotedStr(const QString& value) {
-    QString text = value;
-    // control characters pasted from elsewhere never reach the database: a NUL would end the
-    // statement's text in the middle
-    text.removeIf(
-        [](QChar c) { return c.unicode() < 0x20 && c != '\t' && c != '\n' && c != '\r'; });
-    return '\'' + text.replace('\'', QLatin1String("''")) + '\'';
+    return SqlLiteral::Quoted(value);
 }
 
 QString TBaseContext::DateToStr_fb(TDateTime date, bool quoteStr) {
-    const QString text = date.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return quoteStr ? '\'' + text + '\'' : text;
+    return SqlLiteral::Date(date, quoteStr);
 }
 
 QString TBaseContext::DateToTimeStr_fb(TDateTime dateTime, bool quoteStr) {
-    const QString text = dateTime.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return quoteStr ? '\'' + text + '\'' : text;
+    return SqlLiteral::Timestamp(dateTime, quoteStr);
 }
 
 QString TBaseContext::date_fb(TDateTime date, bool quoteStr, bool nullStr) {

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -45,14 +46,6 @@ double roundTo(double value, int digit) {
         return RoundDecimal(value, -digit);
     const double factor = std::pow(10.0, digit);
     return std::nearbyint(value / factor) * factor;
-}
-
-// The exact decimal text of a scaled integer in the locale, with the given decimals.
-QString scaledText(qint64 raw, int scale, int decimals, const QLocale& locale, bool grouping) {
-    if (decimals == 2)
-        return Money::fromScaled(raw, scale).format(locale, grouping);
-    return locale.toString(RoundDecimal(ScaledDecimal(raw, scale).toDouble(), decimals), 'f',
-                           decimals);
 }
 
 // Date patterns as the program writes them: d, dd, m, mm (month, minutes after h), yy, yyyy,
@@ -123,14 +116,15 @@ bool TFieldValue::IsNull() const {
     return m_data.IsNull(m_row, m_column);
 }
 QString TFieldValue::AsString() const {
-    const int storage = m_data.m_view[size_t(m_row)];
+    const int storage = m_data.m_rowView.view[size_t(m_row)];
     return m_data.rawText(m_data.Field(m_column), storage);
 }
 int TFieldValue::AsInteger() const {
-    return int(std::llround(m_data.number(m_data.Field(m_column), m_data.m_view[size_t(m_row)])));
+    return int(
+        std::llround(m_data.number(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)])));
 }
 double TFieldValue::AsFloat() const {
-    return m_data.number(m_data.Field(m_column), m_data.m_view[size_t(m_row)]);
+    return m_data.number(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)]);
 }
 TDateTime TFieldValue::AsDateTime() const {
     return TDateTime(AsFloat());
@@ -164,16 +158,18 @@ TBaseData::~TBaseData() {
 
 // ---- opening ----------------------------------------------------------------------------
 
-// The select runs to its end before the dataset lets go of its rows: a select that fails
-// leaves the rows the grid shows.
+// The select runs and its first row arrives before the dataset lets go of its rows: a select
+// that cannot run leaves the rows the grid shows. The old rows go before the others arrive, so
+// that a large grid is never held twice; a select that fails on a later row leaves it empty.
 TBaseData* TBaseData::Open(const QString& sql) {
     m_owner->logs(sql, ClassName() + QStringLiteral(".ClientOpen"), false, TDateTime());
-    Loaded loaded = fetch(sql);
-    {
-        ChangeGuard guard(this);
+    std::optional<ChangeGuard> guard;
+    Loaded loaded = fetch(sql, [&] {
+        guard.emplace(this);
         Close();
-        adopt(std::move(loaded), sql);
-    }
+    });
+    adopt(std::move(loaded), sql);
+    guard.reset();
     m_owner->logs_elapsed_time(QString());
     return this;
 }
@@ -193,28 +189,31 @@ TBaseData* TBaseData::ClientOpen(const QString& sql, const QVariantList& args, T
 TBaseData* TBaseData::Refresh() {
     if (m_sql.isEmpty())
         return this;
-    const int recNo = m_recNo;
-    Loaded loaded = fetch(m_sql);
+    const int recNo = m_rowView.recNo;
+    std::optional<ChangeGuard> guard;
+    Loaded loaded = fetch(m_sql, [&] {
+        guard.emplace(this);
+        releaseRows();
+    });
     // the columns keep how they are shown
     for (auto& field : loaded.fields)
         if (const TField* old = FindField(field->FieldName))
             field->copyPresentation(*old);
-    {
-        ChangeGuard guard(this);
-        adopt(std::move(loaded), m_sql);
-    }
+    adopt(std::move(loaded), m_sql);
+    guard.reset();
     if (recNo >= 0 && recNo < Count())
         moveTo(recNo, false, false);
     return this;
 }
 
-TBaseData::Loaded TBaseData::fetch(const QString& sql) {
+TBaseData::Loaded TBaseData::fetch(const QString& sql, const std::function<void()>& running) {
     Loaded loaded;
     const bool ownTransaction = m_ownTransaction != nullptr;
     try {
         m_query->close();
         m_query->setSql(sql);
         m_query->open();
+        running();
         for (int i = 0; i < m_query->fieldCount(); ++i)
             loaded.fields.push_back(newField(m_query->column(i)));
         for (; !m_query->eof(); m_query->next()) {
@@ -222,6 +221,8 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql) {
                 loaded.fields[i]->append(*m_query, int(i));
             ++loaded.rows;
         }
+        for (auto& field : loaded.fields)
+            field->finish();
         if (ownTransaction)
             m_transaction->commit();
     } catch (...) {
@@ -235,18 +236,16 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql) {
 
 void TBaseData::adopt(Loaded&& loaded, const QString& sql) {
     m_sql = sql;
-    m_locale = UserLocale();
-    m_rawLocale = m_locale;
-    m_rawLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+    m_presentation.TakeLocale();
     m_fields = std::move(loaded.fields);
     m_fieldIndex.clear();
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fieldIndex.emplace(m_fields[i]->FieldName.toLower(), int(i));
     m_rows = loaded.rows;
-    m_filter.reset(); // parsed again against these columns
+    m_rowView.filter.reset(); // parsed again against these columns
     m_active = true;
     rebuildOrder();
-    moveTo(m_view.empty() ? -1 : 0, m_view.empty(), true);
+    moveTo(m_rowView.view.empty() ? -1 : 0, m_rowView.view.empty(), true);
 }
 
 std::unique_ptr<TField> TBaseData::newField(const FbColumn& column) {
@@ -264,20 +263,39 @@ std::unique_ptr<TField> TBaseData::newField(const FbColumn& column) {
 
 void TField::append(const FbQuery& query, int column) {
     const bool isNull = query.isNull(column);
+    GrowByQuarter(nulls);
     nulls.push_back(isNull);
     switch (DataType) {
     case TFieldType::Integer:
     case TFieldType::SmallInt:
     case TFieldType::LargeInt:
-    case TFieldType::Boolean: ints.push_back(isNull ? 0 : query.asInt64(column)); break;
-    case TFieldType::BCD: ints.push_back(isNull ? 0 : query.rawInteger(column)); break;
+    case TFieldType::Boolean:
+        GrowByQuarter(ints);
+        ints.push_back(isNull ? 0 : query.asInt64(column));
+        break;
+    case TFieldType::BCD:
+        GrowByQuarter(ints);
+        ints.push_back(isNull ? 0 : query.rawInteger(column));
+        break;
     case TFieldType::Float:
     case TFieldType::Date:
     case TFieldType::Time:
-    case TFieldType::DateTime: reals.push_back(isNull ? 0 : query.asDouble(column)); break;
+    case TFieldType::DateTime:
+        GrowByQuarter(reals);
+        reals.push_back(isNull ? 0 : query.asDouble(column));
+        break;
     case TFieldType::String:
-    case TFieldType::Memo: texts.push_back(isNull ? QString() : query.asString(column)); break;
+    case TFieldType::Memo:
+        texts.append(isNull ? QStringView() : QStringView(query.asString(column)));
+        break;
     }
+}
+
+void TField::finish() {
+    ints.shrink_to_fit();
+    reals.shrink_to_fit();
+    nulls.shrink_to_fit();
+    texts.finish();
 }
 
 void TField::copyPresentation(const TField& other) {
@@ -298,19 +316,23 @@ TBaseData* TBaseData::Close() {
     emit BeforeClose();
     beginChange();
     m_active = false;
+    releaseRows();
+    endChange();
+    return this;
+}
+
+void TBaseData::releaseRows() {
     m_rows = 0;
     for (auto& field : m_fields) {
         field->ints = {};
         field->reals = {};
-        field->texts = {};
+        field->texts.clear();
         field->nulls = {};
     }
-    m_order.clear();
-    m_view.clear();
-    m_recNo = -1;
-    m_eof = m_bof = true;
-    endChange();
-    return this;
+    m_rowView.order = {};
+    m_rowView.view = {};
+    m_rowView.recNo = -1;
+    m_rowView.eof = m_rowView.bof = true;
 }
 
 // ---- change notification ----------------------------------------------------------------
@@ -340,10 +362,10 @@ void TBaseData::EnableControls() {
 // ---- cursor -----------------------------------------------------------------------------
 
 void TBaseData::moveTo(int recNo, bool eof, bool bof) {
-    const bool moved = recNo != m_recNo;
-    m_recNo = recNo;
-    m_eof = eof;
-    m_bof = bof;
+    const bool moved = recNo != m_rowView.recNo;
+    m_rowView.recNo = recNo;
+    m_rowView.eof = eof;
+    m_rowView.bof = bof;
     if (moved && m_disabled == 0)
         emit AfterScroll();
 }
@@ -354,19 +376,19 @@ TBaseData* TBaseData::First() {
 }
 
 TBaseData* TBaseData::Next() {
-    if (m_recNo + 1 < Count())
-        moveTo(m_recNo + 1, false, false);
+    if (m_rowView.recNo + 1 < Count())
+        moveTo(m_rowView.recNo + 1, false, false);
     else
-        m_eof = true;
+        m_rowView.eof = true;
     return this;
 }
 
 TBaseData* TBaseData::Prior() {
-    if (m_recNo > 0)
-        moveTo(m_recNo - 1, false, false);
+    if (m_rowView.recNo > 0)
+        moveTo(m_rowView.recNo - 1, false, false);
     else
-        m_bof = true;
-    m_eof = IsEmpty();
+        m_rowView.bof = true;
+    m_rowView.eof = IsEmpty();
     return this;
 }
 
@@ -460,7 +482,7 @@ TBaseData* TBaseData::SetFloatFormat(const QStringList& keyValue) {
         field->decimals = n;
         field->grouping = true;
     }
-    if (!m_view.empty())
+    if (!m_rowView.view.empty())
         emit dataChanged(index(0, 0), index(Count() - 1, columnCount() - 1), {Qt::DisplayRole});
     return this;
 }
@@ -480,72 +502,6 @@ TBaseData* TBaseData::SetFieldGetText(const QStringList& fields) {
 
 // ---- values -----------------------------------------------------------------------------
 
-double TBaseData::number(const TField& field, int storageRow) const {
-    const auto row = size_t(storageRow);
-    switch (field.DataType) {
-    case TFieldType::Integer:
-    case TFieldType::SmallInt:
-    case TFieldType::LargeInt:
-    case TFieldType::Boolean: return double(field.ints[row]);
-    case TFieldType::BCD: return ScaledDecimal(field.ints[row], field.scale).toDouble();
-    case TFieldType::Float:
-    case TFieldType::Date:
-    case TFieldType::Time:
-    case TFieldType::DateTime: return field.reals[row];
-    case TFieldType::String:
-    case TFieldType::Memo: {
-        QString text = field.texts[row].trimmed();
-        bool ok = false;
-        const double value = m_rawLocale.toDouble(text, &ok);
-        return ok ? value : text.replace(',', '.').toDouble();
-    }
-    }
-    return 0;
-}
-
-// The value as text, without display format: numbers with the locale's decimal separator,
-// dates in the locale's short form.
-QString TBaseData::rawText(const TField& field, int storageRow) const {
-    const auto row = size_t(storageRow);
-    if (field.nulls[row])
-        return {};
-    switch (field.DataType) {
-    case TFieldType::Integer:
-    case TFieldType::SmallInt:
-    case TFieldType::LargeInt: return QString::number(field.ints[row]);
-    case TFieldType::Boolean:
-        return field.ints[row] ? QStringLiteral("True") : QStringLiteral("False");
-    case TFieldType::Float: return m_rawLocale.toString(field.reals[row], 'g', 15);
-    case TFieldType::BCD:
-        return ScaledDecimal(field.ints[row], field.scale).replace('.', m_rawLocale.decimalPoint());
-    case TFieldType::Date:
-        return m_locale.toString(TDateTime(field.reals[row]).date(), QLocale::ShortFormat);
-    case TFieldType::Time:
-        return TDateTime(field.reals[row]).time().toString(QStringLiteral("HH:mm:ss"));
-    case TFieldType::DateTime: {
-        const TDateTime value(field.reals[row]);
-        const QString date = m_locale.toString(value.date(), QLocale::ShortFormat);
-        return value.timeOnly().isNull()
-                   ? date
-                   : date + ' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
-    }
-    case TFieldType::String:
-    case TFieldType::Memo: return field.texts[row];
-    }
-    return {};
-}
-
-QString TBaseData::formattedText(const TField& field, int storageRow) const {
-    if (field.decimals >= 0 && field.DataType == TFieldType::BCD &&
-        !field.nulls[size_t(storageRow)])
-        return scaledText(field.ints[size_t(storageRow)], field.scale, field.decimals,
-                          field.grouping ? m_locale : m_rawLocale, field.grouping);
-    if (field.decimals >= 0 && field.IsNumeric() && !field.nulls[size_t(storageRow)])
-        return (field.grouping ? m_locale : m_rawLocale)
-            .toString(number(field, storageRow), 'f', field.decimals);
-    return rawText(field, storageRow);
-}
-
 QString TBaseData::DisplayText(int row, int column) const {
     const TField& field = Field(column);
     if (field.OnGetText) {
@@ -553,12 +509,12 @@ QString TBaseData::DisplayText(int row, int column) const {
         field.OnGetText(TFieldValue(*this, column, row), text, true);
         return text;
     }
-    return formattedText(field, m_view[size_t(row)]);
+    return formattedText(field, m_rowView.view[size_t(row)]);
 }
 
 QVariant TBaseData::Value(int row, int column) const {
     const TField& field = Field(column);
-    const int storage = m_view[size_t(row)];
+    const int storage = m_rowView.view[size_t(row)];
     if (field.nulls[size_t(storage)])
         return {};
     switch (field.DataType) {
@@ -575,20 +531,20 @@ QVariant TBaseData::Value(int row, int column) const {
     case TFieldType::Time: return TDateTime(field.reals[size_t(storage)]).time();
     case TFieldType::DateTime: return TDateTime(field.reals[size_t(storage)]).toDateTime();
     case TFieldType::String:
-    case TFieldType::Memo: return field.texts[size_t(storage)];
+    case TFieldType::Memo: return field.texts.at(size_t(storage)).toString();
     }
     return {};
 }
 
 bool TBaseData::IsNull(int row, int column) const {
-    return Field(column).nulls[size_t(m_view[size_t(row)])];
+    return Field(column).nulls[size_t(m_rowView.view[size_t(row)])];
 }
 
 int TBaseData::currentStorageRow(const QString& name, const TField** field) const {
     *field = &FieldByName(name);
-    if (m_recNo < 0)
+    if (m_rowView.recNo < 0)
         throw Exception(QStringLiteral("%1: não há registro corrente").arg(m_dataSetName));
-    return m_view[size_t(m_recNo)];
+    return m_rowView.view[size_t(m_rowView.recNo)];
 }
 
 // ---- readers ----------------------------------------------------------------------------
@@ -613,10 +569,11 @@ qint64 TBaseData::fint64(const QString& name) const {
         return field->ints[size_t(row)];
     if (field->DataType == TFieldType::String || field->DataType == TFieldType::Memo) {
         bool ok = false;
-        const qint64 value = field->texts[size_t(row)].trimmed().toLongLong(&ok);
-        if (!ok && !field->texts[size_t(row)].trimmed().isEmpty())
+        const QStringView text = field->texts.at(size_t(row)).trimmed();
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok && !text.isEmpty())
             throw Exception(QStringLiteral("'%1' não é um valor inteiro válido")
-                                .arg(field->texts[size_t(row)]));
+                                .arg(field->texts.at(size_t(row))));
         return value;
     }
     return std::llround(number(*field, row));
@@ -643,7 +600,7 @@ Money TBaseData::fmoney(const QString& name) const {
     case TFieldType::SmallInt:
     case TFieldType::LargeInt: return Money::fromCents(field->ints[size_t(row)] * 100);
     case TFieldType::String:
-    case TFieldType::Memo: return Money::fromDecimal(field->texts[size_t(row)]);
+    case TFieldType::Memo: return Money::fromDecimal(field->texts.at(size_t(row)).toString());
     default: return Money::fromDouble(number(*field, row));
     }
 }
@@ -726,7 +683,7 @@ double TBaseData::fsum(const QString& name, bool prepare, const QString& filter)
     if (prepare)
         prepare_loop(filter, ol_storeRecno | ol_storeFilter | ol_disableControls | ol_go_first);
     double sum = 0;
-    for (; m_recNo >= 0 && !m_eof; Next())
+    for (; m_rowView.recNo >= 0 && !m_rowView.eof; Next())
         sum += ffloat(name);
     if (prepare)
         prepare_loop_done();
@@ -738,7 +695,7 @@ Money TBaseData::fsumMoney(const QString& name, bool prepare, const QString& fil
     if (prepare)
         prepare_loop(filter, ol_storeRecno | ol_storeFilter | ol_disableControls | ol_go_first);
     Money sum;
-    for (; m_recNo >= 0 && !m_eof; Next())
+    for (; m_rowView.recNo >= 0 && !m_rowView.eof; Next())
         sum += fmoney(name);
     if (prepare)
         prepare_loop_done();
@@ -748,40 +705,39 @@ Money TBaseData::fsumMoney(const QString& name, bool prepare, const QString& fil
 // ---- filters, positions and loops -------------------------------------------------------
 
 void TBaseData::applyView() {
-    m_view.clear();
-    if (!m_filtered || !m_filter) {
-        m_view = m_order;
-    } else {
-        m_view.reserve(m_order.size());
-        for (int row : m_order)
-            if (m_filter->Accepts(row))
-                m_view.push_back(row);
+    m_rowView.Apply();
+}
+
+// The filter is parsed before anything changes: a bad one leaves the rows as they were.
+// The rows are evaluated once and views see one reset, whatever changed.
+void TBaseData::applyFilter(const QString& filter, bool filtered) {
+    std::unique_ptr<TDataFilter> parsed;
+    const bool sameText = filter == m_rowView.filterText && (m_rowView.filter || !m_active);
+    if (!sameText && !filter.trimmed().isEmpty() && m_active)
+        parsed = std::make_unique<TDataFilter>(*this, filter);
+    beginChange();
+    if (!sameText) {
+        m_rowView.filterText = filter;
+        m_rowView.filter = std::move(parsed);
     }
+    const bool evaluate = !sameText || filtered != m_rowView.filtered;
+    m_rowView.filtered = filtered;
+    if (evaluate)
+        applyView();
+    endChange();
+    First();
 }
 
 void TBaseData::SetFilter(const QString& filter) {
-    std::unique_ptr<TDataFilter> parsed;
-    if (!filter.trimmed().isEmpty() && m_active)
-        parsed = std::make_unique<TDataFilter>(*this, filter);
-    beginChange();
-    m_filterText = filter;
-    m_filter = std::move(parsed);
-    applyView();
-    endChange();
-    First();
+    applyFilter(filter, m_rowView.filtered);
 }
 
 void TBaseData::SetFiltered(bool filtered) {
-    beginChange();
-    m_filtered = filtered;
-    applyView();
-    endChange();
-    First();
+    applyFilter(m_rowView.filterText, filtered);
 }
 
 TBaseData* TBaseData::filterStr(const QString& filter) {
-    SetFilter(filter);
-    SetFiltered(!filter.trimmed().isEmpty());
+    applyFilter(filter, !filter.trimmed().isEmpty());
     return this;
 }
 
@@ -791,9 +747,9 @@ TBaseData* TBaseData::filterStr(const QString& filter, const QVariantList& args)
 
 TBaseData* TBaseData::filterClear() {
     beginChange();
-    m_filtered = false;
-    m_filterText.clear();
-    m_filter.reset();
+    m_rowView.filtered = false;
+    m_rowView.filterText.clear();
+    m_rowView.filter.reset();
     applyView();
     endChange();
     First();
@@ -801,22 +757,21 @@ TBaseData* TBaseData::filterClear() {
 }
 
 void TBaseData::storeRecNo() {
-    Frecno = m_recNo >= 0 ? m_recNo + 1 : -1;
+    m_rowView.Frecno = m_rowView.recNo >= 0 ? m_rowView.recNo + 1 : -1;
 }
 
 void TBaseData::restoreRecNo() {
-    if (Frecno > 0 && Frecno <= Count())
-        moveTo(Frecno - 1, false, false);
+    if (m_rowView.Frecno > 0 && m_rowView.Frecno <= Count())
+        moveTo(m_rowView.Frecno - 1, false, false);
 }
 
 void TBaseData::storeFilter() {
-    Ffilter = m_filterText;
-    Ffiltered = m_filtered;
+    m_rowView.Ffilter = m_rowView.filterText;
+    m_rowView.Ffiltered = m_rowView.filtered;
 }
 
 void TBaseData::restoreFilter() {
-    SetFilter(Ffilter);
-    SetFiltered(Ffiltered);
+    applyFilter(m_rowView.Ffilter, m_rowView.Ffiltered);
 }
 
 void TBaseData::prepare_loop(const QString& filter, TOptions_loopC options) {
@@ -853,17 +808,17 @@ void TBaseData::prepare_loop_done() {
 
 void TBaseData::CheckUnCheckRow(const QString& fieldName) {
     TField& field = FieldByName(fieldName);
-    if (m_recNo < 0)
+    if (m_rowView.recNo < 0)
         return;
-    const auto row = size_t(m_view[size_t(m_recNo)]);
+    const auto row = size_t(m_rowView.view[size_t(m_rowView.recNo)]);
     const bool checked =
-        !field.nulls[row] && field.texts.size() > row && field.texts[row] == QLatin1String("S");
+        !field.nulls[row] && field.texts.size() > row && field.texts.at(row) == u"S";
     if (field.texts.size() <= row)
         throw Exception(QStringLiteral("A coluna '%1' não é de texto").arg(fieldName));
-    field.texts[row] = checked ? QString() : QStringLiteral("S");
+    field.texts.set(row, checked ? QStringView() : QStringView(u"S"));
     field.nulls[row] = false;
     const int column = m_fieldIndex.at(field.FieldName.toLower());
-    emit dataChanged(index(m_recNo, column), index(m_recNo, column));
+    emit dataChanged(index(m_rowView.recNo, column), index(m_rowView.recNo, column));
 }
 
 void TBaseData::CheckUnCheckAllRows(bool check, const QString& fieldName, const QString& filter) {
@@ -876,8 +831,8 @@ void TBaseData::CheckUnCheckAllRows(bool check, const QString& fieldName, const 
     DisableControls();
     if (!filter.isEmpty())
         filterStr(filter);
-    for (int row : m_view) {
-        field.texts[size_t(row)] = check ? QStringLiteral("S") : QString();
+    for (int row : m_rowView.view) {
+        field.texts.set(size_t(row), check ? QStringView(u"S") : QStringView());
         field.nulls[size_t(row)] = false;
     }
     if (!filter.isEmpty())
@@ -894,13 +849,13 @@ void TBaseData::AddIndex(const QString& name, const QString& fields, bool descen
         FieldByName(column.trimmed());
         columns << column.trimmed();
     }
-    m_indexes[name] = IndexDef{columns, descending};
+    m_rowView.indexes[name] = TDataView::IndexDef{columns, descending};
 }
 
 void TBaseData::SetIndexName(const QString& name) {
-    if (!name.isEmpty() && !m_indexes.count(name))
+    if (!name.isEmpty() && !m_rowView.indexes.count(name))
         throw Exception(QStringLiteral("Índice '%1' não encontrado").arg(name));
-    m_indexName = name;
+    m_rowView.indexName = name;
     beginChange();
     rebuildOrder();
     endChange();
@@ -908,54 +863,30 @@ void TBaseData::SetIndexName(const QString& name) {
 }
 
 QString TBaseData::IndexFieldNames() const {
-    const auto found = m_indexes.find(m_indexName);
-    return found == m_indexes.end() ? QString() : found->second.fields.join(';');
+    const auto found = m_rowView.indexes.find(m_rowView.indexName);
+    return found == m_rowView.indexes.end() ? QString() : found->second.fields.join(';');
 }
 
 bool TBaseData::IndexDescending() const {
-    const auto found = m_indexes.find(m_indexName);
-    return found != m_indexes.end() && found->second.descending;
+    const auto found = m_rowView.indexes.find(m_rowView.indexName);
+    return found != m_rowView.indexes.end() && found->second.descending;
 }
 
 void TBaseData::rebuildOrder() {
-    m_order.resize(size_t(m_rows));
-    for (int i = 0; i < m_rows; ++i)
-        m_order[size_t(i)] = i;
-    const auto found = m_indexes.find(m_indexName);
+    const auto found = m_rowView.indexes.find(m_rowView.indexName);
     std::vector<const TField*> keys;
-    if (found != m_indexes.end())
+    if (found != m_rowView.indexes.end())
         for (const QString& name : found->second.fields)
             if (const TField* field = FindField(name))
                 keys.push_back(field);
-    if (!keys.empty()) {
-        const bool descending = found->second.descending;
-        // nulls sort first, as the smallest value
-        const auto less = [&](int a, int b) {
-            for (const TField* field : keys) {
-                const bool nullA = field->nulls[size_t(a)], nullB = field->nulls[size_t(b)];
-                int order = 0;
-                if (nullA || nullB)
-                    order = int(nullB) - int(nullA);
-                else if (field->DataType == TFieldType::String ||
-                         field->DataType == TFieldType::Memo)
-                    order = QString::localeAwareCompare(field->texts[size_t(a)],
-                                                        field->texts[size_t(b)]);
-                else {
-                    const double x = number(*field, a), y = number(*field, b);
-                    order = x < y ? -1 : (x > y ? 1 : 0);
-                }
-                if (order != 0)
-                    return descending ? order > 0 : order < 0;
-            }
-            return false;
-        };
-        std::stable_sort(m_order.begin(), m_order.end(), less);
-    }
-    if (m_filtered && m_filter == nullptr && !m_filterText.trimmed().isEmpty()) {
+    m_rowView.Sort(m_rows, keys, found != m_rowView.indexes.end() && found->second.descending,
+                   m_presentation);
+    if (m_rowView.filtered && m_rowView.filter == nullptr &&
+        !m_rowView.filterText.trimmed().isEmpty()) {
         try {
-            m_filter = std::make_unique<TDataFilter>(*this, m_filterText);
+            m_rowView.filter = std::make_unique<TDataFilter>(*this, m_rowView.filterText);
         } catch (const Exception&) {
-            m_filtered = false; // the filter no longer fits the columns of this select
+            m_rowView.filtered = false; // the filter no longer fits the columns of this select
         }
     }
     applyView();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DataCells.h"
+#include "DataPresentation.h"
+#include "DataView.h"
 #include "base/DateTime.h"
 #include "base/Money.h"
 
@@ -91,12 +94,15 @@ private:
     friend class TBaseData;
     friend class TFieldValue;
     friend class TDataFilter;
+    friend class TDataPresentation;
+    friend struct TDataView;
     void append(const FbQuery& query, int column);
+    void finish(); // loading is over
     void copyPresentation(const TField& other);
     // values by row: numbers and dates in reals, integers in ints, texts in texts
     std::vector<qint64> ints;
     std::vector<double> reals;
-    std::vector<QString> texts;
+    TTextCells texts;
     std::vector<bool> nulls;
     int scale = 0;     // decimals of a BCD column
     int decimals = -1; // from DisplayFormat; -1 for none
@@ -130,14 +136,14 @@ public:
     TBaseData* Next();
     TBaseData* Prior();
     TBaseData* Last();
-    bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
-    bool IsEmpty() const { return m_view.empty(); }
+    bool Eof() const { return m_rowView.eof; }
+    bool Bof() const { return m_rowView.bof; }
+    bool IsEmpty() const { return m_rowView.view.empty(); }
     bool Active() const { return m_active; }
-    int Count() const { return int(m_view.size()); }
-    int RecNo() const { return m_recNo + 1; }  // 1-based; 0 when there is no current row
-    void SetRecNo(int recNo);                  // 1-based
-    int CurrentRow() const { return m_recNo; } // 0-based grid row; -1 when none
+    int Count() const { return int(m_rowView.view.size()); }
+    int RecNo() const { return m_rowView.recNo + 1; }  // 1-based; 0 when there is no current row
+    void SetRecNo(int recNo);                          // 1-based
+    int CurrentRow() const { return m_rowView.recNo; } // 0-based grid row; -1 when none
 
     // Columns and presentation
     int FieldCount() const { return int(m_fields.size()); }
@@ -193,8 +199,8 @@ public:
     TBaseData* filterStr(const QString& filter);
     TBaseData* filterStr(const QString& filter, const QVariantList& args);
     TBaseData* filterClear();
-    const QString& Filter() const { return m_filterText; }
-    bool Filtered() const { return m_filtered; }
+    const QString& Filter() const { return m_rowView.filterText; }
+    bool Filtered() const { return m_rowView.filtered; }
     void SetFilter(const QString& filter);
     void SetFiltered(bool filtered);
     void storeRecNo();
@@ -216,7 +222,7 @@ public:
     // Sort order: named indexes over ";"-separated column lists, all ascending or descending
     void AddIndex(const QString& name, const QString& fields, bool descending);
     void SetIndexName(const QString& name); // empty: the order of the select
-    const QString& IndexName() const { return m_indexName; }
+    const QString& IndexName() const { return m_rowView.indexName; }
     QString IndexFieldNames() const;
     bool IndexDescending() const;
 
@@ -245,10 +251,13 @@ private:
         std::vector<std::unique_ptr<TField>> fields;
         int rows = 0;
     };
-    Loaded fetch(const QString& sql);
+    // running: called once the select runs and its first row is there
+    Loaded fetch(const QString& sql, const std::function<void()>& running);
+    void releaseRows();
     void adopt(Loaded&& loaded, const QString& sql);
     static std::unique_ptr<TField> newField(const FbColumn& column);
     void applyView();
+    void applyFilter(const QString& filter, bool filtered);
     void rebuildOrder();
     void beginChange();
     void endChange();
@@ -260,9 +269,18 @@ private:
     };
     void moveTo(int recNo, bool eof, bool bof);
     int currentStorageRow(const QString& field, const TField** column) const;
-    QString rawText(const TField& field, int storageRow) const;
-    QString formattedText(const TField& field, int storageRow) const;
-    double number(const TField& field, int storageRow) const;
+    QString rawText(const TField& field, int storageRow) const {
+        return m_presentation.rawText(field, storageRow);
+    }
+    QStringView textView(const TField& field, int storageRow, QString& scratch) const {
+        return m_presentation.textView(field, storageRow, scratch);
+    }
+    QString formattedText(const TField& field, int storageRow) const {
+        return m_presentation.formattedText(field, storageRow);
+    }
+    double number(const TField& field, int storageRow) const {
+        return m_presentation.number(field, storageRow);
+    }
 
     TBaseContext* m_owner;
     FbTransaction* m_transaction;
@@ -274,25 +292,8 @@ private:
     std::vector<std::unique_ptr<TField>> m_fields;
     std::map<QString, int> m_fieldIndex; // lower-case name -> column
     int m_rows = 0;                      // rows loaded
-    std::vector<int> m_order;            // storage rows in index order
-    std::vector<int> m_view;             // m_order without the rows the filter hides
-    int m_recNo = -1;
-    bool m_eof = true;
-    bool m_bof = true;
-    QString m_filterText;
-    bool m_filtered = false;
-    std::unique_ptr<TDataFilter> m_filter;
-    int Frecno = -1;
-    QString Ffilter;
-    bool Ffiltered = false;
+    TDataView m_rowView;
     TOptions_loopC FprepareOptions;
     int m_disabled = 0;
-    struct IndexDef {
-        QStringList fields;
-        bool descending = false;
-    };
-    std::map<QString, IndexDef> m_indexes;
-    QString m_indexName;
-    QLocale m_locale;
-    QLocale m_rawLocale; // the same without group separators
+    TDataPresentation m_presentation;
 };

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -13,21 +14,46 @@ enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Like, In, IsNull, IsNotNull, And, Or, No
 
 struct Literal {
     bool isText = false;
-    QString text;
+    QString text; // trailing blanks already removed
     double number = 0;
+    bool isNumber = false; // number holds the value (a text literal that reads as one too)
+};
+
+// Values are compared with trailing blanks ignored, as fixed-length texts come padded.
+QStringView stripRight(QStringView text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.first(end);
+}
+
+// The members of an "in (…)" list, looked up once per row.
+// The hash samples at most eight characters, from the end where keys differ most: it runs
+// on every row, and a collision only costs a comparison.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(QStringView text) const {
+        const qsizetype size = text.size();
+        const qsizetype step = size > 8 ? size / 8 : 1;
+        size_t hash = size_t(size);
+        for (qsizetype i = size - 1, taken = 0; i >= 0 && taken < 8; i -= step, ++taken)
+            hash = hash * 1000003u ^ text[i].unicode();
+        return hash;
+    }
+    size_t operator()(const QString& text) const { return (*this)(QStringView(text)); }
+};
+struct TextEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+};
+struct NumberHash {
+    size_t operator()(double value) const { return std::hash<double>()(value + 0.0); }
 };
 
 struct Token {
     enum Kind { Word, Text, Number, Symbol, End } kind = End;
     QString text;
 };
-
-QString stripRight(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == ' ')
-        --end;
-    return text.left(end);
-}
 
 std::vector<Token> tokenize(const QString& text) {
     std::vector<Token> tokens;
@@ -78,8 +104,9 @@ std::vector<Token> tokenize(const QString& text) {
             static const char* const symbols[] = {"<>", "!=", "<=", ">=", "=", "<",
                                                   ">",  "(",  ")",  ",",  "-"};
             bool matched = false;
+            const QStringView rest = QStringView(text).mid(i);
             for (const char* symbol : symbols)
-                if (text.mid(i).startsWith(QLatin1String(symbol))) {
+                if (rest.startsWith(QLatin1String(symbol))) {
                     tokens.push_back({Token::Symbol, QString::fromLatin1(symbol)});
                     i += qsizetype(strlen(symbol));
                     matched = true;
@@ -92,6 +119,10 @@ std::vector<Token> tokenize(const QString& text) {
     }
     tokens.push_back({Token::End, QString()});
     return tokens;
+}
+
+bool isNumeric(const TField& field) {
+    return field.IsNumeric() || field.IsTemporal() || field.DataType == TFieldType::Boolean;
 }
 
 TDateTime parseDate(const QString& text) {
@@ -115,6 +146,25 @@ struct TDataFilter::Node {
     std::vector<Literal> literals;
     std::unique_ptr<Node> left, right;
     QRegularExpression like;
+    std::unordered_set<QString, TextHash, TextEqual> inTexts;
+    std::unordered_set<double, NumberHash> inNumbers;
+    // one bit per hash value of inTexts: most rows are turned away without a lookup
+    std::vector<quint64> inBits;
+    static constexpr size_t kBits = 1 << 16;
+    void addText(QString text) {
+        if (inBits.empty())
+            inBits.assign(kBits / 64, 0);
+        const size_t bit = TextHash()(QStringView(text)) % kBits;
+        inBits[bit / 64] |= quint64(1) << (bit % 64);
+        inTexts.insert(std::move(text));
+    }
+    bool hasText(QStringView text) const {
+        if (inBits.empty())
+            return false;
+        const size_t hash = TextHash()(text);
+        const size_t bit = hash % kBits;
+        return (inBits[bit / 64] >> (bit % 64) & 1) && inTexts.find(text) != inTexts.end();
+    }
 };
 
 namespace {
@@ -201,7 +251,7 @@ private:
         Literal value;
         if (token.kind == Token::Text && !negative) {
             value.isText = true;
-            value.text = token.text;
+            value.text = stripRight(token.text).toString();
         } else if (token.kind == Token::Number) {
             bool ok = false;
             value.number = token.text.toDouble(&ok);
@@ -209,6 +259,7 @@ private:
                 fail(QStringLiteral("número '%1' inválido").arg(token.text));
             if (negative)
                 value.number = -value.number;
+            value.isNumber = true;
             value.text = (negative ? QStringLiteral("-") : QString()) + token.text;
         } else {
             fail(QStringLiteral("esperado um valor e encontrado '%1'").arg(token.text));
@@ -263,6 +314,15 @@ private:
                 node->literals.push_back(literal());
             }
             expectSymbol(")");
+            // numbers meet numeric columns as numbers; everything else compares as text
+            const bool numeric = isNumeric(*field);
+            for (Literal& value : node->literals) {
+                if (numeric && !value.isText)
+                    node->inNumbers.insert(value.number);
+                else
+                    node->addText(std::move(value.text));
+            }
+            node->literals.clear();
             return node;
         }
         static const std::pair<const char*, Op> ops[] = {
@@ -280,10 +340,14 @@ private:
     }
 
     // dates given as text are turned into day counts once, here
+    // and a text compared with a number column is read as a number once, when it is one
     void prepareLiteral(const TField& field, Literal& value) {
         if (field.IsTemporal() && value.isText) {
             value.number = parseDate(value.text).value();
+            value.isNumber = true;
             value.isText = false;
+        } else if (value.isText && isNumeric(field)) {
+            value.number = value.text.trimmed().toDouble(&value.isNumber);
         }
     }
 
@@ -330,29 +394,19 @@ bool TDataFilter::evaluate(const Node& node, int storageRow) const {
         return isNull;
     if (node.op == Op::IsNotNull || isNull)
         return !isNull && node.op == Op::IsNotNull;
-    const bool numeric =
-        field.IsNumeric() || field.IsTemporal() || field.DataType == TFieldType::Boolean;
+    const bool numeric = isNumeric(field);
+    QString scratch;
+    const auto text = [&] { return stripRight(m_data.textView(field, storageRow, scratch)); };
     if (node.op == Op::Like)
-        return node.like.match(stripRight(m_data.rawText(field, storageRow))).hasMatch();
+        return node.like.match(text().toString()).hasMatch();
     if (node.op == Op::In) {
-        for (const Literal& value : node.literals) {
-            const bool equal =
-                numeric && !value.isText
-                    ? m_data.number(field, storageRow) == value.number
-                    : stripRight(m_data.rawText(field, storageRow)) == stripRight(value.text);
-            if (equal)
-                return true;
-        }
-        return false;
+        if (numeric && !node.inNumbers.empty() &&
+            node.inNumbers.count(m_data.number(field, storageRow)))
+            return true;
+        return node.hasText(text());
     }
     const Literal& value = node.literals.front();
-    if (numeric && !value.isText)
+    if (numeric && value.isNumber)
         return compare(node.op, m_data.number(field, storageRow), value.number);
-    if (numeric) {
-        bool ok = false;
-        const double number = value.text.trimmed().toDouble(&ok);
-        if (ok)
-            return compare(node.op, m_data.number(field, storageRow), number);
-    }
-    return compare(node.op, stripRight(m_data.rawText(field, storageRow)), stripRight(value.text));
+    return compare(node.op, text(), QStringView(value.text));
 }

@@ -1,6 +1,7 @@
 #include "HelperUtils.h"
 
 #include "base/MessageHook.h"
+#include "base/SqlLiteral.h"
 #include "base/UserLocale.h"
 
 #include <QLocale>
@@ -16,21 +17,13 @@ QString DefaultIfEmpty(const QString& value, const QString& defaultValue, bool t
     return empty ? defaultValue : value;
 }
 
-namespace {
-QString dateSql(TDateTime value, bool quoted, bool nullIfZero, const char* format) {
-    if (value.isNull() && nullIfZero)
-        return QStringLiteral("null");
-    const QString text = value.toDateTime().toString(QLatin1String(format));
-    return quoted ? '\'' + QString(text).replace('\'', QLatin1String("''")) + '\'' : text;
-}
-} // namespace
-
 QString DateToSql(TDateTime date, bool quoted, bool nullIfZero) {
-    return dateSql(date, quoted, nullIfZero, "yyyy-MM-dd");
+    return date.isNull() && nullIfZero ? QStringLiteral("null") : SqlLiteral::Date(date, quoted);
 }
 
 QString DateTimeToSql(TDateTime dateTime, bool quoted, bool nullIfZero) {
-    return dateSql(dateTime, quoted, nullIfZero, "yyyy-MM-dd HH:mm:ss");
+    return dateTime.isNull() && nullIfZero ? QStringLiteral("null")
+                                           : SqlLiteral::Timestamp(dateTime, quoted);
 }
 
 QString OnlyDigits(const QString& text) {

@@ -3,6 +3,7 @@
 #include "FormControls.h"
 #include "UserFormat.h"
 #include "base/Exception.h"
+#include "base/SqlLiteral.h"
 #include "base/UserLocale.h"
 #include "data/BaseData.h"
 #include "data/BaseSchema.h"
@@ -351,10 +352,6 @@ TBaseData* gridData(QTableView* grid) {
     return grid ? qobject_cast<TBaseData*>(grid->model()) : nullptr;
 }
 
-QString quoted(const QString& text) {
-    return '\'' + QString(text).replace('\'', QLatin1String("''")) + '\'';
-}
-
 const char* kSchemaProperty = "schemaName";
 
 } // namespace
@@ -508,7 +505,7 @@ QString CellFilterLiteral(const TBaseData& data, int row, int column) {
         return QString::number(cell.AsFloat(), 'g', 15);
     if (field.IsInteger())
         return QString::number(data.Value(row, column).toLongLong());
-    return quoted(cell.AsString());
+    return SqlLiteral::Quoted(cell.AsString());
 }
 
 void TBaseForm::FilterByCell(QTableView* grid) {
@@ -522,8 +519,7 @@ void TBaseForm::FilterByCell(QTableView* grid) {
     filter += QStringLiteral(" %1 = %2")
                   .arg(data->Field(current.column()).FieldName.toLower(),
                        CellFilterLiteral(*data, current.row(), current.column()));
-    data->SetFilter(filter);
-    data->SetFiltered(true);
+    data->filterStr(filter);
 }
 
 void TBaseForm::FillCombo(QComboBox* combo,

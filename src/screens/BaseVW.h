@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseF.h"
+#include "SearchPanel.h"
 #include "data/BaseData.h"
 #include "data/BaseDataProps.h"
 
@@ -68,6 +69,9 @@ public:
     void Somarcoluna1Click();
     void Filtrar1Click();
     void Limparfiltros1Click();
+    // Writes the menu's grid to a spreadsheet file: its visible columns in their order, its
+    // rows as filtered and sorted, the texts as shown.
+    void Exportarplanilha1Click();
     void filterGroupBtnsButtonClicked(QAbstractButton* button);
     // Sorts by the column; with vShiftClick set, extends the current order.
     void gridTitleClick(int column);
@@ -82,7 +86,7 @@ public:
 
     // The searchable column chosen in the search panel; null when none.
     TFieldProps* SelectedSearchField() const;
-    const std::vector<TFilterProps>& PendingFilters() const { return pendingFilters; }
+    const std::vector<TFilterProps>& PendingFilters() const;
     const std::vector<QPushButton*>& QuickFilterButtons() const { return filterButtons; }
 
     // Controls
@@ -100,10 +104,11 @@ public:
     QAction* Somarcoluna1;
     QAction* Filtrar1;
     QAction* Limparfiltros1;
+    QAction* Exportarplanilha1;
     QWidget* filterOptionsPanel;
     QWidget* filterGroupBtns;
     QSplitter* gridSplitter;
-    QWidget* searchBasePanel;
+    TSearchPanel* searchBasePanel;
     QWidget* abaCadastro;
     QScrollArea* scrollBox;
     QWidget* formFields;
@@ -111,7 +116,7 @@ public:
     QPushButton* saveBtn;
     QWidget* abaFiltro;
 
-    // Search panel
+    // Search panel: the controls of searchBasePanel
     QComboBox* searchBaseFieldList;
     QWidget* searchBaseValueGroup;
     QLineEdit* searchBaseFieldValue;
@@ -144,15 +149,14 @@ public:
     bool IsFilterable = false;
 
     // Masks of the search panel's date inputs.
-    static const QString DateMask;
-    static const QString DateTimeMask;
-    static const QString TimeMask;
+    static inline const QString& DateMask = TSearchPanel::DateMask;
+    static inline const QString& DateTimeMask = TSearchPanel::DateTimeMask;
+    static inline const QString& TimeMask = TSearchPanel::TimeMask;
 
 protected:
     // FormKeyDown / FormKeyUp: Shift held for multi-column sorting
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QVariant ReadPreference(const QString& name, const QVariant& defaultValue) const;
     void WritePreference(const QString& name, const QVariant& value) const;
@@ -162,20 +166,13 @@ private:
     void buildGridPage();
     void buildSearchPanel();
     void buildEditPages();
-    QPushButton* operatorButton(const QString& name, const QString& caption);
     void showPage(QWidget* tab, bool visible);
-    bool canFocus(QWidget* control) const;
-    void enableRangeOperators(bool enabled);
-    QString searchKey(const TFieldProps& props, const QString& suffix = QString()) const;
     void runSearch(const std::vector<TFilterProps>& filters);
     void applyQuickFilters();
     void clearQuickFilters();
-    void removePendingFilter(int index);
     QTableView* takeMenuGrid();
 
     QPointer<TBaseData> m_dataSet;
     QPointer<QTableView> m_menuGrid;
-    std::vector<std::unique_ptr<TFieldProps>> searchFields;
-    std::vector<TFilterProps> pendingFilters;
     std::vector<QPushButton*> filterButtons;
 };

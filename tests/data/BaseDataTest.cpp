@@ -3,7 +3,6 @@
 #include "base/Exception.h"
 #include "data/BaseData.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 namespace {
@@ -73,11 +72,15 @@ TEST_F(BaseDataTest, AFailedSelectKeepsTheRowsAndRefreshKeepsThePresentation) {
     EXPECT_EQ(data->data(data->index(0, 3)).toString(), "1,00");
     data->Open("select * from movement");
     EXPECT_EQ(data->FieldByName("name").DisplayLabel, "Name"); // a new select starts afresh
+
+    // the old rows go once the select runs: one that fails on its third row leaves none
+    EXPECT_THROW(data->Open("select seq, 1 / (seq - 3) x from movement order by seq"), Exception);
+    EXPECT_FALSE(data->Active());
+    EXPECT_EQ(data->rowCount(), 0);
 }
 
 TEST_F(BaseDataTest, IsAWellBehavedItemModel) {
-    QAbstractItemModelTester tester(data.get(),
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    StrictModelTester tester(data.get());
     data->filterStr("kind = 1");
     data->AddIndex("IDX$Dname", "name", true);
     data->SetIndexName("IDX$Dname");
@@ -229,6 +232,12 @@ TEST_F(BaseDataTest, FiltersSelectTheLoadedRows) {
         {"name like '%Ávila'", {4}},
         {"name like '%ávila'", {}}, // texts compare with case
         {"seq in (1, 5)", {1, 5}},
+        {"seq in (-1, 3)", {3}},
+        {"name in ('Ana', 'bruno  ', 'Zé')", {1, 3, 5}}, // trailing blanks do not count
+        {"marker in ('S', 'x')", {2}},                   // a padded char column
+        {"quantity in (20, '0,25')", {2, 4}},            // a text meets a number as it is shown
+        {"quantity = '20'", {2}}, // a text that reads as a number compares as one
+        {"name in ('ana')", {}},
         {"createdat >= '2024-01-06' and createdat < '01/03/2024'", {2, 3}},
         {"name = 'Célia d''Ávila'", {4}},
         {"cost = -1", {}},
@@ -244,6 +253,20 @@ TEST_F(BaseDataTest, FiltersSelectTheLoadedRows) {
     EXPECT_FALSE(data->Filtered());
     EXPECT_EQ(data->Filter(), "");
     EXPECT_EQ(data->Count(), 5);
+}
+
+TEST_F(BaseDataTest, ChangingTheFilterResetsTheViewsOnce) {
+    QSignalSpy resets(data.get(), &QAbstractItemModel::modelReset);
+    data->filterStr("kind = 1");
+    data->filterStr("kind = 0");
+    data->SetFilter("kind = 2");
+    data->SetFiltered(true); // already on: nothing to do again
+    EXPECT_EQ(resets.count(), 4);
+    EXPECT_EQ(seqs(), QList<int>({4}));
+    data->SetFiltered(false);
+    EXPECT_EQ(data->Count(), 5);
+    data->SetFiltered(true);
+    EXPECT_EQ(seqs(), QList<int>({4}));
 }
 
 TEST_F(BaseDataTest, BadFiltersAreRefusedWithAMessage) {

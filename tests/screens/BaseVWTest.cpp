@@ -6,12 +6,17 @@
 #include "data/EnumTypes.h"
 #include "screens/BaseVW.h"
 #include "screens/DataGrid.h"
+#include "screens/FileDialogs.h"
 #include "screens/FormControls.h"
+#include "screens/SearchPanel.h"
 #include "screens/qx_edits_dx.h"
 #include "settings/RegistroWin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -294,6 +299,28 @@ TEST_F(BaseViewTest, OperatorButtonsSearchWithTheirCaptionAndCondition) {
     }
 }
 
+TEST_F(BaseViewTest, TheSearchPanelHandsItsFiltersToWhoeverHoldsIt) {
+    QWidget screen;
+    auto* panel = new TSearchPanel(&screen, &screen);
+    std::vector<std::vector<TFilterProps>> handed;
+    panel->Search = [&](const std::vector<TFilterProps>& filters) { handed.push_back(filters); };
+    panel->PreferenceOwner = [] { return QStringLiteral("TAloneSearch"); };
+    panel->LoadFields(data);
+    screen.show();
+    panel->Open();
+    panel->searchBaseFieldList->setCurrentIndex(
+        panel->searchBaseFieldList->findText(data->FieldByName("name").DisplayLabel));
+    panel->searchBaseFieldValue->setText("Li");
+    panel->searchBaseGroupValueStartsBtn->click();
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_EQ(handed[0].size(), 1u);
+    EXPECT_EQ(handed[0][0].field, "name");
+    EXPECT_EQ(handed[0][0].condition, "like%");
+    EXPECT_EQ(handed[0][0].value, "Li");
+    EXPECT_EQ(RegistroWin::Read("TAloneSearch", "Search_name_", QString()).toString(), "Li");
+    EXPECT_TRUE(names().contains("Smiles")); // the panel alone searches nothing
+}
+
 TEST_F(BaseViewTest, SeveralConditionsWaitInThePendingList) {
     MessageRecorder messages;
     view->searchBtn->click();
@@ -406,6 +433,7 @@ TEST_F(BaseViewTest, SearchErrorsReachTheUserAndKeepTheRows) {
 }
 
 TEST_F(BaseViewTest, QuickFiltersOnCellsComeAndGoOneByOne) {
+    StrictModelTester tester(data);
     const int latam = rowOf("Latam Pass");
     ASSERT_GE(latam, 0);
     for (const char* column : {"clubtype", "limitemissions", "name"}) {
@@ -461,7 +489,83 @@ TEST_F(BaseViewTest, TheMenuOfASecondaryGridFiltersThatGrid) {
     EXPECT_EQ(view->filters.size(), 1u);
 }
 
+// Answers the "save as" question in place of the file dialog and keeps what was asked.
+class SaveFileAnswer {
+public:
+    explicit SaveFileAnswer(const QString& answer) {
+        m_previous =
+            SetSaveFileHandler([this, answer](QWidget*, const QString& caption,
+                                              const QString& proposed, const QString& filter) {
+                asked = {caption, proposed, filter};
+                return answer;
+            });
+    }
+    ~SaveFileAnswer() { SetSaveFileHandler(std::move(m_previous)); }
+    QStringList asked;
+
+private:
+    TSaveFileHandler m_previous;
+};
+
+TEST_F(BaseViewTest, TheGridGoesToASpreadsheetAsItIsShown) {
+    MessageRecorder messages;
+    QHeaderView* header = view->grid->horizontalHeader();
+    header->moveSection(header->visualIndex(data->FieldIndex("name")), 0);
+    clickTitle("name");
+    data->Next();
+    view->grid->setCurrentIndex(data->index(data->CurrentRow(), data->FieldIndex("clubtype")));
+    view->Filtrar1->trigger(); // Livelo's type: the bank clubs remain
+    context().SqlExec("insert into club (id, name, clubtype, isactive) values "
+                      "('c5', 'Esfera', 1, 1)");
+    context().Transacao()->commit();
+    data->Refresh(); // the filter and the order stay
+
+    QStringList titles;
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!view->grid->isColumnHidden(column)) {
+            titles << data->Field(column).DisplayLabel;
+            columns << column;
+        }
+    }
+    ASSERT_EQ(titles.first(), data->FieldByName("name").DisplayLabel);
+    ASSERT_FALSE(columns.contains(data->FieldIndex("id")));
+
+    const QString path = programFolder() + "exportado";
+    SaveFileAnswer answer(path);
+    view->Exportarplanilha1->trigger();
+    ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
+    ASSERT_EQ(answer.asked.size(), 3);
+    EXPECT_EQ(answer.asked[0], "Exportar para planilha (CSV)");
+    EXPECT_EQ(QFileInfo(answer.asked[1]).fileName(),
+              "Clubes " + QDate::currentDate().toString("yyyy-MM-dd") + ".csv");
+    EXPECT_EQ(answer.asked[2], "Planilha CSV (*.csv)");
+
+    QList<QStringList> expected = {titles};
+    for (int row = 0; row < data->Count(); ++row) {
+        QStringList fields;
+        for (int column : columns)
+            fields << data->DisplayText(row, column);
+        expected << fields;
+    }
+    ASSERT_EQ(data->Count(), 2);
+    EXPECT_EQ(expected[1].first(), "Esfera");
+    EXPECT_EQ(expected[2].first(), "Livelo");
+    EXPECT_EQ(ReadSemicolonCsv(ReadBytes(path + ".csv")), expected);
+}
+
+TEST_F(BaseViewTest, GivingUpTheSpreadsheetWritesNothing) {
+    MessageRecorder messages;
+    SaveFileAnswer answer{QString()};
+    view->Exportarplanilha1->trigger();
+    EXPECT_EQ(answer.asked.size(), 3);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(QDir(programFolder()).entryList({"*.csv"}).isEmpty());
+}
+
 TEST_F(BaseViewTest, TitleClicksSortAndShiftClicksAddColumns) {
+    StrictModelTester tester(data);
     clickTitle("name");
     EXPECT_EQ(data->IndexName(), "IDX$ANAME");
     EXPECT_EQ(names().join('|'), "Latam Pass|Livelo|Smiles");

@@ -6,6 +6,7 @@
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 
+#include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,11 @@ QString ReadTextFile(const QString& path) {
                                                             : QString();
 }
 
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void DatabaseTest::SetUp() {
     pinLocale();
     ASSERT_TRUE(m_folder.isValid());
@@ -123,6 +129,70 @@ void FolderTest::TearDown() {
 
 void FolderTest::writeIni(const QString& text) {
     writeFile(programFolder() + "trelvanode.ini", text);
+}
+
+QList<QStringList> ReadSemicolonCsv(const QByteArray& bytes) {
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    const QString text = QString::fromUtf8(body);
+    QList<QStringList> lines;
+    QStringList line;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c != '"')
+                field += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"')
+                field += text[++i];
+            else
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';') {
+            line << field;
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            line << field;
+            field.clear();
+            lines << line;
+            line.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !line.isEmpty())
+        lines << (line << field);
+    return lines;
+}
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+int g_strictTesters = 0;
+
+void failOnModelTesterMessage(QtMsgType type, const QMessageLogContext& where,
+                              const QString& message) {
+    if (where.category && qstrcmp(where.category, "qt.modeltest") == 0 && type != QtDebugMsg)
+        ADD_FAILURE() << "QAbstractItemModelTester: " << message.toStdString();
+    else if (g_previousHandler)
+        g_previousHandler(type, where, message);
+}
+} // namespace
+
+StrictModelTester::StrictModelTester(QAbstractItemModel* model) {
+    if (g_strictTesters++ == 0)
+        g_previousHandler = qInstallMessageHandler(&failOnModelTesterMessage);
+    m_tester = new QAbstractItemModelTester(
+        model, QAbstractItemModelTester::FailureReportingMode::Warning);
+}
+
+StrictModelTester::~StrictModelTester() {
+    delete m_tester;
+    if (--g_strictTesters == 0)
+        qInstallMessageHandler(g_previousHandler);
 }
 
 std::vector<QString> SchemaCheckScripts() {

@@ -2,6 +2,7 @@
 
 #include "data/BaseContext.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -57,3 +58,25 @@ QStringList SchemaCheckFailures(TBaseContext& db, const QString& script);
 
 // Reads a text file whole; empty when missing.
 QString ReadTextFile(const QString& path);
+QByteArray ReadBytes(const QString& path);
+
+// Reads a spreadsheet file as a spreadsheet does: a UTF-8 byte-order mark first, ";" between
+// fields, CR LF between lines, and fields in double quotes that may hold anything, with "" for
+// one quote. Raises nothing: a malformed file gives whatever fields it has.
+QList<QStringList> ReadSemicolonCsv(const QByteArray& bytes);
+
+class QAbstractItemModel;
+class QAbstractItemModelTester;
+
+// QAbstractItemModelTester whose findings fail the running test instead of scrolling by as
+// warnings.
+class StrictModelTester {
+public:
+    explicit StrictModelTester(QAbstractItemModel* model);
+    ~StrictModelTester();
+    StrictModelTester(const StrictModelTester&) = delete;
+    StrictModelTester& operator=(const StrictModelTester&) = delete;
+
+private:
+    QAbstractItemModelTester* m_tester;
+};

@@ -1,0 +1,99 @@
+#include "DataPresentation.h"
+
+#include "base/UserLocale.h"
+
+#include "BaseData.h"
+#include "firebird/FbQuery.h"
+
+namespace {
+
+// The exact decimal text of a scaled integer in the locale, with the given decimals.
+QString scaledText(qint64 raw, int scale, int decimals, const QLocale& locale, bool grouping) {
+    if (decimals == 2)
+        return Money::fromScaled(raw, scale).format(locale, grouping);
+    return locale.toString(RoundDecimal(ScaledDecimal(raw, scale).toDouble(), decimals), 'f',
+                           decimals);
+}
+
+} // namespace
+
+void TDataPresentation::TakeLocale() {
+    m_locale = UserLocale();
+    m_rawLocale = m_locale;
+    m_rawLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+}
+
+double TDataPresentation::number(const TField& field, int storageRow) const {
+    const auto row = size_t(storageRow);
+    switch (field.DataType) {
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+    case TFieldType::LargeInt:
+    case TFieldType::Boolean: return double(field.ints[row]);
+    case TFieldType::BCD: return ScaledDecimal(field.ints[row], field.scale).toDouble();
+    case TFieldType::Float:
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime: return field.reals[row];
+    case TFieldType::String:
+    case TFieldType::Memo: {
+        QString text = field.texts.at(row).trimmed().toString();
+        bool ok = false;
+        const double value = m_rawLocale.toDouble(text, &ok);
+        return ok ? value : text.replace(',', '.').toDouble();
+    }
+    }
+    return 0;
+}
+
+// The value as text, without display format: numbers with the locale's decimal separator,
+// dates in the locale's short form.
+QString TDataPresentation::rawText(const TField& field, int storageRow) const {
+    const auto row = size_t(storageRow);
+    if (field.nulls[row])
+        return {};
+    switch (field.DataType) {
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+    case TFieldType::LargeInt: return QString::number(field.ints[row]);
+    case TFieldType::Boolean:
+        return field.ints[row] ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::Float: return m_rawLocale.toString(field.reals[row], 'g', 15);
+    case TFieldType::BCD:
+        return ScaledDecimal(field.ints[row], field.scale).replace('.', m_rawLocale.decimalPoint());
+    case TFieldType::Date:
+        return m_locale.toString(TDateTime(field.reals[row]).date(), QLocale::ShortFormat);
+    case TFieldType::Time:
+        return TDateTime(field.reals[row]).time().toString(QStringLiteral("HH:mm:ss"));
+    case TFieldType::DateTime: {
+        const TDateTime value(field.reals[row]);
+        const QString date = m_locale.toString(value.date(), QLocale::ShortFormat);
+        return value.timeOnly().isNull()
+                   ? date
+                   : date + ' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    case TFieldType::String:
+    case TFieldType::Memo: return field.texts.at(row).toString();
+    }
+    return {};
+}
+
+QStringView TDataPresentation::textView(const TField& field, int storageRow,
+                                        QString& scratch) const {
+    if ((field.DataType == TFieldType::String || field.DataType == TFieldType::Memo) &&
+        !field.nulls[size_t(storageRow)])
+        return field.texts.at(size_t(storageRow));
+    scratch = rawText(field, storageRow);
+    return scratch;
+}
+
+QString TDataPresentation::formattedText(const TField& field, int storageRow) const {
+    if (field.decimals >= 0 && field.DataType == TFieldType::BCD &&
+        !field.nulls[size_t(storageRow)])
+        return scaledText(field.ints[size_t(storageRow)], field.scale, field.decimals,
+                          field.grouping ? m_locale : m_rawLocale, field.grouping);
+    if (field.decimals >= 0 && field.IsNumeric() && !field.nulls[size_t(storageRow)])
+        return (field.grouping ? m_locale : m_rawLocale)
+            .toString(number(field, storageRow), 'f', field.decimals);
+    return rawText(field, storageRow);
+}
