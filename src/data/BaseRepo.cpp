@@ -6,7 +6,9 @@
 #include "base/Exception.h"
 #include "base/Format.h"
 #include "base/UserLocale.h"
+#include "firebird/FbTransaction.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <limits>
 
@@ -363,13 +365,84 @@ QString TBaseRepo::ColumnSql(const QString& fieldName) const {
 }
 
 bool TBaseRepo::PostModel(TObject& payload, bool commitTrasaction) {
-    const TPropertyInfo* id = payload.ClassInfo().FindProperty(QStringLiteral("id"));
-    if (!id)
-        throw Exception(QStringLiteral("%1 não tem a propriedade id").arg(payload.ClassName()));
-    id->set(payload, DefaultIfEmpty(id->get(payload).toString(), NewId(), true));
-    Write([&] { context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert()); },
-          commitTrasaction);
+    Write([&] { WriteEntity(payload); }, commitTrasaction);
     return true;
+}
+
+void TBaseRepo::WriteEntity(TObject& payload) {
+    const TPropertyInfo* idProperty = payload.ClassInfo().FindProperty(QStringLiteral("id"));
+    if (!idProperty)
+        throw Exception(QStringLiteral("%1 não tem a propriedade id").arg(payload.ClassName()));
+    const QString id = DefaultIfEmpty(idProperty->get(payload).toString(), NewId(), true);
+    idProperty->set(payload, id);
+    if (payload.RecordVersion() == 0) {
+        context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert());
+    } else {
+        const QString guard =
+            QStringLiteral(" and rdb$record_version = %1").arg(payload.RecordVersion());
+        if (context->SqlExec(ConverterSQL().Data(payload).SQLUpdate(guard))->rowsAffected() == 0)
+            throw Exception(CurrentVersion(id) == 0
+                                ? QStringLiteral("Este registro foi excluído por outro usuário "
+                                                 "depois que foi aberto. Nada foi gravado.")
+                                : QStringLiteral("Este registro foi alterado por outro usuário "
+                                                 "depois que foi aberto. Recarregue-o e faça "
+                                                 "as suas alterações de novo."));
+    }
+    // the version this save leaves, so that the same screen can save again
+    payload.SetRecordVersion(CurrentVersion(id));
+}
+
+qint64 TBaseRepo::CurrentVersion(const QString& id) {
+    FbQuery* query =
+        context->SqlOpen(QStringLiteral("select rdb$record_version from %1 where id = %2")
+                             .arg(tableName, TBaseContext::QuotedStr(id)));
+    const qint64 version = query->eof() ? 0 : query->asInt64(0);
+    query->close();
+    return version;
+}
+
+void TBaseRepo::ReadRows(const QString& sql, bool firstOnly,
+                         const std::function<TObject*()>& next) {
+    FbTransaction snapshot(context->Banco(), {QStringLiteral("concurrency"), QStringLiteral("read"),
+                                              QStringLiteral("nowait")});
+    std::vector<TObject*> objects;
+    {
+        TBaseData rows(context, &snapshot);
+        rows.Open(sql);
+        if (firstOnly) {
+            TObject* object = next();
+            THelperRtti::FillFromRow(*object, rows);
+            objects.push_back(object);
+        } else {
+            for (rows.First(); !rows.Eof(); rows.Next()) {
+                objects.push_back(next());
+                THelperRtti::FillFromRow(*objects.back(), rows);
+            }
+        }
+    }
+    // the versions of the rows of this repository's table, by id, in the same snapshot
+    QHash<QString, TObject*> byId;
+    for (TObject* object : objects) {
+        const TPropertyInfo* id = object->ClassInfo().FindProperty(QStringLiteral("id"));
+        const QString key = id ? id->get(*object).toString().trimmed() : QString();
+        if (!key.isEmpty())
+            byId.insert(key, object);
+    }
+    if (!tableName.isEmpty() && !byId.isEmpty()) {
+        FbQuery versions(context->Banco(), &snapshot);
+        const QStringList ids = byId.keys();
+        for (qsizetype start = 0; start < ids.size(); start += 500) {
+            QStringList literals;
+            for (const QString& key : ids.mid(start, 500))
+                literals << TBaseContext::QuotedStr(key);
+            versions.setSql(QStringLiteral("select id, rdb$record_version from %1 where id in (%2)")
+                                .arg(tableName, literals.join(',')));
+            for (versions.open(); !versions.eof(); versions.next())
+                if (TObject* object = byId.value(versions.asString(0).trimmed()))
+                    object->SetRecordVersion(versions.asInt64(1));
+        }
+    }
+    snapshot.commit();
 }
 
 bool TBaseRepo::Deactivate(const QString& id) {

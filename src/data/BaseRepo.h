@@ -86,8 +86,12 @@ protected:
     // rolls back and raises the same message.
     void Write(const std::function<void()>& statements, bool commitTrasaction = true);
     // The write every register shares: a blank id gets a new key, then one update-or-insert
-    // of the payload matching on id.
+    // of the payload matching on id; committed, or rolled back on any error.
     bool PostModel(TObject& payload, bool commitTrasaction = true);
+    // The statement of that write, on the shared transaction, without commit. A payload read
+    // from its table is updated only while its row is as it was read: a row changed or
+    // deleted since by someone else is refused with a message, never overwritten.
+    void WriteEntity(TObject& payload);
     // Soft removal: "update <table> set isactive = 0 where id = '<id>'", committed.
     bool Deactivate(const QString& id);
 
@@ -95,17 +99,12 @@ protected:
     // every row as new objects; read on a transaction of their own.
     template <typename T> std::unique_ptr<T> ReadFirst(const QString& sql) {
         auto object = std::make_unique<T>();
-        const std::unique_ptr<TBaseData> rows = context->NewClientOOP(sql);
-        THelperRtti::FillFromRow(*object, *rows);
+        ReadRows(sql, true, [&] { return object.get(); });
         return object;
     }
     template <typename T> std::vector<std::unique_ptr<T>> ReadAll(const QString& sql) {
         std::vector<std::unique_ptr<T>> objects;
-        const std::unique_ptr<TBaseData> rows = context->NewClientOOP(sql);
-        for (rows->First(); !rows->Eof(); rows->Next()) {
-            objects.push_back(std::make_unique<T>());
-            THelperRtti::FillFromRow(*objects.back(), *rows);
-        }
+        ReadRows(sql, false, [&] { return objects.emplace_back(std::make_unique<T>()).get(); });
         return objects;
     }
 
@@ -120,6 +119,10 @@ protected:
 
 private:
     QString QuerySql(const TQueryProps& props) const;
+    // Fills an object from each row (the first only when asked), with the versions of their
+    // rows read in the same snapshot, so that a version always belongs to the data read.
+    void ReadRows(const QString& sql, bool firstOnly, const std::function<TObject*()>& next);
+    qint64 CurrentVersion(const QString& id);
 
     std::optional<TConverterSQL> FConverterSQL;
 };

@@ -210,6 +210,23 @@ QString TConverterSQL::SQLUpdateOrInsert() {
         .arg(SQLInsert(), Fmatching.join(QStringLiteral(", ")));
 }
 
+QString TConverterSQL::SQLUpdate(const QString& condition) {
+    Prepare();
+    QStringList assignments, keys;
+    for (const TPropFieldValue& field : FFieldsProps) {
+        if (!field.isPublished)
+            continue;
+        const QString assignment = field.name + QStringLiteral(" = ") + literalOf(field.name);
+        bool isKey = false;
+        for (const QString& key : Fmatching)
+            isKey = isKey || key.trimmed().compare(field.name, Qt::CaseInsensitive) == 0;
+        (isKey ? keys : assignments) << assignment;
+    }
+    return QStringLiteral("update %1 set %2 where %3%4")
+        .arg(FtableName, assignments.join(QStringLiteral(", ")), keys.join(QStringLiteral(" and ")),
+             condition);
+}
+
 QString TConverterSQL::SQLDelete() {
     Prepare();
     QStringList conditions;

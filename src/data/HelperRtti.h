@@ -68,6 +68,8 @@ public:
     TConverterSQL& Prepare();
     QString SQLInsert();
     QString SQLUpdateOrInsert();
+    // "update <table> set <every column> where <matching columns> <condition>"
+    QString SQLUpdate(const QString& condition = QString());
     QString SQLDelete();
 
     const QString& TableName() const { return FtableName; }

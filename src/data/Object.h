@@ -68,6 +68,15 @@ public:
     static const TClassInfo& StaticClassInfo();
     virtual const TClassInfo& ClassInfo() const { return StaticClassInfo(); }
     QString ClassName() const { return ClassInfo().ClassName(); }
+
+    // The version of its row when the object was read from its table (the engine's record
+    // version); 0 when it was not. A save of a read object is refused when the row has changed
+    // since.
+    qint64 RecordVersion() const { return m_recordVersion; }
+    void SetRecordVersion(qint64 version) { m_recordVersion = version; }
+
+private:
+    qint64 m_recordVersion = 0;
 };
 
 namespace mapping {

@@ -65,9 +65,8 @@ void TFinancialBaseRepo::FieldGetText(const TFieldValue& field, QString& text, b
 }
 
 bool TFinancialBaseRepo::Post(TFinancial& payload, bool commitTrasaction) {
-    payload.id = DefaultIfEmpty(payload.id, NewId(), true);
     try {
-        context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert());
+        WriteEntity(payload);
         if (commitTrasaction && context->Transacao()->active())
             context->Transacao()->commit();
     } catch (const std::exception& error) {

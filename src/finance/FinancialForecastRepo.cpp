@@ -115,9 +115,8 @@ void TFinancialForecastRepo::FieldGetText(const TFieldValue& field, QString& tex
 }
 
 bool TFinancialForecastRepo::Post(TFinancialForecast& payload, bool commitTrasaction) {
-    payload.id = DefaultIfEmpty(payload.id, NewId(), true);
     try {
-        context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert());
+        WriteEntity(payload);
         if (commitTrasaction && context->Transacao()->active())
             context->Transacao()->commit();
     } catch (const std::exception& error) {

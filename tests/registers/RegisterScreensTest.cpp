@@ -262,6 +262,28 @@ TEST_F(RegisterScreensTest, DatesAndNumbersKeepTheirMeaningUnderEveryLocale) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
+TEST_F(RegisterScreensTest, ASaveOverAnotherUsersChangeIsRefusedAndKeepsWhatWasTyped) {
+    context().SqlExec("insert into client (id, seq, name) values ('cl1', 1, 'Bruno')");
+    context().Transacao()->commit();
+    auto view = open<TClientView>();
+    selectRow(*view, "name", "Bruno");
+    view->updateBtn->click();
+    {
+        TBaseContext other;
+        other.ConfigureStr(";databaseName=127.0.0.1:" + databasePath());
+        ASSERT_TRUE(other.conectar());
+        other.SqlExec("update client set name = 'Bruno Lima' where id = 'cl1'");
+        other.Transacao()->commit();
+    }
+    auto* name = control<QLineEdit>(view.get(), "name");
+    type(name, "Bruno Souza");
+    view->saveBtn->click();
+    EXPECT_TRUE(editing(*view));
+    EXPECT_EQ(name->text(), "Bruno Souza");
+    EXPECT_TRUE(messages.last().text.startsWith("Este registro foi alterado por outro usuário"));
+    EXPECT_EQ(context().SqlScalar("select name from client").AsString, "Bruno Lima");
+}
+
 TEST_F(RegisterScreensTest, AWholeNumberBeyondItsColumnIsRefused) {
     auto view = open<TClubListView>();
     view->addBtn->click();
