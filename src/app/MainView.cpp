@@ -4,6 +4,8 @@
 #include "ToolbarIcons.h"
 #include "base/Exception.h"
 #include "base/MessageHook.h"
+#include "data/BaseContext.h"
+#include "data/BaseSingleton.h"
 #include "registers/AccountVW.h"
 #include "registers/ClientVW.h"
 #include "registers/ClubListVW.h"
@@ -197,6 +199,12 @@ QWidget* TMainView::OpenScreen(const QString& screenClass) {
         window = nullptr;
     }
     if (!window) {
+        // every screen works on the database: without it, none opens half alive
+        QString error;
+        if (!TSingleton<TBaseContext>::GetInstance()->ConnectToSource(error)) {
+            ShowMessage(TMessageKind::Error, QStringLiteral("Erro"), error);
+            return nullptr;
+        }
         QWidget* screen = nullptr;
         try {
             screen = (*factory)();

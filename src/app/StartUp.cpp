@@ -6,6 +6,7 @@
 #include "base/ProgramFolder.h"
 #include "data/DatabaseSchema.h"
 #include "settings/BaseSettings.h"
+#include "settings/RegistroWin.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,9 +26,18 @@ void createDefaultDatabase(const QString& path) {
 
 } // namespace
 
-void StartUp::FirstRun(TAppSettings& settings) {
+StartUp::TFirstRun StartUp::FirstRun(TAppSettings& settings) {
     if (settings.HasLocation())
-        return;
+        return TFirstRun::Ready;
+    if (RegistroWin::Exists()) {
+        ShowMessage(TMessageKind::Warning, QStringLiteral("Atenção"),
+                    QStringLiteral("As configurações do KESTRAM (%1) não indicam onde está o banco "
+                                   "de dados: o arquivo está vazio, ilegível ou perdeu o local do "
+                                   "banco. Nenhum banco novo foi criado. Escolha o banco de dados "
+                                   "a seguir.")
+                        .arg(QDir::toNativeSeparators(RegistroWin::FileName())));
+        return TFirstRun::AskLocation;
+    }
     const bool engineInstalled = QFileInfo::exists(TAppSettings::EnginePlugin());
     const QString path = ProgramFolder::path() + TAppSettings::DefaultDatabaseFile();
     if (!QFileInfo::exists(path) && engineInstalled)
@@ -41,4 +51,5 @@ void StartUp::FirstRun(TAppSettings& settings) {
         ShowMessage(TMessageKind::Error, QStringLiteral("Erro"),
                     QStringLiteral("Atenção !!! Falta instalar o \"%1\"")
                         .arg(TAppSettings::EnginePackage()));
+    return TFirstRun::Ready;
 }

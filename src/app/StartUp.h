@@ -4,9 +4,13 @@ class TAppSettings;
 
 namespace StartUp {
 
-// A new user gets a working program at once: with no stored location, the program points at
-// "KESTRAM.fdb" in the program folder, making that database when it does not exist yet, and
-// warns when the embedded engine is missing.
-void FirstRun(TAppSettings& settings);
+enum class TFirstRun { Ready, AskLocation };
+
+// A new user gets a working program at once: on a true first run (no settings at all) the
+// program points at "KESTRAM.fdb" in the program folder, making that database when it does not
+// exist yet, and warns when the embedded engine is missing. Settings that exist but no longer
+// say where the database is (an empty or unreadable file, a lost location) never make a new
+// empty database: the user is told, and the location dialog is to be offered.
+TFirstRun FirstRun(TAppSettings& settings);
 
 } // namespace StartUp

@@ -52,13 +52,15 @@ int main(int argc, char* argv[]) {
     SignalQuit::startWaiting();
     InstallMessageBoxes();
     // a first run makes the empty database at once, and a missing engine is told at once
-    StartUp::FirstRun(*TSingleton<TAppSettings>::GetInstance());
+    const StartUp::TFirstRun firstRun = StartUp::FirstRun(*TSingleton<TAppSettings>::GetInstance());
     TAppSettings::UseAsConnectionSource();
 
     int code = 0;
     {
         TMainView mainView;
         mainView.show();
+        if (firstRun == StartUp::TFirstRun::AskLocation)
+            mainView.ConfigurarBanco();
         code = app.exec();
     }
     // the screens are gone; release what they shared while the database client is alive

@@ -64,6 +64,13 @@ const std::function<QString()>& TBaseContext::ConnectionSource() {
     return connectionSource();
 }
 
+bool TBaseContext::ConnectToSource(QString& error) {
+    if (connected())
+        return true;
+    ConfigureStr(ConnectionSource()());
+    return conectar(error);
+}
+
 TBaseContext::TBaseContext() : TBaseContext(nullptr) {}
 
 TBaseContext::TBaseContext(FbConnection* database)

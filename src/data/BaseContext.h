@@ -55,6 +55,8 @@ public:
     // repository connects with it.
     static void SetConnectionSource(std::function<QString()> source);
     static const std::function<QString()>& ConnectionSource();
+    // Connects to the stored location unless connected already; false with the reason.
+    bool ConnectToSource(QString& error);
     TBaseContext& ConfigureStr(const QString& paramsList);
     bool conectar();
     bool conectar(QString& error);

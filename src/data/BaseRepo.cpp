@@ -134,10 +134,8 @@ TQueryProps& TQueryProps::AddCriteria(const QString& fieldName, TQueryConditions
 // ---- repository -------------------------------------------------------------------------
 
 TBaseRepo::TBaseRepo() : context(TSingleton<TBaseContext>::GetInstance()) {
-    if (!context->connected()) {
-        context->ConfigureStr(TBaseContext::ConnectionSource()());
-        context->conectar(); // a failure shows at the first statement, with its message
-    }
+    QString ignored; // a failure shows at the first statement, with its message
+    context->ConnectToSource(ignored);
 }
 
 TBaseRepo::~TBaseRepo() {

@@ -3,6 +3,7 @@
 #include "base/DateTime.h"
 #include "base/ValueKind.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <memory>
 
@@ -101,4 +102,12 @@ void RegistroWin::Write(const QString& identifier, const QString& key, const QVa
     case Kind::Unsupported: return;
     }
     openGroup(KeyPath, identifier)->setValue(key, stored);
+}
+
+QString RegistroWin::FileName() {
+    return openGroup(BasePath(), QString())->fileName();
+}
+
+bool RegistroWin::Exists() {
+    return QFileInfo::exists(FileName());
 }

@@ -17,4 +17,7 @@ public:
     // as days since 30/12/1899, texts as texts; values of other types are not written.
     static void Write(const QString& identifier, const QString& key, const QVariant& value,
                       const QString& KeyPath = BasePath());
+    // The file of the store, and whether the program ever wrote one.
+    static QString FileName();
+    static bool Exists();
 };

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -26,6 +27,9 @@ protected:
         // a location is stored, so that no first run makes a database
         RegistroWin::Write("DB", "ServerName", QString("127.0.0.1"));
         RegistroWin::Write("DB", "DataBaseName", programFolder() + "KESTRAM.fdb");
+        QFile::copy(TemplateDatabase(), programFolder() + "KESTRAM.fdb");
+        QFile::setPermissions(programFolder() + "KESTRAM.fdb",
+                              QFile::ReadOwner | QFile::WriteOwner);
     }
     void TearDown() override {
         TSingleton<TAppSettings>::ReleaseInstance();
@@ -175,6 +179,21 @@ TEST_F(MainViewTest, AWiredScreenOpensOncePerClassFromMenuAndToolbar) {
     EXPECT_NE(view.OpenScreen("TClientView"), nullptr);
     EXPECT_EQ(made["TClientView"], 3);
     EXPECT_EQ(view.OpenScreen("TAccountCardView"), nullptr); // not built yet
+}
+
+TEST_F(MainViewTest, WithoutItsDatabaseNoScreenOpensHalfAlive) {
+    QFile::remove(programFolder() + "KESTRAM.fdb");
+    MessageRecorder messages;
+    TMainView view;
+    wire(view, "TAccountView");
+    EXPECT_EQ(view.OpenScreen("TAccountView"), nullptr);
+    EXPECT_EQ(made["TAccountView"], 0);
+    EXPECT_TRUE(view.mdiArea()->subWindowList().isEmpty());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.last().kind, TMessageKind::Error);
+    EXPECT_TRUE(messages.last().text.contains("não foi encontrado. Indique o banco certo em Mais › "
+                                              "Configurar Banco."))
+        << messages.last().text.toStdString();
 }
 
 TEST_F(MainViewTest, CtrlF12SwitchesToTheNextScreen) {

@@ -6,6 +6,7 @@
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -51,9 +52,9 @@ TEST_F(BaseSettingsTest, LoadsTheStoredLocationAndBuildsTheConnectionString) {
 }
 
 TEST_F(BaseSettingsTest, FirstRunMakesAWorkingDatabaseBesideTheProgram) {
-    RegistroWin::Write("DB", "DataBaseName", QString("   ")); // blank counts as none
+    ASSERT_FALSE(RegistroWin::Exists()); // a true first run: no settings at all
     TAppSettings settings;
-    StartUp::FirstRun(settings);
+    EXPECT_EQ(StartUp::FirstRun(settings), StartUp::TFirstRun::Ready);
     ASSERT_TRUE(QFile::exists(defaultDatabase()));
     EXPECT_EQ(settings.serverName(), "127.0.0.1");
     EXPECT_EQ(settings.dataBaseName(), QFileInfo(defaultDatabase()).absoluteFilePath());
@@ -100,6 +101,39 @@ TEST_F(BaseSettingsTest, FirstRunWithoutTheEngineWarnsAndGoesOn) {
     EXPECT_EQ(settings.dataBaseName(), QFileInfo(defaultDatabase()).absoluteFilePath());
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.last().text, kMissingEngine);
+}
+
+// Settings that exist but no longer say where the database is never switch the program to a
+// new empty database: the user is told, and chooses the database.
+TEST_F(BaseSettingsTest, SettingsThatLostTheDatabaseNeverMakeANewOne) {
+    struct Case {
+        const char* what;
+        QByteArray content; // of the settings file
+    };
+    const Case cases[] = {
+        {"an empty file", QByteArray()},
+        {"a blank location", "[Configurations]\nDB\\DataBaseName=\"   \"\n"},
+        {"a lost location", "[Configurations]\nMainView\\Maximized=1\n"},
+        {"an unreadable file", QByteArray("\x00\xff\xfe[[[\x01garbage=", 16)},
+    };
+    ASSERT_TRUE(QFile::copy(TemplateDatabase(), defaultDatabase()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(QFileInfo(RegistroWin::FileName()).absolutePath());
+        QFile file(RegistroWin::FileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        messages.clear();
+        TAppSettings settings;
+        EXPECT_EQ(StartUp::FirstRun(settings), StartUp::TFirstRun::AskLocation);
+        EXPECT_TRUE(settings.dataBaseName().trimmed().isEmpty());
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.last().kind, TMessageKind::Warning);
+        EXPECT_TRUE(messages.last().text.contains("Nenhum banco novo foi criado."));
+    }
+    // nothing was made or switched to
+    EXPECT_EQ(QDir(programFolder()).entryList({"*.fdb"}), QStringList({"KESTRAM.fdb"}));
 }
 
 TEST_F(BaseSettingsTest, TheEngineOfThisMachineIsFound) {
