@@ -2,9 +2,11 @@
 #include "TestSupport.h"
 
 #include "base/Exception.h"
+#include "screens/UserFormat.h"
 #include "screens/qx_edits_dx.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFocusEvent>
 #include <QTest>
 #include <climits>
@@ -267,6 +269,30 @@ TEST_F(EditQxTest, WholeNumbersAreReadWithinTheirRange) {
     focus(&edit, QEvent::FocusOut);
     EXPECT_EQ(edit.text(), "1000000");
     EXPECT_EQ(edit.AsInteger(), 1000000);
+}
+
+} // namespace
+
+namespace {
+
+// What the search panel and the edits turn into values does not depend on the system locale.
+TEST_F(EditQxTest, UserFormatsIgnoreTheSystemLocale) {
+    for (const QLocale& system : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        SCOPED_TRACE(system.name().toStdString());
+        QLocale::setDefault(system);
+        EXPECT_EQ(FloatToStr(1.5), "1,5");
+        EXPECT_EQ(FormatNumber(1234.5, 2), "1.234,50");
+        TDateTime day;
+        ASSERT_TRUE(TryStrToDateTime("05/12/1990", day));
+        EXPECT_EQ(day.date(), QDate(1990, 12, 5));
+        EXPECT_TRUE(TryStrToDateTime("25/12/1990", day));
+        EXPECT_EQ(DateTimeToStr(TDateTime::fromDate(QDate(1990, 12, 5))), "05/12/1990");
+        edit.setFormato(fNumber);
+        edit.setText("1.234,5");
+        EXPECT_DOUBLE_EQ(edit.AsValue(), 1234.5);
+    }
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
 } // namespace
