@@ -390,6 +390,30 @@ void TBaseRepo::WriteEntity(TObject& payload) {
     payload.SetRecordVersion(CurrentVersion(id));
 }
 
+bool TBaseRepo::PostObjects(const std::vector<TObject*>& rows, bool commitTrasaction) {
+    try {
+        for (TObject* row : rows)
+            WriteEntity(*row);
+        if (commitTrasaction)
+            context->Transacao()->commit();
+    } catch (const std::exception& error) {
+        if (commitTrasaction)
+            TransactionRollback();
+        throw Exception(QString::fromUtf8(error.what()));
+    }
+    return true;
+}
+
+bool TBaseRepo::DeleteRow(const QString& id, bool commitTrasaction) {
+    Write(
+        [&] {
+            context->SqlExec(QStringLiteral("delete from %1 where id = %2")
+                                 .arg(tableName, TBaseContext::QuotedStr(id)));
+        },
+        commitTrasaction);
+    return true;
+}
+
 qint64 TBaseRepo::CurrentVersion(const QString& id) {
     FbQuery* query =
         context->SqlOpen(QStringLiteral("select rdb$record_version from %1 where id = %2")

@@ -92,6 +92,14 @@ protected:
     // from its table is updated only while its row is as it was read: a row changed or
     // deleted since by someone else is refused with a message, never overwritten.
     void WriteEntity(TObject& payload);
+    // Rows written as part of a larger operation: committed once when asked; on an error the
+    // transaction is rolled back when asked to commit (left to the caller otherwise) and the
+    // same message raised.
+    template <typename T> bool PostRows(const std::vector<T*>& rows, bool commitTrasaction) {
+        return PostObjects(std::vector<TObject*>(rows.begin(), rows.end()), commitTrasaction);
+    }
+    // A real delete of one row by id, committed when asked; rolled back on any error.
+    bool DeleteRow(const QString& id, bool commitTrasaction);
     // Soft removal: "update <table> set isactive = 0 where id = '<id>'", committed.
     bool Deactivate(const QString& id);
 
@@ -123,6 +131,7 @@ private:
     // rows read in the same snapshot, so that a version always belongs to the data read.
     void ReadRows(const QString& sql, bool firstOnly, const std::function<TObject*()>& next);
     qint64 CurrentVersion(const QString& id);
+    bool PostObjects(const std::vector<TObject*>& rows, bool commitTrasaction);
 
     std::optional<TConverterSQL> FConverterSQL;
 };

@@ -65,43 +65,14 @@ void TFinancialBaseRepo::FieldGetText(const TFieldValue& field, QString& text, b
 }
 
 bool TFinancialBaseRepo::Post(TFinancial& payload, bool commitTrasaction) {
-    try {
-        WriteEntity(payload);
-        if (commitTrasaction && context->Transacao()->active())
-            context->Transacao()->commit();
-    } catch (const std::exception& error) {
-        if (commitTrasaction)
-            TransactionRollback();
-        throw Exception(QString::fromUtf8(error.what()));
-    }
-    return true;
+    return PostRows(std::vector<TFinancial*>{&payload}, commitTrasaction);
 }
 
 bool TFinancialBaseRepo::PostRange(const std::vector<TFinancialModel*>& payload,
                                    bool commitTrasaction) {
-    bool result = true;
-    try {
-        for (TFinancialModel* entry : payload)
-            result = Post(*entry, false);
-        if (commitTrasaction && context->Transacao()->active())
-            context->Transacao()->commit();
-    } catch (const std::exception& error) {
-        if (commitTrasaction)
-            TransactionRollback();
-        throw Exception(QString::fromUtf8(error.what()));
-    }
-    return result;
+    return PostRows(payload, commitTrasaction);
 }
 
 bool TFinancialBaseRepo::Remove(const QString& id, bool commitTrasaction) {
-    try {
-        context->SqlExec(QStringLiteral("delete from %1 where id = %2")
-                             .arg(tableName, TBaseContext::QuotedStr(id)));
-        if (commitTrasaction && context->Transacao()->active())
-            context->Transacao()->commit();
-    } catch (const std::exception& error) {
-        TransactionRollback();
-        throw Exception(QString::fromUtf8(error.what()));
-    }
-    return true;
+    return DeleteRow(id, commitTrasaction);
 }

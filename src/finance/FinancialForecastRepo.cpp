@@ -115,33 +115,13 @@ void TFinancialForecastRepo::FieldGetText(const TFieldValue& field, QString& tex
 }
 
 bool TFinancialForecastRepo::Post(TFinancialForecast& payload, bool commitTrasaction) {
-    try {
-        WriteEntity(payload);
-        if (commitTrasaction && context->Transacao()->active())
-            context->Transacao()->commit();
-    } catch (const std::exception& error) {
-        if (commitTrasaction)
-            TransactionRollback();
-        throw Exception(QString::fromUtf8(error.what()));
-    }
-    return true;
+    return PostRows(std::vector<TFinancialForecast*>{&payload}, commitTrasaction);
 }
 
 bool TFinancialForecastRepo::PostRange(const std::vector<TFinancialForecast*>& payload,
                                        bool commitTrasaction) {
-    bool result = true;
-    try {
-        for (TFinancialForecast* forecast : payload)
-            result = Post(*forecast, false);
-        if (commitTrasaction && context->Transacao()->active())
-            context->Transacao()->commit();
-    } catch (const std::exception& error) {
-        // half a series must not wait for someone else's commit
-        if (commitTrasaction)
-            TransactionRollback();
-        throw Exception(QString::fromUtf8(error.what()));
-    }
-    return result;
+    // half a series must not wait for someone else's commit
+    return PostRows(payload, commitTrasaction);
 }
 
 bool TFinancialForecastRepo::PostRange(
@@ -153,14 +133,5 @@ bool TFinancialForecastRepo::PostRange(
 }
 
 bool TFinancialForecastRepo::Remove(const QString& id, bool commitTrasaction) {
-    try {
-        context->SqlExec(QStringLiteral("delete from %1 where id = %2")
-                             .arg(tableName, TBaseContext::QuotedStr(id)));
-        if (commitTrasaction && context->Transacao()->active())
-            context->Transacao()->commit();
-    } catch (const std::exception& error) {
-        TransactionRollback();
-        throw Exception(QString::fromUtf8(error.what()));
-    }
-    return true;
+    return DeleteRow(id, commitTrasaction);
 }
