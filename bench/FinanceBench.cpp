@@ -1,6 +1,7 @@
 // Paying a forecast and reversing the payment must not grow with the size of the book: the same
 // work in a book of 20,000 entries and 5,000 forecasts over five years and in one of 100 entries.
 
+#include "BenchTiming.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
@@ -17,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-double millisecondsOf(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A book of n entries on one bank account, without forced writes, and n / 4 forecasts, every other
 // one paid, spread over five years from 2020; the open forecasts to pay are due after the book's

@@ -1,6 +1,7 @@
 // The upkeep the database does for the points ledger (running balance and average cost) and
 // for the daily balances of bank accounts must not grow with the size of the book.
 
+#include "BenchTiming.h"
 #include "data/BaseContext.h"
 #include "data/DatabaseSchema.h"
 
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-double millisecondsOf(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // n movements of one membership, one minute apart from 2020-01-01
 void fillInventory(TBaseContext& db, const QString& membership, int n) {
