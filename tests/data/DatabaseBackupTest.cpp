@@ -7,8 +7,13 @@
 #include "data/firebird/FbConnection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +160,42 @@ TEST_F(DatabaseBackupTest, ATruncatedOrForeignBackupIsRefusedAndNothingChanges) 
         EXPECT_TRUE(context().connected());
         EXPECT_EQ(everyRow(context()), before);
     }
+}
+
+TEST_F(DatabaseBackupTest, ATruncatedBackupNeverWaitsForAnAnswerOnTheConsole) {
+    // the embedded engine asks for the next volume of a short file on standard input
+    const QByteArray good = ReadBytes(backupOfTheDatabaseInUse("boa.fbk"));
+    QFile half(programFolder() + "metade.fbk");
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write(good.left(good.size() / 2));
+    half.close();
+
+    // a terminal that answers only after a long while
+    int console[2];
+    ASSERT_EQ(pipe(console), 0);
+    const int savedInput = dup(STDIN_FILENO);
+    dup2(console[0], STDIN_FILENO);
+    close(console[0]);
+    std::promise<void> finished;
+    std::thread user([&, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::seconds(15)) == std::future_status::timeout) {
+            EXPECT_EQ(write(console[1], "\n", 1), 1);
+        }
+        close(console[1]);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const QString error =
+        failureOf([&] { DatabaseBackup::Restore(half.fileName(), local("metade.fdb"), nullptr); });
+    const qint64 elapsed = clock.elapsed();
+    finished.set_value();
+    user.join();
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
+
+    EXPECT_LT(elapsed, 10000);
+    EXPECT_TRUE(error.contains("não é uma cópia de segurança completa")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(programFolder() + "metade.fdb"));
 }
 
 TEST_F(DatabaseBackupTest, NeverRestoresOverAnExistingFile) {

@@ -3,6 +3,8 @@
 #include "FbApi.h"
 
 #include <QByteArray>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Firebird;
@@ -21,6 +23,17 @@ IXpbBuilder* newBuilder(unsigned kind) {
 void putString(IXpbBuilder* xpb, unsigned char tag, const QString& value) {
     const QByteArray bytes = value.toUtf8();
     fb::call([&](auto* s) { xpb->insertString(s, tag, bytes.constData()); });
+}
+
+// The embedded engine asks for the next volume of a backup file that ends early on the
+// process's standard input and waits for an answer there. Nothing in this program reads it:
+// an empty one makes the engine give up at once instead of hanging on a terminal.
+void emptyStandardInput() {
+    const int empty = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (empty < 0)
+        return;
+    ::dup2(empty, STDIN_FILENO);
+    ::close(empty);
 }
 
 unsigned readLength(const unsigned char* at) {
@@ -90,6 +103,8 @@ void FbService::backup(const QString& database, const QString& backupFile,
 void FbService::restore(const QString& backupFile, const QString& database,
                         const LineHandler& onLine) {
     attach();
+    if (managerName(m_server) == QLatin1String("service_mgr"))
+        emptyStandardInput();
     IXpbBuilder* spb = newBuilder(IXpbBuilder::SPB_START);
     XpbDispose dispose{spb};
     fb::call([&](auto* s) { spb->insertTag(s, isc_action_svc_restore); });
