@@ -1,5 +1,6 @@
 #include "MainView.h"
 
+#include "BackupVW.h"
 #include "DataBaseAddresVW.h"
 #include "ToolbarIcons.h"
 #include "base/Exception.h"
@@ -173,6 +174,12 @@ void TMainView::CreateMenu() {
     QAction* database =
         more->addAction(QStringLiteral("Configurar Banco"), this, &TMainView::ConfigurarBanco);
     database->setObjectName(QStringLiteral("ConfigurarBanco1"));
+    QAction* backup =
+        more->addAction(QStringLiteral("Cópia de segurança…"), this, &TMainView::CopiaSeguranca);
+    backup->setObjectName(QStringLiteral("CopiaSeguranca1"));
+    QAction* restore =
+        more->addAction(QStringLiteral("Restaurar cópia…"), this, &TMainView::RestaurarCopia);
+    restore->setObjectName(QStringLiteral("RestaurarCopia1"));
     more->addSeparator();
     QAction* about = more->addAction(QStringLiteral("Sobre"), this, &TMainView::Sobre);
     about->setObjectName(QStringLiteral("Sobre1"));
@@ -252,6 +259,16 @@ void TMainView::ConfigurarBanco() {
     auto* dialog = new TDataBaseAddresView(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+void TMainView::CopiaSeguranca() {
+    TBackupView::MakeBackup(this);
+}
+
+void TMainView::RestaurarCopia() {
+    // the open screens show the data of the database that is no longer in use
+    if (TBackupView::RestoreBackup(this))
+        m_mdiArea->closeAllSubWindows();
 }
 
 void TMainView::Sobre() {

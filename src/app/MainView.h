@@ -38,6 +38,8 @@ public:
 public slots:
     void AlternarJanelas();
     void ConfigurarBanco();
+    void CopiaSeguranca();
+    void RestaurarCopia();
     void Sobre();
 
 protected:

@@ -15,3 +15,21 @@ using TSaveFileHandler = std::function<QString(QWidget* parent, const QString& c
 TSaveFileHandler SetSaveFileHandler(TSaveFileHandler handler);
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                         const QString& filter);
+
+// Every "open" question, the same way: the handler returns the chosen existing file, or an
+// empty text when the user gives up.
+using TOpenFileHandler = std::function<QString(QWidget* parent, const QString& caption,
+                                               const QString& folder, const QString& filter)>;
+
+TOpenFileHandler SetOpenFileHandler(TOpenFileHandler handler);
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                        const QString& filter);
+
+// A path the user types rather than picks, such as a file on a server that this machine
+// cannot browse. The handler returns the path, or an empty text when the user gives up.
+using TTypedPathHandler = std::function<QString(QWidget* parent, const QString& caption,
+                                                const QString& label, const QString& proposedPath)>;
+
+TTypedPathHandler SetTypedPathHandler(TTypedPathHandler handler);
+QString AskTypedPath(QWidget* parent, const QString& caption, const QString& label,
+                     const QString& proposedPath);

@@ -101,6 +101,8 @@ TEST_F(MainViewTest, MenuListsEveryScreenAndDisablesThoseNotBuilt) {
         "Mais > Alternar Janelas",
         "Mais > -",
         "Mais > Configurar Banco",
+        "Mais > Cópia de segurança…",
+        "Mais > Restaurar cópia…",
         "Mais > -",
         "Mais > Sobre",
         "Sair",

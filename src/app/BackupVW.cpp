@@ -1,0 +1,171 @@
+#include "BackupVW.h"
+
+#include "base/Exception.h"
+#include "base/MessageHook.h"
+#include "data/BaseContext.h"
+#include "data/BaseSingleton.h"
+#include "data/DatabaseBackup.h"
+#include "screens/FileDialogs.h"
+#include "settings/BaseSettings.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFontMetrics>
+#include <QProgressDialog>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString kBackupFilter = QStringLiteral("Cópia de segurança (*.fbk)");
+const QString kDatabaseFilter = QStringLiteral("Banco de dados (*.fdb)");
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+TDatabaseLocation inUse() {
+    const TAppSettings* settings = TSingleton<TAppSettings>::GetInstance();
+    return {settings->serverName().trimmed(), settings->dataBaseName().trimmed()};
+}
+
+// The folder of a path as the server writes it, whichever separator it uses.
+QString folderOf(const QString& path) {
+    const qsizetype slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString credential(const char* name) {
+    return TSingleton<TBaseContext>::GetInstance()->GetParamsDB(QLatin1String(name));
+}
+
+// A file the user picks on this machine, or types for the server, which this machine cannot
+// browse.
+QString askPath(QWidget* parent, const TDatabaseLocation& database, bool existing,
+                const QString& caption, const QString& what, const QString& proposed,
+                const QString& filter) {
+    if (database.IsLocal())
+        return existing ? AskOpenFileName(parent, caption, folderOf(proposed), filter)
+                        : AskSaveFileName(parent, caption, proposed, filter);
+    return AskTypedPath(
+        parent, caption,
+        QStringLiteral("O banco de dados está no servidor %1: %2 fica numa pasta do servidor,\n"
+                       "gravada e lida pelo próprio servidor. Digite o caminho no servidor:")
+            .arg(database.server, what),
+        proposed);
+}
+
+// The service's lines, one at a time, under a fixed title; the bar only shows it is working,
+// since the service does not say how much is left.
+class ServiceProgress {
+public:
+    ServiceProgress(QWidget* parent, const QString& title, const QString& activity)
+        : m_dialog(parent), m_activity(activity) {
+        m_dialog.setObjectName(QStringLiteral("ProgressDialog"));
+        m_dialog.setWindowTitle(title);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setCancelButton(nullptr); // the service cannot be stopped halfway
+        m_dialog.setRange(0, 0);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setMinimumWidth(520);
+        m_dialog.setLabelText(m_activity + QStringLiteral("\n"));
+        m_dialog.show();
+        QApplication::processEvents();
+    }
+    void operator()(const QString& line) {
+        // long paths would widen the dialog line by line
+        const QFontMetrics metrics(m_dialog.font());
+        m_dialog.setLabelText(m_activity + '\n' +
+                              metrics.elidedText(line.trimmed(), Qt::ElideMiddle, 460));
+        QApplication::processEvents();
+    }
+
+private:
+    QProgressDialog m_dialog;
+    QString m_activity;
+};
+
+void showError(const Exception& error) {
+    ShowMessage(TMessageKind::Error, QStringLiteral("Erro"), error.message());
+}
+
+} // namespace
+
+bool TBackupView::MakeBackup(QWidget* parent) {
+    const TDatabaseLocation database = inUse();
+    const QString proposed =
+        folderOf(database.file) + DatabaseBackup::ProposedName(QDate::currentDate());
+    const QString file = askPath(parent, database, false, QStringLiteral("Cópia de segurança"),
+                                 QStringLiteral("a cópia de segurança"), proposed, kBackupFilter);
+    if (file.isEmpty())
+        return false;
+    try {
+        ServiceProgress progress(
+            parent, QStringLiteral("Cópia de segurança"),
+            QStringLiteral("Gravando a cópia de segurança em %1…").arg(shown(file)));
+        DatabaseBackup::Backup(database, file, std::ref(progress), credential("user_name"),
+                               credential("password"));
+    } catch (const Exception& error) {
+        showError(error);
+        return false;
+    }
+    ShowMessage(TMessageKind::Warning, QStringLiteral("Atenção"),
+                database.IsLocal()
+                    ? QStringLiteral("Cópia de segurança gravada em %1.").arg(shown(file))
+                    : QStringLiteral("Cópia de segurança gravada em %1 no servidor %2.")
+                          .arg(shown(file), database.server));
+    return true;
+}
+
+bool TBackupView::RestoreBackup(QWidget* parent) {
+    const TDatabaseLocation current = inUse();
+    const QString folder = folderOf(current.file);
+    const QString file =
+        askPath(parent, current, true, QStringLiteral("Restaurar cópia"),
+                QStringLiteral("a cópia de segurança"),
+                folder + DatabaseBackup::ProposedName(QDate::currentDate()), kBackupFilter);
+    if (file.isEmpty())
+        return false;
+    const QString proposedTarget =
+        folder + QStringLiteral("KESTRAM-restaurado-%1.fdb")
+                     .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const TDatabaseLocation target{
+        current.server,
+        askPath(parent, current, false, QStringLiteral("Banco novo para a cópia restaurada"),
+                QStringLiteral("o banco novo"), proposedTarget, kDatabaseFilter)};
+    if (target.file.isEmpty())
+        return false;
+    if (!ShowMessage(TMessageKind::Confirm, QStringLiteral("Confirmação"),
+                     QStringLiteral("Restaurar a cópia %1 no banco novo %2?\n\n"
+                                    "Terminada a restauração, o banco novo passa a ser o banco "
+                                    "em uso. O banco atual, %3, fica onde está, sem alterações.")
+                         .arg(shown(file), shown(target.file), shown(current.file))))
+        return false;
+    try {
+        ServiceProgress progress(
+            parent, QStringLiteral("Restaurar cópia"),
+            QStringLiteral("Restaurando a cópia em %1…").arg(shown(target.file)));
+        DatabaseBackup::Restore(file, target, std::ref(progress), credential("user_name"),
+                                credential("password"));
+    } catch (const Exception& error) {
+        showError(error);
+        return false;
+    }
+    TAppSettings* settings = TSingleton<TAppSettings>::GetInstance();
+    settings->setServerName(target.server.isEmpty() ? TAppSettings::LocalServer() : target.server);
+    settings->setDataBaseName(target.file);
+    settings->SaveSettings();
+    TBaseContext* shared = TSingleton<TBaseContext>::GetInstance();
+    shared->ConfigureStr(settings->connectionString());
+    QString error;
+    if (!shared->conectar(error)) {
+        ShowMessage(TMessageKind::Error, QStringLiteral("Erro"), error);
+        return false;
+    }
+    ShowMessage(TMessageKind::Warning, QStringLiteral("Atenção"),
+                QStringLiteral("Cópia restaurada. O banco em uso agora é %1; o anterior continua "
+                               "em %2.")
+                    .arg(shown(target.file), shown(current.file)));
+    return true;
+}
