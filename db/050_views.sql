@@ -8,9 +8,10 @@
     made by an invoice operation (invoicecardid empty).
   - status: the stored status, except that an open invoice of a month after
     the current invoice of the card reads 2 (future). The current invoice
-    is the one a purchase made today falls into: the month after this one
-    when today is past the closing day or on or past the due day, this
-    month otherwise (this month for a card without valid closing and due
+    is the one a purchase made today falls into: it closes this month, or
+    next month when today is past the closing day, and falls due in the
+    month it closes when the due day comes after the closing day, else in
+    the month after (this month for a card without valid closing and due
     days).
 
   cash_flow_daily, cash_flow_tendays, cash_flow_monthly: one row per period
@@ -27,9 +28,9 @@ select ic.id, ic.accountcardid, c.accountid, a.name, c.name, ic.year_, ic.month_
        iif(ic.status = 0
            and ic.year_ * 12 + ic.month_ >
                extract(year from current_date) * 12 + extract(month from current_date)
-               + iif(c.closeday > 0 and c.dueday > 0 and c.dueday < 29
-                     and (extract(day from current_date) > c.closeday
-                          or extract(day from current_date) >= c.dueday), 1, 0),
+               + iif(c.closeday between 1 and 31 and c.dueday between 1 and 31,
+                     iif(extract(day from current_date) > c.closeday, 1, 0)
+                     + iif(c.dueday > c.closeday, 0, 1), 0),
            2, ic.status),
        coalesce((select sum(iif(f.direction = 0, -f.amount, f.amount))
                    from financial_forecast f
