@@ -69,12 +69,15 @@ int main(int argc, char** argv) {
     std::vector<double> list, plainList, purchases, plainPurchases;
     int rows = 0, bought = 0;
     TBaseData* year = invoices->GetDataSetActives("k-7", 2022);
+    // each pair alternates, so that the machine's noise falls on both sides
     for (int round = 0; round < 31; ++round) {
         list.push_back(millisecondsOf([&] { rows = cards->GetDataSetActives()->Count(); }));
         plainList.push_back(millisecondsOf([&] {
             context->NewClientOOP("select f.accountcardid, f.dueat, f.amount from "
                                   "financial_forecast f where f.accountcardid is not null");
         }));
+    }
+    for (int round = 0; round < 61; ++round) {
         const int month = round % 12 + 1;
         purchases.push_back(millisecondsOf([&] {
             year->SetRecNo(month); // the purchases follow the cursor

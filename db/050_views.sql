@@ -13,6 +13,9 @@
     month it closes when the due day comes after the closing day, else in
     the month after (this month for a card without valid closing and due
     days).
+  - The month bounds of each invoice are computed inline rather than with
+    month_first_day: the card list reads every invoice of every card, and a
+    function call per row cost more than the sums themselves.
 
   cash_flow_daily, cash_flow_tendays, cash_flow_monthly: one row per period
   (see cash_flow in 030_procedures.sql). daybalance is the first day of the
@@ -41,8 +44,8 @@ select ic.id, ic.accountcardid, c.accountid, a.name, c.name, ic.year_, ic.month_
          where f.accountcardid = ic.accountcardid
            and f.dueat >= ic.first_day and f.dueat < ic.next_first_day)
   from (select i.*,
-               cast(month_first_day(i.year_, i.month_) as timestamp) first_day,
-               cast(dateadd(1 month to month_first_day(i.year_, i.month_)) as timestamp) next_first_day
+               dateadd((i.year_ - 2000) * 12 + i.month_ - 1 month to timestamp '2000-01-01 00:00:00') first_day,
+               dateadd((i.year_ - 2000) * 12 + i.month_ month to timestamp '2000-01-01 00:00:00') next_first_day
           from invoice_card i) ic
   inner join account_card c on c.id = ic.accountcardid
   left join account a on a.id = c.accountid;

@@ -3,7 +3,7 @@
   texts get room (1000 characters), the price of a plan becomes an exact
   amount, the recurrence list reads its days through recurrence_day, and
   the current invoice of a card follows the order of its closing and due
-  days.
+  days (the invoice view also computes its month bounds inline).
 */
 alter table financial_forecast alter column historic type varchar(1000);
 alter table financial alter column historic type varchar(1000);
@@ -57,8 +57,8 @@ select ic.id, ic.accountcardid, c.accountid, a.name, c.name, ic.year_, ic.month_
          where f.accountcardid = ic.accountcardid
            and f.dueat >= ic.first_day and f.dueat < ic.next_first_day)
   from (select i.*,
-               cast(month_first_day(i.year_, i.month_) as timestamp) first_day,
-               cast(dateadd(1 month to month_first_day(i.year_, i.month_)) as timestamp) next_first_day
+               dateadd((i.year_ - 2000) * 12 + i.month_ - 1 month to timestamp '2000-01-01 00:00:00') first_day,
+               dateadd((i.year_ - 2000) * 12 + i.month_ month to timestamp '2000-01-01 00:00:00') next_first_day
           from invoice_card i) ic
   inner join account_card c on c.id = ic.accountcardid
   left join account a on a.id = c.accountid;

@@ -108,13 +108,15 @@ void TAcCardInvoiceRepo::LoadPurchases() {
             TDateTime::fromDateTime(first.addDays(first.daysInMonth() - 1), QTime(23, 59, 59, 999));
         cardId = dataClient->fstr(QStringLiteral("accountCardId"));
     }
+    // A left join keeps the card's purchases as the first stream: with an inner join the engine
+    // may start from the one-row chart account and read every forecast booked on it.
     FdataPurchases->DisableControls();
     try {
         FdataPurchases->Open(
             QStringLiteral(
                 "select f.id, f.eventday, f.amount, f.historic, f.installment, "
                 "f.quantityInstallments, pc.name planname, f.dueat, iif(f.direction = 0, "
-                "'Entrada', 'Saida') natureza from FINANCIAL_FORECAST f inner join plan_type pc "
+                "'Entrada', 'Saida') natureza from FINANCIAL_FORECAST f left join plan_type pc "
                 "on pc.id = f.planid where f.accountCardId = %1 and f.dueat >= %2 and f.dueat "
                 "<= %3  order by f.eventday, f.createdat")
                 .arg(TBaseContext::QuotedStr(cardId), DateToSql(start), DateToSql(end)));
