@@ -68,17 +68,18 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetModel(const QString& id) {
 
 // movementday is the day of createdat, so the bound on createdat selects the same rows and lets
 // the membership's index on createdat start at the day instead of walking back from the newest
-// movement.
+// movement. The movement is found on its own before the join: joined first, the engine may start
+// from the membership and read all of its movements.
 std::unique_ptr<TInventoryModel> TInventoryRepo::GetLastByDate(const QString& accountClubId,
                                                                TDateTime moveDate) {
     const QString nextDay = moveDate.isNull()
                                 ? QStringLiteral("null")
                                 : DateToSql(TDateTime::fromDate(moveDate.date().addDays(1)));
     return ReadFirst<TInventoryModel>(
-        QStringLiteral("select first 1 ac.accountid, ac.clubid, i.* from %1 i inner join "
-                       "account_club ac on ac.id = i.accountclubid where i.accountclubid = %2 and "
-                       "i.isactive = 1 and i.movementday <= %3 and i.createdat < %4 order by "
-                       "i.createdat desc ")
+        QStringLiteral("select ac.accountid, ac.clubid, i.* from (select first 1 * from %1 i "
+                       "where i.accountclubid = %2 and i.isactive = 1 and i.movementday <= %3 and "
+                       "i.createdat < %4 order by i.createdat desc) i inner join account_club ac "
+                       "on ac.id = i.accountclubid")
             .arg(tableName, TBaseContext::QuotedStr(accountClubId), DateToSql(moveDate), nextDay));
 }
 
