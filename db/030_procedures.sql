@@ -100,6 +100,21 @@ begin
   return y * 12 + m - 1;
 end^
 
+-- Day d of the month that comes months_after months after the month text
+-- YYYY-MM, kept inside that month (31 in April is the 30th). Null when the
+-- text is not a month, so that one odd row never breaks a whole list.
+create function recurrence_day (txt varchar(10), d integer, months_after integer)
+returns timestamp
+as
+declare mi integer;
+begin
+  mi = month_index(txt);
+  if (mi is null) then
+    return null;
+  mi = mi + coalesce(months_after, 0);
+  return cast(day_in_month(month_first_day(mi / 12, mod(mi, 12) + 1), d) as timestamp);
+end^
+
 -- Day that names the cash-flow period of day d.
 -- period_type 0 monthly (first of the month), 1 ten days (1st, 11th or
 -- 21st, the last period running to the end of the month), 2 daily.

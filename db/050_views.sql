@@ -8,10 +8,14 @@
     made by an invoice operation (invoicecardid empty).
   - status: the stored status, except that an open invoice of a month after
     the current invoice of the card reads 2 (future). The current invoice
-    is the one a purchase made today falls into: the month after this one
-    when today is past the closing day or on or past the due day, this
-    month otherwise (this month for a card without valid closing and due
+    is the one a purchase made today falls into: it closes this month, or
+    next month when today is past the closing day, and falls due in the
+    month it closes when the due day comes after the closing day, else in
+    the month after (this month for a card without valid closing and due
     days).
+  - The month bounds of each invoice are computed inline rather than with
+    month_first_day: the card list reads every invoice of every card, and a
+    function call per row cost more than the sums themselves.
 
   cash_flow_daily, cash_flow_tendays, cash_flow_monthly: one row per period
   (see cash_flow in 030_procedures.sql). daybalance is the first day of the
@@ -27,9 +31,9 @@ select ic.id, ic.accountcardid, c.accountid, a.name, c.name, ic.year_, ic.month_
        iif(ic.status = 0
            and ic.year_ * 12 + ic.month_ >
                extract(year from current_date) * 12 + extract(month from current_date)
-               + iif(c.closeday > 0 and c.dueday > 0 and c.dueday < 29
-                     and (extract(day from current_date) > c.closeday
-                          or extract(day from current_date) >= c.dueday), 1, 0),
+               + iif(c.closeday between 1 and 31 and c.dueday between 1 and 31,
+                     iif(extract(day from current_date) > c.closeday, 1, 0)
+                     + iif(c.dueday > c.closeday, 0, 1), 0),
            2, ic.status),
        coalesce((select sum(iif(f.direction = 0, -f.amount, f.amount))
                    from financial_forecast f
@@ -40,8 +44,8 @@ select ic.id, ic.accountcardid, c.accountid, a.name, c.name, ic.year_, ic.month_
          where f.accountcardid = ic.accountcardid
            and f.dueat >= ic.first_day and f.dueat < ic.next_first_day)
   from (select i.*,
-               cast(month_first_day(i.year_, i.month_) as timestamp) first_day,
-               cast(dateadd(1 month to month_first_day(i.year_, i.month_)) as timestamp) next_first_day
+               dateadd((i.year_ - 2000) * 12 + i.month_ - 1 month to timestamp '2000-01-01 00:00:00') first_day,
+               dateadd((i.year_ - 2000) * 12 + i.month_ month to timestamp '2000-01-01 00:00:00') next_first_day
           from invoice_card i) ic
   inner join account_card c on c.id = ic.accountcardid
   left join account a on a.id = c.accountid;

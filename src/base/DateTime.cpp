@@ -67,3 +67,10 @@ TDateTime IncMonth(TDateTime dateTime, int months) {
         return dateTime;
     return TDateTime::fromDateTime(dateTime.date().addMonths(months), dateTime.time());
 }
+
+TDateTime DayInMonth(int year, int month, int day) {
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return TDateTime();
+    return TDateTime::fromDate(first.addDays(qBound(1, day, first.daysInMonth()) - 1));
+}

@@ -54,3 +54,7 @@ public:
 
 // The same day and time months later (earlier when negative); the last day of a shorter month.
 TDateTime IncMonth(TDateTime dateTime, int months);
+
+// Day `day` of a month, kept inside it: 31 in April is the 30th, 30 in February its last day.
+// A day below 1 is the 1st.
+TDateTime DayInMonth(int year, int month, int day);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Money.h"
 #include "data/Object.h"
 
 // A holder's credit card: the days its invoice closes and falls due, and its limit.
@@ -11,9 +12,8 @@ public:
     QString name;
     qint16 closeDay = 0;
     qint16 dueDay = 0;
-    double creditLimit = 0;
-};
+    Money creditLimit;
 
-class TAccountCardModel : public TAccountCard {
-    KESTRAM_CLASS(TAccountCardModel)
+    // the first failing check's message in error
+    bool Valid(QString& error) const;
 };

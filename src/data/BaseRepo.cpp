@@ -268,6 +268,8 @@ TBaseData* TBaseRepo::SearchBase(const std::vector<TFilterProps>& values) {
     QString where = whereSql.trimmed();
     for (const TFilterProps& filter : values) {
         const QString condition = FilterToSql(filter);
+        if (condition.trimmed().isEmpty())
+            continue; // a filter a repository turns into no condition
         where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + condition;
     }
     if (!where.trimmed().isEmpty())

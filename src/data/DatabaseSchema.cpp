@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 
 namespace {
-const int kSchemaVersion = 3;
+const int kSchemaVersion = 4;
 }
 
 int DatabaseSchema::Version() {

@@ -85,3 +85,12 @@ QString FormatPoints(double thousands) {
         return locale.toString(thousands * 1000, 'f', 0) + QStringLiteral(" Pontos");
     return locale.toString(thousands, 'f', 1) + QStringLiteral(" K");
 }
+
+// A description made of other texts can outgrow its column; cut rather than fail the save.
+QString FitHistoric(const QString& text) {
+    if (text.size() <= kHistoricSize)
+        return text;
+    // never half of a character outside the basic plane
+    return text.left(text.at(kHistoricSize - 1).isHighSurrogate() ? kHistoricSize - 1
+                                                                  : kHistoricSize);
+}

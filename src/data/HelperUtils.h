@@ -21,6 +21,11 @@ QString FilterChars(const QString& text, const QString& allowed, bool spaceForOt
 QStringList TextToList(const QString& text, const QString& separator, bool sorted = false);
 QString ConcatText(const QStringList& values);
 
+// Size of the historic columns that take composed descriptions (forecasts, entries,
+// recurrences, movements), and a composed description cut to fit them.
+constexpr int kHistoricSize = 1000;
+QString FitHistoric(const QString& text);
+
 // Message boxes "Atenção" (information), "Erro" and "Confirmação" (Yes/No).
 TModalResult MsgWarning(const QString& text);
 TModalResult MsgError(const QString& text);

@@ -33,6 +33,9 @@ const char* const kReleasedData[] = {
     "insert into sales_miles (id, salesid, quantity, cost, price, totalcost, profit) "
     "values ('sm1', 's1', 10.5, 18.123456, 100.12, 20.38, 79.74)",
     "insert into sales_payment (id, salesid, amount, installments) values ('sp1', 's1', 2.68, 1)",
+    "insert into aclub_signature_point (id, accountclubid, pointtype, quantity, cost, historic, "
+    "startsat, endsat, daypoint) values ('plan1', 'm1', 1, 2, 49.899, 'Clube', "
+    "'2024-01-05 00:00:00', '2024-03-05 00:00:00', 5)",
 };
 
 struct MoneyCell {
@@ -52,6 +55,7 @@ const MoneyCell kMoneyCells[] = {
     {"sales_miles", "totalcost", "sm1", 2038},
     {"sales_miles", "profit", "sm1", 7974},
     {"sales_payment", "amount", "sp1", 268},
+    {"aclub_signature_point", "cost", "plan1", 4990},
 };
 
 // What makes two schemas the same: columns with their types and order, and the code and

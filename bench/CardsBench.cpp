@@ -1,0 +1,109 @@
+// The card list and the purchases of one invoice read what they show, not more: each against a
+// plain select of the rows it summarises, in a book of 50 cards and 20,000 card purchases over
+// five years.
+
+#include "cards/AcCardInvoiceRepo.h"
+#include "cards/AccountCardRepo.h"
+#include "data/BaseContext.h"
+#include "data/BaseSingleton.h"
+#include "data/DatabaseSchema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double millisecondsOf(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void createBook(const QString& path) {
+    DatabaseSchema::CreateDatabase(path);
+    TBaseContext db;
+    db.ConfigureStr(";databaseName=127.0.0.1:" + path);
+    db.Banco()->setParam(QStringLiteral("force_write"), QStringLiteral("0"));
+    db.conectar();
+    db.SqlExec("insert into account (id, seq, name) values ('a', 0, 'Ana')");
+    db.SqlExec("insert into plan_type (id, seq, name, kind) values ('exp', 0, 'Despesa', 2)");
+    db.SqlExec("execute block as declare i integer = 0; begin while (i < 50) do begin "
+               "insert into account_card (id, accountid, name, closeday, dueday, creditlimit) "
+               "values ('k-' || :i, 'a', 'Cartão ' || :i, 1 + mod(:i, 28), 1 + mod(:i * 7, 31), "
+               "10000); i = i + 1; end end");
+    db.SqlExec("execute block as declare i integer = 0; begin while (i < 20000) do begin "
+               "insert into financial_forecast (id, seq, direction, planid, amount, dueat, "
+               "status, installment, quantityinstallments, historic, eventday, accountcardid) "
+               "values ('f-' || :i, 0, 1, 'exp', 10 + mod(:i, 90), dateadd(mod(:i * 7, 1826) day "
+               "to timestamp '2020-01-01 00:00:00'), 0, 1, 1, 'Compra', timestamp '2019-12-20 "
+               "00:00:00', 'k-' || mod(:i, 50)); i = i + 1; end end");
+    db.Transacao()->commit();
+    db.desconectar();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/cards.fdb";
+    std::printf("create a book of 50 cards and 20,000 purchases: %.0f ms\n",
+                millisecondsOf([&] { createBook(path); }));
+    TBaseContext::SetConnectionSource([path] { return ";databaseName=127.0.0.1:" + path; });
+    TAccountCardRepo* cards = TSingleton<TAccountCardRepo>::GetInstance();
+    TAcCardInvoiceRepo* invoices = TSingleton<TAcCardInvoiceRepo>::GetInstance();
+    TBaseContext* context = TSingleton<TBaseContext>::GetInstance();
+
+    std::vector<double> list, plainList, purchases, plainPurchases;
+    int rows = 0, bought = 0;
+    TBaseData* year = invoices->GetDataSetActives("k-7", 2022);
+    // each pair alternates, so that the machine's noise falls on both sides
+    for (int round = 0; round < 31; ++round) {
+        list.push_back(millisecondsOf([&] { rows = cards->GetDataSetActives()->Count(); }));
+        plainList.push_back(millisecondsOf([&] {
+            context->NewClientOOP("select f.accountcardid, f.dueat, f.amount from "
+                                  "financial_forecast f where f.accountcardid is not null");
+        }));
+    }
+    for (int round = 0; round < 61; ++round) {
+        const int month = round % 12 + 1;
+        purchases.push_back(millisecondsOf([&] {
+            year->SetRecNo(month); // the purchases follow the cursor
+            bought = invoices->dataPurchases()->Count();
+        }));
+        plainPurchases.push_back(millisecondsOf([&] {
+            const QDate first(2022, month, 1);
+            context->NewClientOOP(
+                QString("select f.id, f.eventday, f.amount, f.historic, f.installment, "
+                        "f.quantityInstallments, f.dueat from financial_forecast f where "
+                        "f.accountcardid = 'k-7' and f.dueat >= '%1' and f.dueat <= '%2'")
+                    .arg(first.toString(Qt::ISODate),
+                         first.addDays(first.daysInMonth() - 1).toString(Qt::ISODate)));
+        }));
+    }
+    if (rows != 50 || bought == 0) {
+        std::fprintf(stderr, "unexpected lists: %d cards, %d purchases\n", rows, bought);
+        return 1;
+    }
+    std::printf("card list (50 cards):     %7.3f ms  plain select of its 20,000 purchases: "
+                "%7.3f ms  ratio %.2f (goal <= 2)\n",
+                median(list), median(plainList), median(list) / median(plainList));
+    std::printf("purchases of one invoice: %7.3f ms  plain select of the same rows:       "
+                "%7.3f ms  ratio %.2f (goal <= 2)\n",
+                median(purchases), median(plainPurchases),
+                median(purchases) / median(plainPurchases));
+    TSingletons::ReleaseAll();
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "AcCardInvoiceModel.h"
+
+KESTRAM_PROPERTIES(TAcCardInvoiceModel, TAcCardInvoiceEtd)

@@ -1,0 +1,3 @@
+#include "FinancialRecurrenceModel.h"
+
+KESTRAM_PROPERTIES(TFinancialRecurrenceModel, TFinancialRecurrence, PUBLIC(planName))

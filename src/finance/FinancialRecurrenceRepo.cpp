@@ -1,0 +1,114 @@
+#include "FinancialRecurrenceRepo.h"
+
+#include "base/Exception.h"
+#include "data/EnumTypes.h"
+#include "data/HelperUtils.h"
+
+TFinancialRecurrenceRepo::TFinancialRecurrenceRepo() {
+    tableName = QStringLiteral("financial_recurrence");
+}
+
+std::unique_ptr<TFinancialRecurrenceModel> TFinancialRecurrenceRepo::GetById(const QString& id) {
+    return ReadFirst<TFinancialRecurrenceModel>(
+        QStringLiteral("select f.*, pc.name planname from %1 f left join plan_type pc on pc.id = "
+                       "f.planid where f.id = %2")
+            .arg(tableName, TBaseContext::QuotedStr(id)));
+}
+
+std::unique_ptr<TFinancialRecurrenceModel>
+TFinancialRecurrenceRepo::GetBySignatureId(const QString& signatureId) {
+    return ReadFirst<TFinancialRecurrenceModel>(
+        QStringLiteral("select f.*, pc.name planname from %1 f left join plan_type pc on pc.id = "
+                       "f.planid where f.signatureid = %2 order by f.createdat")
+            .arg(tableName, TBaseContext::QuotedStr(signatureId)));
+}
+
+std::vector<std::unique_ptr<TFinancialRecurrence>>
+TFinancialRecurrenceRepo::GetListByPlanId(const QString& planId) {
+    return ReadAll<TFinancialRecurrence>(
+        QStringLiteral("select f.* from %1 f where f.planid = %2 and isactive = 1 order by "
+                       "f.validitystarts")
+            .arg(tableName, TBaseContext::QuotedStr(planId)));
+}
+
+// The days come from recurrence_day, which keeps a day inside a shorter month and answers null
+// for a month not set: a cast of month and day would fail the whole list on one such row.
+TBaseData* TFinancialRecurrenceRepo::GetDataSetActives() {
+    return GetDataSet(
+        QStringLiteral(
+            "select f.id, f.planid, f.seq, f.direction, pc.kind, pc.name planname, f.amount, "
+            "f.historic, f.validitystarts, f.validityends, recurrence_day(f.validitystarts, "
+            "f.dayrecurrence, 0) dayStarts, recurrence_day(f.validityends, f.dayrecurrence, 0) "
+            "dayEnds, recurrence_day(iif(month_index(f.appliedmonth) is null, f.validitystarts, "
+            "f.appliedmonth), f.dayrecurrence, 1) dayNext, f.dayrecurrence, f.appliedMonth, "
+            "f.createdat, f.accountcardid, ac.name || ' - ' || a.name accountcard  from %1 f "
+            "inner join plan_type pc on pc.id = f.planid left join account_card ac on ac.id = "
+            "f.accountcardid left join account a on a.id = ac.accountid where f.isactive = 1 "
+            "order by f.validitystarts, f.createdat")
+            .arg(tableName));
+}
+
+void TFinancialRecurrenceRepo::ConfigureFields() {
+    TBaseRepo::ConfigureFields();
+    dataClient
+        ->MakeInvisible(
+            {"id", "planid", "accountcardid", "validityStarts", "validityEnds", "appliedMonth"})
+        ->SetFieldGetText({"direction", "kind", "dayNext"})
+        ->SizeTitles({"planname"}, 2)
+        ->SizeTitles({"historic"}, 3)
+        ->SetFloatFormat({"amount=2"})
+        ->MakeTitles({"direction=E/S", "kind=Natureza", "amount=Valor", "historic=Historico",
+                      "dayRecurrence=Dia recorrência", "validityStarts=Inicio", "validityEnds=Fim",
+                      "createdAt=Data cadastro", "appliedMonth=Mês aplicado", "accountcard=Cartão",
+                      "daystarts=Começa", "dayends=Termina", "daynext=Proximo pgto"});
+}
+
+void TFinancialRecurrenceRepo::FieldGetText(const TFieldValue& field, QString& text,
+                                            bool displayText) {
+    TBaseRepo::FieldGetText(field, text, displayText);
+    const QString name = field.FieldName().trimmed().toLower();
+    if (name == QLatin1String("direction")) {
+        text = EnumHelper::PlanDirectionToStr(field.AsInteger());
+    } else if (name == QLatin1String("kind")) {
+        text = EnumHelper::KindToStr(field.AsInteger());
+    } else if (name == QLatin1String("daynext")) {
+        const TBaseData& data = field.DataSet();
+        const auto day = [&](const char* column) {
+            const int index = data.FieldIndex(QLatin1String(column));
+            return index < 0 || data.IsNull(field.Row(), index)
+                       ? TDateTime()
+                       : TDateTime::fromDateTime(data.Value(field.Row(), index).toDateTime());
+        };
+        const TDateTime next = day("daynext");
+        const TDateTime starts = day("daystarts");
+        const TDateTime ends = day("dayends");
+        // no month left: nothing to show
+        text =
+            !next.isNull() && !starts.isNull() && !ends.isNull() && starts <= next && next <= ends
+                ? next.date().toString(QStringLiteral("dd/MM/yyyy"))
+                : QString();
+    }
+}
+
+bool TFinancialRecurrenceRepo::Post(TFinancialRecurrence& payload, bool commitTrasaction) {
+    payload.id = DefaultIfEmpty(payload.id, NewId(), true);
+    payload.historic = FitHistoric(payload.historic);
+    try {
+        context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert());
+        if (commitTrasaction && context->Transacao()->active())
+            context->Transacao()->commit();
+    } catch (const std::exception& error) {
+        if (commitTrasaction)
+            TransactionRollback();
+        throw Exception(QString::fromUtf8(error.what()));
+    }
+    return true;
+}
+
+bool TFinancialRecurrenceRepo::Remove(const QString& id) {
+    Write([&] {
+        context->SqlExec(QStringLiteral("delete from %1 where id = %2")
+                             .arg(tableName, TBaseContext::QuotedStr(id)));
+    });
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/Object.h"
+
+// One movement of points in a membership's ledger. The database keeps movementDay,
+// totalQuantity (the running balance in K) and averageCost (per 1K).
+class TInventory : public TObject {
+    KESTRAM_CLASS(TInventory)
+public:
+    QString id;
+    QString accountClubId;
+    QString batchId;
+    QString historic;
+    TDateTime createdAt;
+    TDateTime movementDay;
+    double quantity = 0; // K, negative leaves the membership
+    double cost = 0;     // per 1K
+    double totalQuantity = 0;
+    double totalCost = 0; // reais: the user's figure of a manual movement, 0 when generated
+    double averageCost = 0;
+    qint16 isActive = 0;
+    qint16 pointType = 0; // EnumPointType
+    qint16 passagerCount = 0;
+    QString signaturePointId;
+    QString salesId;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "InventoryEtd.h"
+
+class TInventoryModel : public TInventory {
+    KESTRAM_CLASS(TInventoryModel)
+public:
+    TInventoryModel() { isActive = 1; }
+    QString accountid; // of the membership, read only
+    QString clubid;
+
+    // made by a batch, a sale or a plan credit, whose cost per 1K was worked out when it was
+    // written
+    bool IsGenerated() const;
+};

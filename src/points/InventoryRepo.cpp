@@ -1,0 +1,138 @@
+#include "InventoryRepo.h"
+
+#include "base/Exception.h"
+#include "data/EnumTypes.h"
+#include "data/HelperUtils.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const QString kQuantityMessage = QStringLiteral("Quantidade deve ser maior que zero");
+
+} // namespace
+
+TInventoryRepo::TInventoryRepo() {
+    SetSearchSql(
+        QStringLiteral("inventory"), QStringLiteral("i"),
+        QStringLiteral(" i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, "
+                       "'Saida', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, "
+                       "a.name conta, i.pointtype, i.historic, i.averagecost, i.totalquantity, "
+                       "i.createdat, i.passagercount"),
+        QStringLiteral(" inner join account_club ac on ac.id = i.accountclubid inner "
+                       "join account a on a.id = ac.accountid inner join club c on c.id "
+                       "= ac.clubid"),
+        QStringLiteral(" i.isactive = 1"),
+        QStringLiteral(" i.createdat desc, ac.id, c.name, c.id, c.name"));
+}
+
+void TInventoryRepo::ConfigureFields() {
+    TBaseRepo::ConfigureFields();
+    dataClient->SetFieldGetText({"pointtype"})
+        ->SizeTitles({"conta", "clube", "pointtype"}, 1.5)
+        ->SizeTitles({"historic"}, 3)
+        ->SetFloatFormat({"cost=2", "totalcost=2", "averagecost=3", "totalquantity=3"})
+        ->MakeInvisible({"id", "accountclubid", "batchid"})
+        ->MakeTitles({"e_s=E/S", "movementday=Data", "pointtype=Tipo", "historic=Historico",
+                      "quantity=Quantidade", "cost=Custo", "averagecost=CM 1K",
+                      "totalquantity=Qtde acumulada", "totalcost=Custo Operacao",
+                      "createdat=Data ordem lancamento", "passagercount=Passageiros"});
+}
+
+void TInventoryRepo::FieldGetText(const TFieldValue& field, QString& text, bool displayText) {
+    TBaseRepo::FieldGetText(field, text, displayText);
+    if (field.FieldName().trimmed().toLower() == QLatin1String("pointtype") && !field.IsNull())
+        text = EnumHelper::PointTypeToStr(field.AsInteger());
+}
+
+QString TInventoryRepo::FilterToSql(const TFilterProps& filter) {
+    if (filter.field.trimmed().toLower() != QLatin1String("e_s"))
+        return TBaseRepo::FilterToSql(filter);
+    static const QRegularExpression whole(QStringLiteral("^-?\\d+$"));
+    const QString value = filter.value.trimmed();
+    if (!whole.match(value).hasMatch())
+        return {};
+    return (filter.condition == QLatin1String("<>") ? QStringLiteral("not") : QString()) +
+           QStringLiteral("(i.quantity ") +
+           (value.toLongLong() == 0 ? QStringLiteral(">=") : QStringLiteral("<")) +
+           QStringLiteral(" 0)");
+}
+
+std::unique_ptr<TInventoryModel> TInventoryRepo::GetModel(const QString& id) {
+    return ReadFirst<TInventoryModel>(
+        QStringLiteral("select ac.accountid, ac.clubid, i.* from %1 i inner join account_club ac "
+                       "on ac.id = i.accountclubid where i.id = %2")
+            .arg(tableName, TBaseContext::QuotedStr(id)));
+}
+
+// movementday is the day of createdat, so the bound on createdat selects the same rows and lets
+// the membership's index on createdat start at the day instead of walking back from the newest
+// movement. The movement is found on its own before the join: joined first, the engine may start
+// from the membership and read all of its movements.
+std::unique_ptr<TInventoryModel> TInventoryRepo::GetLastByDate(const QString& accountClubId,
+                                                               TDateTime moveDate) {
+    const QString nextDay = moveDate.isNull()
+                                ? QStringLiteral("null")
+                                : DateToSql(TDateTime::fromDate(moveDate.date().addDays(1)));
+    return ReadFirst<TInventoryModel>(
+        QStringLiteral("select ac.accountid, ac.clubid, i.* from (select first 1 * from %1 i "
+                       "where i.accountclubid = %2 and i.isactive = 1 and i.movementday <= %3 and "
+                       "i.createdat < %4 order by i.createdat desc) i inner join account_club ac "
+                       "on ac.id = i.accountclubid")
+            .arg(tableName, TBaseContext::QuotedStr(accountClubId), DateToSql(moveDate), nextDay));
+}
+
+bool TInventoryRepo::Post(TInventory& payload, bool commitTrasaction) {
+    payload.id = DefaultIfEmpty(payload.id, NewId(), true);
+    payload.historic = FitHistoric(payload.historic);
+    // a figure that is not a number would reach the statement as text
+    if (!std::isfinite(payload.quantity) || !std::isfinite(payload.cost) ||
+        !std::isfinite(payload.totalCost))
+        throw Exception(kQuantityMessage);
+    try {
+        context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert());
+        if (commitTrasaction && context->Transacao()->active())
+            context->Transacao()->commit();
+    } catch (const std::exception& error) {
+        if (commitTrasaction)
+            TransactionRollback();
+        throw Exception(QString::fromUtf8(error.what()));
+    }
+    return true;
+}
+
+bool TInventoryRepo::PostRange(const std::vector<std::unique_ptr<TInventoryModel>>& payload,
+                               bool commitTrasaction) {
+    bool result = false;
+    for (const auto& movement : payload)
+        result = Post(*movement, commitTrasaction);
+    return result;
+}
+
+bool TInventoryRepo::PostManual(TInventoryModel& payload) {
+    if (payload.quantity == 0 || !std::isfinite(payload.quantity))
+        throw Exception(kQuantityMessage);
+    if (!payload.IsGenerated() && payload.totalCost != 0)
+        payload.cost = std::abs(payload.totalCost / payload.quantity);
+    return Post(payload, true);
+}
+
+bool TInventoryRepo::PostCredit(TInventoryModel& payload) {
+    if (!(payload.quantity > 0))
+        throw Exception(kQuantityMessage);
+    payload.cost = payload.cost / payload.quantity;
+    return Post(payload, true);
+}
+
+bool TInventoryRepo::Remove(const QString& id) {
+    return Deactivate(id);
+}
+
+bool TInventoryRepo::RemoveByBatchId(const QString& batchId, bool commitTrasaction) {
+    context->SqlExec(QStringLiteral("update %1 set isactive = 0 where batchid = %2")
+                         .arg(tableName, TBaseContext::QuotedStr(batchId)));
+    if (commitTrasaction && context->Transacao()->active())
+        context->Transacao()->commit();
+    return true;
+}
