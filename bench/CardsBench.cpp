@@ -2,6 +2,7 @@
 // plain select of the rows it summarises, in a book of 50 cards and 20,000 card purchases over
 // five years.
 
+#include "BenchTiming.h"
 #include "cards/AcCardInvoiceRepo.h"
 #include "cards/AccountCardRepo.h"
 #include "data/BaseContext.h"
@@ -18,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-double millisecondsOf(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void createBook(const QString& path) {
     DatabaseSchema::CreateDatabase(path);

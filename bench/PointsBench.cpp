@@ -2,6 +2,7 @@
 // balance of a membership at a day and the stock by club, each in a large book against a small
 // one in the same run.
 
+#include "BenchTiming.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
@@ -20,18 +21,6 @@
 #include <vector>
 
 namespace {
-
-double millisecondsOf(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void useBook(const QString& path) {
     TSingletons::ReleaseAll();

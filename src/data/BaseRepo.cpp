@@ -375,11 +375,11 @@ void TBaseRepo::WriteEntity(TObject& payload) {
         throw Exception(QStringLiteral("%1 não tem a propriedade id").arg(payload.ClassName()));
     const QString id = DefaultIfEmpty(idProperty->get(payload).toString(), NewId(), true);
     idProperty->set(payload, id);
-    if (payload.RecordVersion() == 0) {
+    const qint64 version = payload.RecordVersion(id);
+    if (version == 0) {
         context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert());
     } else {
-        const QString guard =
-            QStringLiteral(" and rdb$record_version = %1").arg(payload.RecordVersion());
+        const QString guard = QStringLiteral(" and rdb$record_version = %1").arg(version);
         if (context->SqlExec(ConverterSQL().Data(payload).SQLUpdate(guard))->rowsAffected() == 0)
             throw Exception(CurrentVersion(id) == 0
                                 ? QStringLiteral("Este registro foi excluído por outro usuário "
@@ -389,7 +389,7 @@ void TBaseRepo::WriteEntity(TObject& payload) {
                                                  "as suas alterações de novo."));
     }
     // the version this save leaves, so that the same screen can save again
-    payload.SetRecordVersion(CurrentVersion(id));
+    payload.SetRecordVersion(id, CurrentVersion(id));
 }
 
 bool TBaseRepo::PostObjects(const std::vector<TObject*>& rows, bool commitTrasaction) {
@@ -463,7 +463,7 @@ void TBaseRepo::ReadRows(const QString& sql, bool firstOnly,
                                 .arg(tableName, literals.join(',')));
             for (versions.open(); !versions.eof(); versions.next())
                 if (TObject* object = byId.value(versions.asString(0).trimmed()))
-                    object->SetRecordVersion(versions.asInt64(1));
+                    object->SetRecordVersion(versions.asString(0).trimmed(), versions.asInt64(1));
         }
     }
     snapshot.commit();

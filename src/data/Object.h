@@ -69,13 +69,19 @@ public:
     virtual const TClassInfo& ClassInfo() const { return StaticClassInfo(); }
     QString ClassName() const { return ClassInfo().ClassName(); }
 
-    // The version of its row when the object was read from its table (the engine's record
-    // version); 0 when it was not. A save of a read object is refused when the row has changed
-    // since.
-    qint64 RecordVersion() const { return m_recordVersion; }
-    void SetRecordVersion(qint64 version) { m_recordVersion = version; }
+    // The version of the row with this id when the object was read from its table (the
+    // engine's record version); 0 for another id, as for a copy given a new id, or when it was
+    // not read. A save of a read object is refused when the row has changed since.
+    qint64 RecordVersion(const QString& id) const {
+        return id == m_versionOf ? m_recordVersion : 0;
+    }
+    void SetRecordVersion(const QString& id, qint64 version) {
+        m_versionOf = id;
+        m_recordVersion = version;
+    }
 
 private:
+    QString m_versionOf;
     qint64 m_recordVersion = 0;
 };
 

@@ -91,24 +91,10 @@ void TFinancialRecurrenceRepo::FieldGetText(const TFieldValue& field, QString& t
 }
 
 bool TFinancialRecurrenceRepo::Post(TFinancialRecurrence& payload, bool commitTrasaction) {
-    payload.id = DefaultIfEmpty(payload.id, NewId(), true);
     payload.historic = FitHistoric(payload.historic);
-    try {
-        context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert());
-        if (commitTrasaction && context->Transacao()->active())
-            context->Transacao()->commit();
-    } catch (const std::exception& error) {
-        if (commitTrasaction)
-            TransactionRollback();
-        throw Exception(QString::fromUtf8(error.what()));
-    }
-    return true;
+    return PostRows(std::vector<TFinancialRecurrence*>{&payload}, commitTrasaction);
 }
 
 bool TFinancialRecurrenceRepo::Remove(const QString& id) {
-    Write([&] {
-        context->SqlExec(QStringLiteral("delete from %1 where id = %2")
-                             .arg(tableName, TBaseContext::QuotedStr(id)));
-    });
-    return true;
+    return DeleteRow(id, true);
 }

@@ -84,22 +84,12 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetLastByDate(const QString& ac
 }
 
 bool TInventoryRepo::Post(TInventory& payload, bool commitTrasaction) {
-    payload.id = DefaultIfEmpty(payload.id, NewId(), true);
     payload.historic = FitHistoric(payload.historic);
     // a figure that is not a number would reach the statement as text
     if (!std::isfinite(payload.quantity) || !std::isfinite(payload.cost) ||
         !std::isfinite(payload.totalCost))
         throw Exception(kQuantityMessage);
-    try {
-        context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert());
-        if (commitTrasaction && context->Transacao()->active())
-            context->Transacao()->commit();
-    } catch (const std::exception& error) {
-        if (commitTrasaction)
-            TransactionRollback();
-        throw Exception(QString::fromUtf8(error.what()));
-    }
-    return true;
+    return PostRows(std::vector<TInventory*>{&payload}, commitTrasaction);
 }
 
 bool TInventoryRepo::PostRange(const std::vector<std::unique_ptr<TInventoryModel>>& payload,

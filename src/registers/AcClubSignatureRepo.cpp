@@ -71,10 +71,9 @@ bool TAcClubSignatureRepo::Post(TAcClubSignaturePointModel& payload) {
     if (withRecurrence && !payload.ValidRecurrence(error))
         throw Exception(error);
     TFinancialRecurrenceRepo* recurrences = TSingleton<TFinancialRecurrenceRepo>::GetInstance();
-    payload.id = DefaultIfEmpty(payload.id, NewId(), true);
     Write(
         [&] {
-            context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert());
+            WriteEntity(payload);
             if (!withRecurrence)
                 return;
             const auto recurrence = recurrences->GetBySignatureId(payload.id);
@@ -95,9 +94,5 @@ bool TAcClubSignatureRepo::Post(TAcClubSignaturePointModel& payload) {
 }
 
 bool TAcClubSignatureRepo::Remove(const QString& id) {
-    Write([&] {
-        context->SqlExec(QStringLiteral("delete from %1 where id = %2")
-                             .arg(tableName, TBaseContext::QuotedStr(id)));
-    });
-    return true;
+    return DeleteRow(id, true);
 }

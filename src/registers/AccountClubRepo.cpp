@@ -82,9 +82,5 @@ bool TAccountClubRepo::Post(TAccountClub& payload) {
 
 // memberships are deleted for real
 bool TAccountClubRepo::Remove(const QString& id) {
-    Write([&] {
-        context->SqlExec(QStringLiteral("delete from %1 where id = %2")
-                             .arg(tableName, TBaseContext::QuotedStr(id)));
-    });
-    return true;
+    return DeleteRow(id, true);
 }
