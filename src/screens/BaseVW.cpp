@@ -241,9 +241,10 @@ void TBaseView::InitView(const QString& formName, const QString& gridCaption, bo
 
     clearQuickFilters();
 
-    searchBaseMultiCondition->setChecked(
+    searchBasePanel->searchBaseMultiCondition->setChecked(
         ReadPreference(QStringLiteral("searchBaseMultiCondition"), false).toBool());
-    searchBaseList->setVisible(searchBaseMultiCondition->isChecked());
+    searchBasePanel->searchBaseList->setVisible(
+        searchBasePanel->searchBaseMultiCondition->isChecked());
     LoadSearchFields(m_dataSet);
 }
 
@@ -314,32 +315,6 @@ void TBaseView::buildSearchPanel() {
     searchBasePanel->Search = [this](const std::vector<TFilterProps>& chosen) {
         runSearch(chosen);
     };
-    TSearchPanel& panel = *searchBasePanel;
-    searchBaseFieldList = panel.searchBaseFieldList;
-    searchBaseValueGroup = panel.searchBaseValueGroup;
-    searchBaseFieldValue = panel.searchBaseFieldValue;
-    searchBaseFieldValueNumber = panel.searchBaseFieldValueNumber;
-    searchBaseFieldValuesCheckCombo = panel.searchBaseFieldValuesCheckCombo;
-    searchBaseDateGroup = panel.searchBaseDateGroup;
-    searchBaseIsPeriod = panel.searchBaseIsPeriod;
-    searchBaseIsDateAndHour = panel.searchBaseIsDateAndHour;
-    searchBaseFieldValue1 = panel.searchBaseFieldValue1;
-    searchBaseFieldValue2 = panel.searchBaseFieldValue2;
-    searchBaseGroupBtns = panel.searchBaseGroupBtns;
-    searchBaseGroupValueEqualsBtn = panel.searchBaseGroupValueEqualsBtn;
-    searchBaseGroupValueDifBtn = panel.searchBaseGroupValueDifBtn;
-    searchBaseGroupValueGreaterBtn = panel.searchBaseGroupValueGreaterBtn;
-    searchBaseGroupLessBtn = panel.searchBaseGroupLessBtn;
-    searchBaseGroupGreaterOrEqualsBtn = panel.searchBaseGroupGreaterOrEqualsBtn;
-    searchBaseGroupLessOrEqualsBtn = panel.searchBaseGroupLessOrEqualsBtn;
-    searchBaseGroupValueStartsBtn = panel.searchBaseGroupValueStartsBtn;
-    searchBaseGroupValueEndsBtn = panel.searchBaseGroupValueEndsBtn;
-    searchBaseGroupValueContainsBtn = panel.searchBaseGroupValueContainsBtn;
-    searchBaseGroupValueEmptyBtn = panel.searchBaseGroupValueEmptyBtn;
-    searchBaseMultiCondition = panel.searchBaseMultiCondition;
-    searchBaseList = panel.searchBaseList;
-    searchBaseSearchBtn = panel.searchBaseSearchBtn;
-    searchBaseUndoBtn = panel.searchBaseUndoBtn;
 }
 
 void TBaseView::LoadSearchFields(TBaseData* dataSet) {

@@ -116,33 +116,6 @@ public:
     QPushButton* saveBtn;
     QWidget* abaFiltro;
 
-    // Search panel: the controls of searchBasePanel
-    QComboBox* searchBaseFieldList;
-    QWidget* searchBaseValueGroup;
-    QLineEdit* searchBaseFieldValue;
-    TEditQx* searchBaseFieldValueNumber;
-    TCheckListBox* searchBaseFieldValuesCheckCombo;
-    QWidget* searchBaseDateGroup;
-    QCheckBox* searchBaseIsPeriod;
-    QCheckBox* searchBaseIsDateAndHour;
-    QLineEdit* searchBaseFieldValue1;
-    QLineEdit* searchBaseFieldValue2;
-    QWidget* searchBaseGroupBtns;
-    QPushButton* searchBaseGroupValueEqualsBtn;
-    QPushButton* searchBaseGroupValueDifBtn;
-    QPushButton* searchBaseGroupValueGreaterBtn;
-    QPushButton* searchBaseGroupLessBtn;
-    QPushButton* searchBaseGroupGreaterOrEqualsBtn;
-    QPushButton* searchBaseGroupLessOrEqualsBtn;
-    QPushButton* searchBaseGroupValueStartsBtn;
-    QPushButton* searchBaseGroupValueEndsBtn;
-    QPushButton* searchBaseGroupValueContainsBtn;
-    QPushButton* searchBaseGroupValueEmptyBtn;
-    QCheckBox* searchBaseMultiCondition;
-    QListWidget* searchBaseList;
-    QPushButton* searchBaseSearchBtn;
-    QPushButton* searchBaseUndoBtn;
-
     bool vShiftClick = false;
     std::vector<TFilterProps> filters; // quick filters of the grid
     TSearchBaseEvent searchEvent;

@@ -133,20 +133,23 @@ protected:
         return others.back().get();
     }
     void chooseField(TTestView& screen, const QString& title) {
-        const int index = screen.searchBaseFieldList->findText(title);
+        const int index = screen.searchBasePanel->searchBaseFieldList->findText(title);
         ASSERT_GE(index, 0) << title.toStdString();
-        screen.searchBaseFieldList->setCurrentIndex(index);
+        screen.searchBasePanel->searchBaseFieldList->setCurrentIndex(index);
     }
     QPushButton* operatorButton(TTestView& screen, const QString& caption) {
-        for (QPushButton* button : screen.searchBaseGroupBtns->findChildren<QPushButton*>())
+        for (QPushButton* button :
+             screen.searchBasePanel->searchBaseGroupBtns->findChildren<QPushButton*>())
             if (button->text() == caption)
                 return button;
         ADD_FAILURE() << "no button " << caption.toStdString();
         return nullptr;
     }
     void checkEnum(TTestView& screen, const QList<int>& rows) {
-        for (int row = 0; row < screen.searchBaseFieldValuesCheckCombo->count(); ++row)
-            screen.searchBaseFieldValuesCheckCombo->SetChecked(row, rows.contains(row));
+        for (int row = 0; row < screen.searchBasePanel->searchBaseFieldValuesCheckCombo->count();
+             ++row)
+            screen.searchBasePanel->searchBaseFieldValuesCheckCombo->SetChecked(row,
+                                                                                rows.contains(row));
     }
     int rowOf(const QString& name) {
         for (int row = 0; row < data->Count(); ++row)
@@ -205,10 +208,11 @@ TEST_F(BaseViewTest, InitViewShowsTheGridPageAndSearchOnlyWhenFilterable) {
 
 TEST_F(BaseViewTest, SearchFieldsAreTheVisibleColumnsByTitleWithTheirOperators) {
     view->searchBtn->click();
-    EXPECT_EQ(comboTexts(view->searchBaseFieldList).join('|'),
+    EXPECT_EQ(comboTexts(view->searchBasePanel->searchBaseFieldList).join('|'),
               "Clube|Codigo|Limite|Tipo|Tipo reinício");
-    EXPECT_EQ(view->searchBaseFieldList->currentIndex(), -1); // nothing searched yet
-    EXPECT_FALSE(view->searchBaseGroupBtns->isVisible());
+    EXPECT_EQ(view->searchBasePanel->searchBaseFieldList->currentIndex(),
+              -1); // nothing searched yet
+    EXPECT_FALSE(view->searchBasePanel->searchBaseGroupBtns->isVisible());
 
     struct Case {
         const char* title;
@@ -216,24 +220,26 @@ TEST_F(BaseViewTest, SearchFieldsAreTheVisibleColumnsByTitleWithTheirOperators) 
         const char* enabled;
     };
     const Case cases[] = {
-        {"Clube", view->searchBaseFieldValue, "= != > < >= <= i.. ..t *c* \"\""},
-        {"Codigo", view->searchBaseFieldValueNumber, "= != > < >= <= \"\""},
-        {"Tipo", view->searchBaseFieldValuesCheckCombo, "= != \"\""},
+        {"Clube", view->searchBasePanel->searchBaseFieldValue, "= != > < >= <= i.. ..t *c* \"\""},
+        {"Codigo", view->searchBasePanel->searchBaseFieldValueNumber, "= != > < >= <= \"\""},
+        {"Tipo", view->searchBasePanel->searchBaseFieldValuesCheckCombo, "= != \"\""},
     };
     for (const Case& c : cases) {
         chooseField(*view, c.title);
         QStringList enabled;
-        for (QPushButton* button : view->searchBaseGroupBtns->findChildren<QPushButton*>())
+        for (QPushButton* button :
+             view->searchBasePanel->searchBaseGroupBtns->findChildren<QPushButton*>())
             if (button->isEnabled())
                 enabled << button->text();
         EXPECT_EQ(enabled.join(' '), c.enabled) << c.title;
-        for (QWidget* input : {static_cast<QWidget*>(view->searchBaseFieldValue),
-                               static_cast<QWidget*>(view->searchBaseFieldValueNumber),
-                               static_cast<QWidget*>(view->searchBaseFieldValuesCheckCombo)})
+        for (QWidget* input :
+             {static_cast<QWidget*>(view->searchBasePanel->searchBaseFieldValue),
+              static_cast<QWidget*>(view->searchBasePanel->searchBaseFieldValueNumber),
+              static_cast<QWidget*>(view->searchBasePanel->searchBaseFieldValuesCheckCombo)})
             EXPECT_EQ(input->isVisible(), input == c.input) << c.title;
-        EXPECT_FALSE(view->searchBaseDateGroup->isVisible());
+        EXPECT_FALSE(view->searchBasePanel->searchBaseDateGroup->isVisible());
     }
-    EXPECT_EQ(listTexts(view->searchBaseFieldValuesCheckCombo),
+    EXPECT_EQ(listTexts(view->searchBasePanel->searchBaseFieldValuesCheckCombo),
               QStringList({"Cia Aérea", "Banco"}));
 }
 
@@ -284,8 +290,8 @@ TEST_F(BaseViewTest, OperatorButtonsSearchWithTheirCaptionAndCondition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         chooseField(*view, c.title);
-        view->searchBaseFieldValue->setText(c.text);
-        view->searchBaseFieldValueNumber->setAsValue(c.number);
+        view->searchBasePanel->searchBaseFieldValue->setText(c.text);
+        view->searchBasePanel->searchBaseFieldValueNumber->setAsValue(c.number);
         checkEnum(*view, c.checked);
         view->searches.clear();
         operatorButton(*view, c.button)->click();
@@ -324,25 +330,26 @@ TEST_F(BaseViewTest, TheSearchPanelHandsItsFiltersToWhoeverHoldsIt) {
 TEST_F(BaseViewTest, SeveralConditionsWaitInThePendingList) {
     MessageRecorder messages;
     view->searchBtn->click();
-    view->searchBaseMultiCondition->click();
-    EXPECT_TRUE(view->searchBaseList->isVisible());
+    view->searchBasePanel->searchBaseMultiCondition->click();
+    EXPECT_TRUE(view->searchBasePanel->searchBaseList->isVisible());
 
     chooseField(*view, "Clube");
-    view->searchBaseFieldValue->setText("L");
+    view->searchBasePanel->searchBaseFieldValue->setText("L");
     operatorButton(*view, "i..")->click();
-    view->searchBaseFieldValue->setText("Pass");
-    QTest::keyClick(view->searchBaseFieldValue, Qt::Key_Return); // Enter acts as "="
+    view->searchBasePanel->searchBaseFieldValue->setText("Pass");
+    QTest::keyClick(view->searchBasePanel->searchBaseFieldValue,
+                    Qt::Key_Return); // Enter acts as "="
     chooseField(*view, "Tipo");
     checkEnum(*view, {0});
     operatorButton(*view, "=")->click();
     EXPECT_TRUE(view->searches.empty());
-    EXPECT_EQ(listTexts(view->searchBaseList),
+    EXPECT_EQ(listTexts(view->searchBasePanel->searchBaseList),
               QStringList({"Clube inicia com \"L\"", "Clube = \"Pass\"", "Tipo = [Cia Aérea]"}));
 
-    view->searchBaseList->setCurrentRow(1);
-    QTest::keyClick(view->searchBaseList, Qt::Key_Delete);
+    view->searchBasePanel->searchBaseList->setCurrentRow(1);
+    QTest::keyClick(view->searchBasePanel->searchBaseList, Qt::Key_Delete);
     ASSERT_EQ(view->PendingFilters().size(), 2u);
-    view->searchBaseSearchBtn->click();
+    view->searchBasePanel->searchBaseSearchBtn->click();
     ASSERT_EQ(view->searches.size(), 1u);
     ASSERT_EQ(view->searches[0].size(), 2u);
     EXPECT_EQ(view->searches[0][1].value, "0");
@@ -350,8 +357,8 @@ TEST_F(BaseViewTest, SeveralConditionsWaitInThePendingList) {
     EXPECT_EQ(names().join('|'), "Latam Pass");
 
     view->searchBtn->click(); // opening the panel again starts an empty list
-    EXPECT_EQ(view->searchBaseList->count(), 0);
-    view->searchBaseSearchBtn->click();
+    EXPECT_EQ(view->searchBasePanel->searchBaseList->count(), 0);
+    view->searchBasePanel->searchBaseSearchBtn->click();
     EXPECT_TRUE(view->searches.back().empty());
     EXPECT_EQ(names().join('|'), "Latam Pass|Livelo|Smiles");
     EXPECT_TRUE(messages.empty());
@@ -366,7 +373,7 @@ TEST_F(BaseViewTest, EnumerationChoicesAndEmptyChoices) {
     EXPECT_EQ(RegistroWin::Read("TClubTestView", "Search_Last", -1).toInt(), -1);
 
     // a multiple choice keeps every check
-    TCheckListBox* checks = view->searchBaseFieldValuesCheckCombo;
+    TCheckListBox* checks = view->searchBasePanel->searchBaseFieldValuesCheckCombo;
     checks->SetChecked(0, true);
     checks->SetChecked(1, true);
     EXPECT_EQ(checks->CheckedIndexes(), QList<int>({0, 1}));
@@ -383,39 +390,41 @@ TEST_F(BaseViewTest, EnumerationChoicesAndEmptyChoices) {
 
 TEST_F(BaseViewTest, PreferencesBelongToOneScreen) {
     view->searchBtn->click();
-    view->searchBaseMultiCondition->click();
-    view->searchBaseMultiCondition->click(); // stored as unticked, then ticked again below
-    view->searchBaseMultiCondition->click();
+    view->searchBasePanel->searchBaseMultiCondition->click();
+    view->searchBasePanel->searchBaseMultiCondition
+        ->click(); // stored as unticked, then ticked again below
+    view->searchBasePanel->searchBaseMultiCondition->click();
     chooseField(*view, "Tipo");
     checkEnum(*view, {1});
     operatorButton(*view, "=")->click();
     chooseField(*view, "Limite");
-    view->searchBaseFieldValueNumber->setAsValue(12);
+    view->searchBasePanel->searchBaseFieldValueNumber->setAsValue(12);
     operatorButton(*view, ">")->click();
     chooseField(*view, "Clube");
-    view->searchBaseFieldValue->setText("Ana");
+    view->searchBasePanel->searchBaseFieldValue->setText("Ana");
     operatorButton(*view, "=")->click();
     EXPECT_EQ(RegistroWin::Read("TClubTestView", "Search_name_", QString()).toString(), "Ana");
     EXPECT_EQ(RegistroWin::Read("TClubTestView", "Search_clubtype_", QString()).toString(), "1");
     EXPECT_EQ(RegistroWin::Read("TClubTestView", "Search_limitemissions_", 0.0).toDouble(), 12);
 
     TTestView* same = another("TClubTestView");
-    EXPECT_TRUE(same->searchBaseMultiCondition->isChecked());
+    EXPECT_TRUE(same->searchBasePanel->searchBaseMultiCondition->isChecked());
     same->searchBtn->click();
-    EXPECT_EQ(same->searchBaseFieldList->currentText(), "Clube");
-    EXPECT_EQ(same->searchBaseFieldValue->text(), "Ana");
+    EXPECT_EQ(same->searchBasePanel->searchBaseFieldList->currentText(), "Clube");
+    EXPECT_EQ(same->searchBasePanel->searchBaseFieldValue->text(), "Ana");
     chooseField(*same, "Tipo");
-    EXPECT_EQ(same->searchBaseFieldValuesCheckCombo->CheckedIndexes(), QList<int>({1}));
+    EXPECT_EQ(same->searchBasePanel->searchBaseFieldValuesCheckCombo->CheckedIndexes(),
+              QList<int>({1}));
     chooseField(*same, "Limite");
-    EXPECT_EQ(same->searchBaseFieldValueNumber->AsInteger(), 12);
+    EXPECT_EQ(same->searchBasePanel->searchBaseFieldValueNumber->AsInteger(), 12);
 
     TTestView* other = another("TOtherClubView");
-    EXPECT_FALSE(other->searchBaseMultiCondition->isChecked());
+    EXPECT_FALSE(other->searchBasePanel->searchBaseMultiCondition->isChecked());
     other->searchBtn->click();
-    EXPECT_EQ(other->searchBaseFieldList->currentIndex(), -1);
-    EXPECT_FALSE(other->searchBaseGroupBtns->isVisible());
+    EXPECT_EQ(other->searchBasePanel->searchBaseFieldList->currentIndex(), -1);
+    EXPECT_FALSE(other->searchBasePanel->searchBaseGroupBtns->isVisible());
     chooseField(*other, "Clube");
-    EXPECT_EQ(other->searchBaseFieldValue->text(), "");
+    EXPECT_EQ(other->searchBasePanel->searchBaseFieldValue->text(), "");
 }
 
 TEST_F(BaseViewTest, SearchErrorsReachTheUserAndKeepTheRows) {
@@ -677,16 +686,17 @@ protected:
 
 TEST_F(BaseViewDatesTest, PeriodsAndSingleDatesBecomeConditions) {
     chooseField(*view, "Partida");
-    EXPECT_TRUE(view->searchBaseDateGroup->isVisible());
-    EXPECT_FALSE(view->searchBaseValueGroup->isVisible());
-    EXPECT_TRUE(view->searchBaseIsPeriod->isChecked()); // a period unless told otherwise
-    EXPECT_TRUE(view->searchBaseFieldValue2->isVisible());
-    EXPECT_FALSE(view->searchBaseGroupValueGreaterBtn->isEnabled());
+    EXPECT_TRUE(view->searchBasePanel->searchBaseDateGroup->isVisible());
+    EXPECT_FALSE(view->searchBasePanel->searchBaseValueGroup->isVisible());
+    EXPECT_TRUE(
+        view->searchBasePanel->searchBaseIsPeriod->isChecked()); // a period unless told otherwise
+    EXPECT_TRUE(view->searchBasePanel->searchBaseFieldValue2->isVisible());
+    EXPECT_FALSE(view->searchBasePanel->searchBaseGroupValueGreaterBtn->isEnabled());
     const QString today = QDate::currentDate().toString("dd/MM/yyyy");
-    EXPECT_EQ(view->searchBaseFieldValue1->text(), today);
+    EXPECT_EQ(view->searchBasePanel->searchBaseFieldValue1->text(), today);
 
-    view->searchBaseFieldValue1->setText("01/01/2024");
-    view->searchBaseFieldValue2->setText("31/01/2024");
+    view->searchBasePanel->searchBaseFieldValue1->setText("01/01/2024");
+    view->searchBasePanel->searchBaseFieldValue2->setText("31/01/2024");
     operatorButton(*view, "=")->click();
     ASSERT_EQ(view->searches.size(), 1u);
     EXPECT_EQ(view->searches[0][0].caption, "Partida = 01/01/2024-31/01/2024");
@@ -695,9 +705,9 @@ TEST_F(BaseViewDatesTest, PeriodsAndSingleDatesBecomeConditions) {
         << data->CommandText().toStdString();
     EXPECT_EQ(data->Count(), 1);
 
-    view->searchBaseIsPeriod->click();
-    EXPECT_FALSE(view->searchBaseFieldValue2->isVisible());
-    EXPECT_TRUE(view->searchBaseGroupValueGreaterBtn->isEnabled());
+    view->searchBasePanel->searchBaseIsPeriod->click();
+    EXPECT_FALSE(view->searchBasePanel->searchBaseFieldValue2->isVisible());
+    EXPECT_TRUE(view->searchBasePanel->searchBaseGroupValueGreaterBtn->isEnabled());
     operatorButton(*view, ">")->click();
     EXPECT_EQ(view->searches.back()[0].caption, "Partida > 01/01/2024");
     EXPECT_TRUE(data->CommandText().contains("where t.leaves > '2024-01-01' order by"));
@@ -707,20 +717,20 @@ TEST_F(BaseViewDatesTest, PeriodsAndSingleDatesBecomeConditions) {
               "01/01/2024");
 
     chooseField(*view, "Chegada");
-    EXPECT_TRUE(view->searchBaseIsDateAndHour->isVisible());
-    view->searchBaseFieldValue1->setText("21/02/2024");
-    view->searchBaseIsPeriod->setChecked(false);
+    EXPECT_TRUE(view->searchBasePanel->searchBaseIsDateAndHour->isVisible());
+    view->searchBasePanel->searchBaseFieldValue1->setText("21/02/2024");
+    view->searchBasePanel->searchBaseIsPeriod->setChecked(false);
     view->searchBaseIsPeriodClick();
-    view->searchBaseIsDateAndHour->click();
-    EXPECT_EQ(view->searchBaseFieldValue1->text(), "21/02/2024 00:00:00");
-    view->searchBaseFieldValue1->setText("21/02/2024 06:00:00");
+    view->searchBasePanel->searchBaseIsDateAndHour->click();
+    EXPECT_EQ(view->searchBasePanel->searchBaseFieldValue1->text(), "21/02/2024 00:00:00");
+    view->searchBasePanel->searchBaseFieldValue1->setText("21/02/2024 06:00:00");
     operatorButton(*view, "=")->click();
     EXPECT_TRUE(data->CommandText().contains("t.arrives = '2024-02-21 06:00:00'"));
     EXPECT_EQ(names().join('|'), "Volta");
 
     chooseField(*view, "Embarque");
-    EXPECT_FALSE(view->searchBaseIsDateAndHour->isVisible());
-    EXPECT_EQ(view->searchBaseFieldValue1->inputMask(), TBaseView::TimeMask);
+    EXPECT_FALSE(view->searchBasePanel->searchBaseIsDateAndHour->isVisible());
+    EXPECT_EQ(view->searchBasePanel->searchBaseFieldValue1->inputMask(), TBaseView::TimeMask);
 }
 
 TEST_F(BaseViewDatesTest, InvalidDatesAndTimeColumnsAreRefused) {
@@ -738,8 +748,8 @@ TEST_F(BaseViewDatesTest, InvalidDatesAndTimeColumnsAreRefused) {
     };
     for (const Case& c : cases) {
         messages.clear();
-        view->searchBaseFieldValue1->setText(c.first);
-        view->searchBaseFieldValue2->setText(c.second);
+        view->searchBasePanel->searchBaseFieldValue1->setText(c.first);
+        view->searchBasePanel->searchBaseFieldValue2->setText(c.second);
         operatorButton(*view, "=")->click();
         ASSERT_EQ(messages.messages().size(), 1) << c.message;
         EXPECT_EQ(messages.last().kind, TMessageKind::Error);
@@ -749,8 +759,8 @@ TEST_F(BaseViewDatesTest, InvalidDatesAndTimeColumnsAreRefused) {
 
     messages.clear();
     chooseField(*view, "Embarque");
-    view->searchBaseFieldValue1->setText("07:00");
-    view->searchBaseFieldValue2->setText("08:00");
+    view->searchBasePanel->searchBaseFieldValue1->setText("07:00");
+    view->searchBasePanel->searchBaseFieldValue2->setText("08:00");
     operatorButton(*view, "=")->click();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.last().text, "Conversao ftTime não implementada");
