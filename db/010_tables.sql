@@ -147,7 +147,7 @@ create table inventory (
   quantity          double precision default 0,
   cost              double precision default 0,
   totalquantity     double precision default 0,
-  totalcost         double precision default 0,
+  totalcost         numeric(18,2) default 0,
   averagecost       double precision default 0,
   isactive          smallint default 1 not null,
   pointtype         smallint,

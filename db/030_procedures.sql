@@ -59,6 +59,28 @@ begin
   return lower(uuid_to_char(gen_uuid()));
 end^
 
+-- An amount kept in a double as the exact amount it stands for: the decimal
+-- text of the double, rounded half to even at the cent.
+create function money_of (x double precision) returns numeric(18,2)
+as
+declare d numeric(18,6);
+declare c bigint;
+declare r numeric(18,6);
+begin
+  if (x is null) then
+    return null;
+  if (abs(x) < 0.005) then
+    return 0;
+  if (abs(x) >= 9e12) then
+    return cast(x as numeric(18,2));
+  d = abs(cast(cast(x as varchar(40)) as numeric(18,6)));
+  c = floor(d * 100);
+  r = d * 100 - c;
+  if (r > 0.5 or (r = 0.5 and mod(c, 2) = 1)) then
+    c = c + 1;
+  return sign(x) * c / 100.00;
+end^
+
 -- First day of month m of year y.
 create function month_first_day (y integer, m integer) returns date
 as

@@ -3,8 +3,36 @@
   purchases and sales, the totals of sales and the credit limit of cards
   were double precision. Firebird cannot change a column from a floating
   type to an exact one, so each column is renamed, a new one is added, the
-  values are copied rounded to the cent, and the old column goes.
+  values are copied through money_of (the decimal a double stands for,
+  rounded half to even at the cent, as the program rounds), and the old
+  column goes. money_of stays for the later steps that move amounts.
 */
+set term ^ ;
+
+-- An amount kept in a double as the exact amount it stands for: the decimal
+-- text of the double, rounded half to even at the cent.
+create function money_of (x double precision) returns numeric(18,2)
+as
+declare d numeric(18,6);
+declare c bigint;
+declare r numeric(18,6);
+begin
+  if (x is null) then
+    return null;
+  if (abs(x) < 0.005) then
+    return 0;
+  if (abs(x) >= 9e12) then
+    return cast(x as numeric(18,2));
+  d = abs(cast(cast(x as varchar(40)) as numeric(18,6)));
+  c = floor(d * 100);
+  r = d * 100 - c;
+  if (r > 0.5 or (r = 0.5 and mod(c, 2) = 1)) then
+    c = c + 1;
+  return sign(x) * c / 100.00;
+end^
+
+set term ; ^
+
 alter table batch_payment alter column amount to amount_double;
 alter table sales alter column totalcost to totalcost_double;
 alter table sales alter column total to total_double;
@@ -23,14 +51,14 @@ alter table sales_payment add amount numeric(18,2);
 alter table account_card add creditlimit numeric(18,2);
 commit;
 
-update batch_payment set amount = cast(amount_double as numeric(18,2));
-update sales set totalcost = cast(totalcost_double as numeric(18,2));
-update sales set total = cast(total_double as numeric(18,2));
-update sales_miles set price = cast(price_double as numeric(18,2));
-update sales_miles set totalcost = cast(totalcost_double as numeric(18,2));
-update sales_miles set profit = cast(profit_double as numeric(18,2));
-update sales_payment set amount = cast(amount_double as numeric(18,2));
-update account_card set creditlimit = cast(creditlimit_double as numeric(18,2));
+update batch_payment set amount = money_of(amount_double);
+update sales set totalcost = money_of(totalcost_double);
+update sales set total = money_of(total_double);
+update sales_miles set price = money_of(price_double);
+update sales_miles set totalcost = money_of(totalcost_double);
+update sales_miles set profit = money_of(profit_double);
+update sales_payment set amount = money_of(amount_double);
+update account_card set creditlimit = money_of(creditlimit_double);
 commit;
 
 alter table batch_payment drop amount_double;

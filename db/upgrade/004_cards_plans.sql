@@ -1,9 +1,10 @@
 /*
   004_cards_plans.sql - version 3 to 4: descriptions composed from other
   texts get room (1000 characters), the price of a plan becomes an exact
-  amount, the recurrence list reads its days through recurrence_day, and
-  the current invoice of a card follows the order of its closing and due
-  days (the invoice view also computes its month bounds inline).
+  amount (through money_of), the recurrence list reads its days through
+  recurrence_day, and the current invoice of a card follows the order of
+  its closing and due days (the invoice view also computes its month bounds
+  inline).
 */
 alter table financial_forecast alter column historic type varchar(1000);
 alter table financial alter column historic type varchar(1000);
@@ -13,7 +14,7 @@ alter table aclub_signature_point alter column cost to cost_double;
 alter table aclub_signature_point add cost numeric(18,2);
 commit;
 
-update aclub_signature_point set cost = cast(cost_double as numeric(18,2));
+update aclub_signature_point set cost = money_of(cost_double);
 commit;
 
 alter table aclub_signature_point drop cost_double;

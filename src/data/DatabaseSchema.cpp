@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 
 namespace {
-const int kSchemaVersion = 4;
+const int kSchemaVersion = 5;
 }
 
 int DatabaseSchema::Version() {

@@ -15,11 +15,16 @@ void requirePositive(double quantity) {
         throw Exception(QStringLiteral("Quantidade deve ser maior que zero"));
 }
 
-double paid(const TBatchModel& batch) {
+Money paid(const TBatchModel& batch) {
     Money total;
     for (const auto& payment : batch.payments)
         total += payment->amount;
-    return total.toDouble();
+    return total;
+}
+
+// The cost per 1K of an amount spread over a quantity in K.
+double perThousand(Money amount, double quantity) {
+    return amount.toDouble() / quantity;
 }
 
 // "80", "12,5": the bonus as typed, in the user's separators
@@ -50,8 +55,8 @@ TCalculateTransferData TCalculateTransferData::Calculate(double quantity, double
     data.quantitySend =
         bonusDestination > 0 ? quantity + quantity * bonusDestination / 100 : quantity;
     data.quantityBack = bonusSource > 0 ? quantity * bonusSource / 100 : 0;
-    data.totalCost = quantity * costUnit;
-    data.totalCostSend = (quantity - data.quantityBack) * costUnit;
+    data.totalCost = Money::fromDouble(quantity * costUnit);
+    data.totalCostSend = Money::fromDouble((quantity - data.quantityBack) * costUnit);
     data.totalCostBack = data.totalCost - data.totalCostSend;
     return data;
 }
@@ -82,7 +87,7 @@ TInventoryCostModel TBatchModelHelper::CalculateCost(TBatchModel& payload) {
 TInventoryCostModel TBatchModelHelper::CalculateBuyCost(const TBatchModel& payload) {
     requirePositive(payload.quantity);
     TInventoryCostModel result;
-    const double cost = paid(payload) / payload.quantity;
+    const double cost = perThousand(paid(payload), payload.quantity);
     result.items.push_back(movement(payload, payload.accountClubId, payload.createdAt,
                                     payload.quantity, cost, payload.historic, ptBuy));
     result.cost1k = cost;
@@ -99,11 +104,11 @@ TInventoryCostModel TBatchModelHelper::CalculateTransferCostInProgress(TBatchMod
     if (!(payload.quantityBuy > 0))
         payload.quantityBuy = 0;
     const double bought = payload.quantityBuy;
-    const double price = bought > 0 ? paid(payload) : 0;
+    const Money price = bought > 0 ? paid(payload) : Money();
+    const double buyUnit = bought > 0 ? perThousand(price, bought) : 0;
 
     const TCalculateTransferData own = TCalculateTransferData::Calculate(q - bought, s, d, average);
-    const TCalculateTransferData buy =
-        TCalculateTransferData::Calculate(bought, s, d, bought > 0 ? price / bought : 0);
+    const TCalculateTransferData buy = TCalculateTransferData::Calculate(bought, s, d, buyUnit);
 
     TInventoryCostModel result;
     const QString transfer = QStringLiteral("Transferencia");
@@ -111,7 +116,7 @@ TInventoryCostModel TBatchModelHelper::CalculateTransferCostInProgress(TBatchMod
     result.items.push_back(movement(payload, payload.accountClubSourceId, payload.createdAt,
                                     -own.quantity, average, transfer, ptTransfer));
     result.items.push_back(movement(payload, payload.accountClubId, payload.creditAt, q,
-                                    (own.totalCostSend + buy.totalCostSend) / q, transfer,
+                                    perThousand(own.totalCostSend + buy.totalCostSend, q), transfer,
                                     ptTransfer));
     if (d > 0)
         result.items.push_back(
@@ -122,13 +127,13 @@ TInventoryCostModel TBatchModelHelper::CalculateTransferCostInProgress(TBatchMod
         result.items.push_back(
             movement(payload, payload.accountClubSourceId, payload.creditBonusSourceAt,
                      result.quantitySourceBack,
-                     (own.totalCostBack + buy.totalCostBack) / result.quantitySourceBack,
+                     perThousand(own.totalCostBack + buy.totalCostBack, result.quantitySourceBack),
                      QStringLiteral("Bonus transferencia de volta ") + percent(s), ptBonus));
 
     result.quantityOperation = own.quantitySend + buy.quantitySend;
     result.quantitySourceRemain =
         payload.lastInventorySource.totalQuantity - own.quantity + result.quantitySourceBack;
-    result.cost1k = (own.totalCostSend + buy.totalCostSend) / result.quantityOperation;
-    result.cost1kBuy = bought > 0 && price > 0 ? price / bought : 0;
+    result.cost1k = perThousand(own.totalCostSend + buy.totalCostSend, result.quantityOperation);
+    result.cost1kBuy = price > Money() ? buyUnit : 0;
     return result;
 }

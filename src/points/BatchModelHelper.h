@@ -10,11 +10,11 @@ class TCalculateTransferData : public TObject {
     KESTRAM_CLASS(TCalculateTransferData)
 public:
     double quantity = 0;
-    double quantityBack = 0;  // returned to the source by its bonus
-    double quantitySend = 0;  // reaching the destination, its bonus included
-    double totalCost = 0;     // of the quantity given
-    double totalCostSend = 0; // the part of it that goes to the destination
-    double totalCostBack = 0; // the part that stays with the returned points
+    double quantityBack = 0; // returned to the source by its bonus
+    double quantitySend = 0; // reaching the destination, its bonus included
+    Money totalCost;         // of the quantity given
+    Money totalCostSend;     // the part of it that goes to the destination
+    Money totalCostBack;     // the part that stays with the returned points
 
     // q in K, bonuses in percent, costUnit per 1K
     static TCalculateTransferData Calculate(double quantity, double bonusSource,

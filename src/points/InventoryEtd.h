@@ -16,7 +16,7 @@ public:
     double quantity = 0; // K, negative leaves the membership
     double cost = 0;     // per 1K
     double totalQuantity = 0;
-    double totalCost = 0; // reais: the user's figure of a manual movement, 0 when generated
+    Money totalCost; // the user's figure of a manual movement, 0 when generated
     double averageCost = 0;
     qint16 isActive = 0;
     qint16 pointType = 0; // EnumPointType

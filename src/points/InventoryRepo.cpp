@@ -86,8 +86,7 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetLastByDate(const QString& ac
 bool TInventoryRepo::Post(TInventory& payload, bool commitTrasaction) {
     payload.historic = FitHistoric(payload.historic);
     // a figure that is not a number would reach the statement as text
-    if (!std::isfinite(payload.quantity) || !std::isfinite(payload.cost) ||
-        !std::isfinite(payload.totalCost))
+    if (!std::isfinite(payload.quantity) || !std::isfinite(payload.cost))
         throw Exception(kQuantityMessage);
     return PostRows(std::vector<TInventory*>{&payload}, commitTrasaction);
 }
@@ -103,8 +102,8 @@ bool TInventoryRepo::PostRange(const std::vector<std::unique_ptr<TInventoryModel
 bool TInventoryRepo::PostManual(TInventoryModel& payload) {
     if (payload.quantity == 0 || !std::isfinite(payload.quantity))
         throw Exception(kQuantityMessage);
-    if (!payload.IsGenerated() && payload.totalCost != 0)
-        payload.cost = std::abs(payload.totalCost / payload.quantity);
+    if (!payload.IsGenerated() && !payload.totalCost.isZero())
+        payload.cost = std::abs(payload.totalCost.toDouble() / payload.quantity);
     return Post(payload, true);
 }
 

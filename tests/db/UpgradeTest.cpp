@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,11 @@ const char* const kReleasedData[] = {
     "values ('bp1', 'b1', 1311.1, 10, 'exp')",
     "insert into batch_payment (id, batchid, amount, installments, planid) "
     "values ('bp2', 'b1', 0.29, 1, 'exp')",
+    // ties and values a double cannot hold: rounded as their decimals say, half to even
+    "insert into batch_payment (id, batchid, amount, installments, planid) "
+    "values ('bp3', 'b1', 2.675, 1, 'exp')",
+    "insert into batch_payment (id, batchid, amount, installments, planid) "
+    "values ('bp4', 'b1', 20.125, 1, 'exp')",
     "insert into client (id, seq, name) values ('cl1', 1, 'Bruno')",
     "insert into sales (id, seq, clientid, totalcost, total) values ('s1', 1, 'cl1', 20.38, 2.68)",
     "insert into sales_miles (id, salesid, quantity, cost, price, totalcost, profit) "
@@ -36,6 +43,19 @@ const char* const kReleasedData[] = {
     "insert into aclub_signature_point (id, accountclubid, pointtype, quantity, cost, historic, "
     "startsat, endsat, daypoint) values ('plan1', 'm1', 1, 2, 49.899, 'Clube', "
     "'2024-01-05 00:00:00', '2024-03-05 00:00:00', 5)",
+    "insert into inventory (id, accountclubid, historic, createdat, quantity, cost, totalcost) "
+    "values ('i1', 'm1', 'Ajuste', '2024-01-10 10:00:00', 10, 18.01, 180.1)",
+    // the rows of the tables whose descriptions grew, with the longest text they held
+    "insert into plan_type (id, seq, name, kind) values ('bank', 2, 'Banco', 0)",
+    "insert into financial_forecast (id, seq, direction, planid, amount, dueat, installment, "
+    "quantityinstallments, historic, eventday, batchpaymentid, accountcardid) values ('f1', 0, "
+    "1, 'exp', 131.11, '2024-02-05 00:00:00', 1, 10, lpad('', 500, 'h'), '2024-01-05 00:00:00', "
+    "'bp1', 'k1')",
+    "insert into financial (id, seq, direction, planid, amount, paidat, historic, closeid) "
+    "values ('e1', 0, 0, 'bank', 250.75, '2024-01-10 00:00:00', 'Depósito', '')",
+    "insert into financial_recurrence (id, seq, direction, planid, amount, dayrecurrence, "
+    "historic, validitystarts, validityends, appliedmonth, accountcardid) values ('r1', 0, 1, "
+    "'exp', 39.9, 5, 'Clube 2K dia 5', '2024-01', '2024-12', '    -  ', 'k1')",
 };
 
 struct MoneyCell {
@@ -49,6 +69,8 @@ const MoneyCell kMoneyCells[] = {
     {"account_card", "creditlimit", "k1", 150010},
     {"batch_payment", "amount", "bp1", 131110},
     {"batch_payment", "amount", "bp2", 29},
+    {"batch_payment", "amount", "bp3", 268},
+    {"batch_payment", "amount", "bp4", 2012},
     {"sales", "totalcost", "s1", 2038},
     {"sales", "total", "s1", 268},
     {"sales_miles", "price", "sm1", 10012},
@@ -56,6 +78,7 @@ const MoneyCell kMoneyCells[] = {
     {"sales_miles", "profit", "sm1", 7974},
     {"sales_payment", "amount", "sp1", 268},
     {"aclub_signature_point", "cost", "plan1", 4990},
+    {"inventory", "totalcost", "i1", 18010},
 };
 
 // What makes two schemas the same: columns with their types and order, and the code and
@@ -135,6 +158,41 @@ protected:
         return lines;
     }
 
+    // Every row of every table, by table, each column's value as text: a number as the number
+    // it is, an amount ("$" and its cents) as the program reads it.
+    static std::map<QString, std::vector<std::map<QString, QString>>> dataOf(const QString& path) {
+        FbConnection raw;
+        raw.databaseName = path;
+        raw.params = {"user_name=sysdba", "password=x"};
+        raw.connect();
+        std::map<QString, std::vector<std::map<QString, QString>>> data;
+        const QStringList tables = rows(
+            raw, "select trim(rdb$relation_name) from rdb$relations where rdb$view_blr is null "
+                 "and coalesce(rdb$system_flag, 0) = 0 and rdb$relation_name <> 'SCHEMA_VERSION'");
+        FbTransaction transaction(&raw, {"read_committed", "read"});
+        FbQuery query(&raw, &transaction);
+        for (const QString& table : tables) {
+            query.setSql("select * from " + table + " order by 1");
+            for (query.open(); !query.eof(); query.next()) {
+                std::map<QString, QString> row;
+                for (int i = 0; i < query.fieldCount(); ++i) {
+                    if (query.column(i).scale == 2 && !query.isNull(i)) {
+                        row[query.column(i).name] = amountText(query.asMoney(i));
+                        continue;
+                    }
+                    bool number = false;
+                    const double value = query.asString(i).toDouble(&number);
+                    row[query.column(i).name] =
+                        number ? QString::number(value, 'g', 15) : query.asString(i);
+                }
+                data[table].push_back(row);
+            }
+        }
+        return data;
+    }
+
+    static QString amountText(Money amount) { return "$" + QString::number(amount.cents()); }
+
     static int versionOf(const QString& path) {
         FbConnection raw;
         raw.databaseName = path;
@@ -147,6 +205,7 @@ protected:
 TEST_F(UpgradeTest, AReleasedDatabaseBecomesANewOneWithItsMoneyExact) {
     const QString path = releasedDatabase("released.fdb");
     const QStringList released = signature(path);
+    const auto releasedData = dataOf(path);
     MessageRecorder messages;
     {
         TBaseContext db;
@@ -165,6 +224,25 @@ TEST_F(UpgradeTest, AReleasedDatabaseBecomesANewOneWithItsMoneyExact) {
         db.desconectar();
     }
     EXPECT_TRUE(messages.empty()); // a local file needs no confirmation
+
+    // every row comes along with every value it held (a double that became an amount, rounded
+    // as the program rounds); columns the upgrade added may be new
+    const auto upgradedData = dataOf(path);
+    for (const auto& [table, tableRows] : releasedData) {
+        SCOPED_TRACE(table.toStdString());
+        ASSERT_EQ(upgradedData.count(table), 1u);
+        const auto& upgradedRows = upgradedData.at(table);
+        ASSERT_EQ(upgradedRows.size(), tableRows.size());
+        for (size_t row = 0; row < tableRows.size(); ++row)
+            for (const auto& [column, value] : tableRows[row]) {
+                ASSERT_EQ(upgradedRows[row].count(column), 1u) << column.toStdString();
+                const QString& now = upgradedRows[row].at(column);
+                const bool becameAmount = now.startsWith('$') && !value.startsWith('$');
+                EXPECT_EQ(now,
+                          becameAmount ? amountText(Money::fromDouble(value.toDouble())) : value)
+                    << column.toStdString();
+            }
+    }
 
     // the schema is the one a new database gets; the file as it was is kept beside it
     EXPECT_EQ(signature(path), signature(TemplateDatabase()));

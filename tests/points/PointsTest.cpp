@@ -340,8 +340,12 @@ TEST_F(PointsTest, CorrectingAMovementKeepsItsCostAndManualCostsComeFromTheTotal
     EXPECT_EQ(ledger(destination).value(1).section('|', 5, 6), "200.0000|14.0000");
 
     const struct {
-        double quantity, totalCost, cost;
-    } manual[] = {{10, 180, 18}, {-10, 180, 18}, {10, 0, 0}};
+        double quantity;
+        Money totalCost;
+        double cost;
+    } manual[] = {{10, Money::fromCents(18000), 18},
+                  {-10, Money::fromCents(18000), 18},
+                  {10, Money(), 0}};
     for (const auto& c : manual) {
         TInventoryModel typed;
         typed.accountClubId = source;
@@ -356,7 +360,7 @@ TEST_F(PointsTest, CorrectingAMovementKeepsItsCostAndManualCostsComeFromTheTotal
     const int movements = count("select count(*) from inventory");
     TInventoryModel nothing;
     nothing.accountClubId = source;
-    nothing.totalCost = 180;
+    nothing.totalCost = Money::fromCents(18000);
     try {
         inventory().PostManual(nothing);
         ADD_FAILURE() << "a zero quantity was saved";
