@@ -2,7 +2,7 @@
 // plain select of the rows it summarises, in a book of 50 cards and 20,000 card purchases over
 // five years.
 
-#include "BenchTiming.h"
+#include "BenchSupport.h"
 #include "cards/AcCardInvoiceRepo.h"
 #include "cards/AccountCardRepo.h"
 #include "data/BaseContext.h"
@@ -21,11 +21,8 @@
 namespace {
 
 void createBook(const QString& path) {
-    DatabaseSchema::CreateDatabase(path);
     TBaseContext db;
-    db.ConfigureStr(";databaseName=127.0.0.1:" + path);
-    db.Banco()->setParam(QStringLiteral("force_write"), QStringLiteral("0"));
-    db.conectar();
+    CreateBook(db, path);
     db.SqlExec("insert into account (id, seq, name) values ('a', 0, 'Ana')");
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('exp', 0, 'Despesa', 2)");
     db.SqlExec("execute block as declare i integer = 0; begin while (i < 50) do begin "

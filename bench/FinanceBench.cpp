@@ -1,7 +1,7 @@
 // Paying a forecast and reversing the payment must not grow with the size of the book: the same
 // work in a book of 20,000 entries and 5,000 forecasts over five years and in one of 100 entries.
 
-#include "BenchTiming.h"
+#include "BenchSupport.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
@@ -23,12 +23,8 @@ namespace {
 // one paid, spread over five years from 2020; the open forecasts to pay are due after the book's
 // last day.
 void createBook(const QString& path, int entries) {
-    DatabaseSchema::CreateDatabase(path);
     TBaseContext db;
-    db.ConfigureStr(";databaseName=127.0.0.1:" + path);
-    // the disk's flush on every commit costs the same in both books and only adds noise here
-    db.Banco()->setParam(QStringLiteral("force_write"), QStringLiteral("0"));
-    db.conectar();
+    CreateBook(db, path);
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('bank', 0, 'Banco', 0)");
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('rev', 0, 'Receita', 1)");
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('exp', 0, 'Despesa', 2)");

@@ -1,7 +1,7 @@
 // The upkeep the database does for the points ledger (running balance and average cost) and
 // for the daily balances of bank accounts must not grow with the size of the book.
 
-#include "BenchTiming.h"
+#include "BenchSupport.h"
 #include "data/BaseContext.h"
 #include "data/DatabaseSchema.h"
 

@@ -2,7 +2,7 @@
 // balance of a membership at a day and the stock by club, each in a large book against a small
 // one in the same run.
 
-#include "BenchTiming.h"
+#include "BenchSupport.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
@@ -41,11 +41,8 @@ void fillMovements(TBaseContext& db, const QString& membership, int n) {
 
 // memberships memberships of one account in two clubs, each with n movements
 void createBook(const QString& path, const QStringList& memberships, int n) {
-    DatabaseSchema::CreateDatabase(path);
     TBaseContext db;
-    db.ConfigureStr(";databaseName=127.0.0.1:" + path);
-    db.Banco()->setParam(QStringLiteral("force_write"), QStringLiteral("0"));
-    db.conectar();
+    CreateBook(db, path);
     db.SqlExec("insert into account (id, seq, name) values ('a', 0, 'Ana')");
     db.SqlExec("insert into club (id, seq, name, clubtype) values ('air', 0, 'Aérea', 0)");
     db.SqlExec("insert into club (id, seq, name, clubtype) values ('bank', 0, 'Banco', 1)");

@@ -58,7 +58,7 @@ class CardsTest : public MembershipTest {
 protected:
     void SetUp() override {
         MembershipTest::SetUp();
-        ana = newAccount("Ana");
+        ana = NewAccount("Ana");
     }
     QString ana;
 };
@@ -98,7 +98,7 @@ TEST_F(CardsTest, DaysOutsideTheMonthAreRefusedBeforeWriting) {
 TEST_F(CardsTest, ListsOfferRemovedCardsOnlyWhereTheyMust) {
     const QString visa = newCard(ana, "Visa", 25, 5);
     const QString amex = newCard(ana, "Amex", 10, 20);
-    newCard(newAccount("Bruno"), "Bruno Master", 1, 10);
+    newCard(NewAccount("Bruno"), "Bruno Master", 1, 10);
     TRemoveAccountCardUseCase removal;
     EXPECT_TRUE(removal.Run(amex));
 

@@ -18,9 +18,9 @@ class PointsTest : public MembershipTest {
 protected:
     void SetUp() override {
         MembershipTest::SetUp();
-        ana = newAccount("Ana");
-        aurora = newClub("Aurora", ctAirline);
-        banco = newClub("Banco Azul", ctBank);
+        ana = NewAccount("Ana");
+        aurora = NewClub("Aurora", ctAirline);
+        banco = NewClub("Banco Azul", ctBank);
         source = newMembership(ana, banco);
         destination = newMembership(ana, aurora);
         card = newCard(ana, "Visa", 25, 5);
@@ -285,7 +285,7 @@ TEST_F(PointsTest, LastMovementByDayIgnoresLaterDaysAndInactiveMovements) {
 }
 
 TEST_F(PointsTest, StockByAccountAndByClub) {
-    const QString bruno = newAccount("Bruno");
+    const QString bruno = NewAccount("Bruno");
     const QString brunoAurora = newMembership(bruno, aurora);
     purchase(destination, 10, At(2024, 1, 5), "200.00");
     purchase(brunoAurora, 30, At(2024, 1, 6), "300.00");
@@ -343,9 +343,8 @@ TEST_F(PointsTest, CorrectingAMovementKeepsItsCostAndManualCostsComeFromTheTotal
         double quantity;
         Money totalCost;
         double cost;
-    } manual[] = {{10, Money::fromCents(18000), 18},
-                  {-10, Money::fromCents(18000), 18},
-                  {10, Money(), 0}};
+    } manual[] = {
+        {10, Money::fromCents(18000), 18}, {-10, Money::fromCents(18000), 18}, {10, Money(), 0}};
     for (const auto& c : manual) {
         TInventoryModel typed;
         typed.accountClubId = source;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../finance/FinanceFixture.h"
+#include "RegisterRows.h"
 
 #include "cards/AcCardInvoiceRepo.h"
 #include "cards/AccountCardRepo.h"
@@ -23,20 +24,6 @@ protected:
     TAccountCardRepo& cards() { return *TSingleton<TAccountCardRepo>::GetInstance(); }
     TAcCardInvoiceRepo& invoices() { return *TSingleton<TAcCardInvoiceRepo>::GetInstance(); }
 
-    QString newAccount(const QString& name) {
-        TAccount account;
-        account.name = name;
-        account.cpf = "123.456.789-09";
-        accounts().Post(account);
-        return account.id;
-    }
-    QString newClub(const QString& name, EnumClubType type = ctAirline) {
-        TClub club;
-        club.name = name;
-        club.clubType = type;
-        clubs().Post(club);
-        return club.id;
-    }
     QString newMembership(const QString& accountId, const QString& clubId,
                           TDateTime signedAt = Day(2024, 1, 2)) {
         TAccountClub membership;
@@ -72,10 +59,6 @@ protected:
         forecast.accountCardId = cardId;
         forecasts().Post(forecast, true);
         return forecast.id;
-    }
-    void exec(const QString& sql) {
-        context().SqlExec(sql);
-        context().Transacao()->commit();
     }
     // the display texts of a grid's current row, by column name
     static QString shown(TBaseData* data, const char* column) {

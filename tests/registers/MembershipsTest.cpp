@@ -9,10 +9,10 @@ class MembershipsTest : public MembershipTest {
 protected:
     void SetUp() override {
         MembershipTest::SetUp();
-        ana = newAccount("Ana");
-        bruno = newAccount("Bruno");
-        aurora = newClub("Aurora Milhas", ctAirline);
-        banco = newClub("Banco Pontos", ctBank);
+        ana = NewAccount("Ana");
+        bruno = NewAccount("Bruno");
+        aurora = NewClub("Aurora Milhas", ctAirline);
+        banco = NewClub("Banco Pontos", ctBank);
     }
 
     // a subscription from January to December 2024, fee on the 5th, booked by a recurrence

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "RegisterRows.h"
+
 #include "base/Exception.h"
 #include "cards/AccountCardRepo.h"
 #include "data/BaseSingleton.h"
@@ -20,24 +22,6 @@ protected:
     TClubsRepo& clubs() { return *TSingleton<TClubsRepo>::GetInstance(); }
     TClientRepo& clients() { return *TSingleton<TClientRepo>::GetInstance(); }
     QString errorLog() { return ReadTextFile(programFolder() + "erros.log"); }
-
-    QString newAccount(const QString& name) {
-        TAccount account;
-        account.name = name;
-        account.cpf = "123.456.789-09";
-        accounts().Post(account);
-        return account.id;
-    }
-    QString newClub(const QString& name) {
-        TClub club;
-        club.name = name;
-        clubs().Post(club);
-        return club.id;
-    }
-    void exec(const QString& sql) {
-        context().SqlExec(sql);
-        context().Transacao()->commit();
-    }
 };
 
 TEST_F(RegistersTest, AccountsAreWrittenAndReadBackWithTheirNumber) {
@@ -79,8 +63,8 @@ TEST_F(RegistersTest, AFailedSaveKeepsItsIdForTheNextTry) {
 }
 
 TEST_F(RegistersTest, AccountListShowsActiveAccountsOnly) {
-    newAccount("Ana");
-    const QString removed = newAccount("Bia");
+    NewAccount("Ana");
+    const QString removed = NewAccount("Bia");
     EXPECT_TRUE(accounts().Remove(removed));
     TBaseData* list = accounts().GetDataSetActives();
     EXPECT_EQ(list->Count(), 1);
@@ -106,10 +90,10 @@ TEST_F(RegistersTest, AccountRemovalRule) {
         {"removed card and membership", true, false, true, "Conta possui clubes cadastrados"},
         {"nothing", false, false, false, ""},
     };
-    const QString club = newClub("Clube");
+    const QString club = NewClub("Clube");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString id = newAccount(c.name);
+        const QString id = NewAccount(c.name);
         if (c.card)
             exec(QStringLiteral(
                      "insert into account_card (id, accountid, name, closeday, dueday, isactive) "
@@ -154,8 +138,8 @@ TEST_F(RegistersTest, ClubsListThroughTheirSchemaAndPostTheirDefaults) {
 }
 
 TEST_F(RegistersTest, AClubWithAMembershipCannotBeRemoved) {
-    const QString account = newAccount("Ana");
-    const QString club = newClub("Livelo");
+    const QString account = NewAccount("Ana");
+    const QString club = NewClub("Livelo");
     exec(
         QStringLiteral("insert into account_club (id, accountid, clubid) values ('m1', '%1', '%2')")
             .arg(account, club));

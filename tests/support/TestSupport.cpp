@@ -110,6 +110,11 @@ QString DatabaseTest::freshDatabase(const QString& name) {
     return copyTemplate(m_folder.path(), name);
 }
 
+void DatabaseTest::exec(const QString& sql) {
+    context().SqlExec(sql);
+    context().Transacao()->commit();
+}
+
 void DatabaseTest::writeIni(const QString& text) {
     writeFile(programFolder() + "trelvanode.ini", text);
 }

@@ -30,6 +30,8 @@ protected:
     QString freshDatabase(const QString& name);
     // Writes the program's ini file.
     void writeIni(const QString& text);
+    // Runs a statement on the shared context and commits it.
+    void exec(const QString& sql);
 
 private:
     QTemporaryDir m_folder;

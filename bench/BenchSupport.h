@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/BaseContext.h"
+#include "data/DatabaseSchema.h"
+
 #include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
@@ -17,4 +20,13 @@ inline double millisecondsOf(const std::function<void()>& work) {
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// A new database at path with db attached to it. Writes are not forced to the disk: the
+// flush of every commit costs the same in both books of a ratio and only adds noise.
+inline void CreateBook(TBaseContext& db, const QString& path) {
+    DatabaseSchema::CreateDatabase(path);
+    db.ConfigureStr(";databaseName=127.0.0.1:" + path);
+    db.Banco()->setParam(QStringLiteral("force_write"), QStringLiteral("0"));
+    db.conectar();
 }
