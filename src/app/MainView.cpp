@@ -2,14 +2,12 @@
 
 #include "BackupVW.h"
 #include "DataBaseAddresVW.h"
+#include "ScreenTable.h"
 #include "ToolbarIcons.h"
 #include "base/Exception.h"
 #include "base/MessageHook.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
-#include "registers/AccountVW.h"
-#include "registers/ClientVW.h"
-#include "registers/ClubListVW.h"
 #include "settings/RegistroWin.h"
 
 #include <QAction>
@@ -27,19 +25,17 @@ namespace {
 
 const QString kMaximized = QStringLiteral("Maximized");
 
-// The screens the menu and the toolbar open.
-const QString kClientView = QStringLiteral("TClientView");
-const QString kAccountView = QStringLiteral("TAccountView");
-const QString kAccountCardView = QStringLiteral("TAccountCardView");
-const QString kAccountClubView = QStringLiteral("TAccountClubView");
-const QString kClubListView = QStringLiteral("TClubListView");
-const QString kBatchView = QStringLiteral("TBatchView");
-const QString kInventoryView = QStringLiteral("TInventoryView");
-const QString kSaleView = QStringLiteral("TSaleView");
-const QString kPlanTypeView = QStringLiteral("TPlanTypeView");
-const QString kFinancialForecastView = QStringLiteral("TFinancialForecastView");
-const QString kFinancialView = QStringLiteral("TFinancialView");
-const QString kFinancialRecurrenceView = QStringLiteral("TFinancialRecurrenceView");
+// The main menus that list screens, in their order; "Mais" follows them.
+struct TScreenMenu {
+    const char* name;
+    QString title;
+};
+const TScreenMenu kScreenMenus[] = {
+    {"Cadastros1", QStringLiteral("Cadastros")},
+    {"Contasdeadministracao1", QStringLiteral("Contas de administração")},
+    {"Movimento1", QStringLiteral("Movimento")},
+    {"Financeiro1", QStringLiteral("Financeiro")},
+};
 
 } // namespace
 
@@ -64,20 +60,17 @@ TMainView::TMainView(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiA
     }
 }
 
-// One line per screen.
 void TMainView::WireScreens() {
-    WireScreen(kAccountView, [] { return new TAccountView; });
-    WireScreen(kClubListView, [] { return new TClubListView; });
-    WireScreen(kClientView, [] { return new TClientView; });
+    for (const TScreenEntry& entry : ScreenTable())
+        if (entry.factory)
+            WireScreen(entry.screenClass, entry.factory);
 }
 
 QStringList TMainView::ScreenClasses() {
-    return {kClientView,      kAccountView,
-            kAccountCardView, kAccountClubView,
-            kClubListView,    kBatchView,
-            kInventoryView,   kSaleView,
-            kPlanTypeView,    kFinancialForecastView,
-            kFinancialView,   kFinancialRecurrenceView};
+    QStringList classes;
+    for (const TScreenEntry& entry : ScreenTable())
+        classes << entry.screenClass;
+    return classes;
 }
 
 QAction* TMainView::ScreenAction(const QString& objectName, const QString& text,
@@ -99,27 +92,23 @@ void TMainView::CreateToolBar() {
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolBar->toggleViewAction()->setEnabled(false);
 
-    const auto button = [this](const char* name, const QString& hint, const QString& screenClass) {
-        QAction* action = ScreenAction(QLatin1String(name), hint, screenClass);
-        action->setIcon(ToolbarIcon(QLatin1String(name)));
+    std::vector<const TScreenEntry*> buttons;
+    for (const TScreenEntry& entry : ScreenTable())
+        if (entry.button)
+            buttons.push_back(&entry);
+    std::stable_sort(buttons.begin(), buttons.end(), [](const auto* left, const auto* right) {
+        return left->toolbarGroup < right->toolbarGroup;
+    });
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const TScreenEntry& entry = *buttons[i];
+        QAction* action = ScreenAction(QLatin1String(entry.button), entry.hint, entry.screenClass);
+        action->setIcon(ToolbarIcon(QLatin1String(entry.button)));
         m_toolBar->addAction(action);
-    };
-    button("customerBtn", QStringLiteral("Clientes"), kClientView);
-    m_toolBar->addSeparator();
-    button("accountsBtn", QStringLiteral("Contas"), kAccountView);
-    button("cardsBtn", QStringLiteral("Cartões"), kAccountCardView);
-    button("clubsBtn", QStringLiteral("Clubes"), kAccountClubView);
-    m_toolBar->addSeparator();
-    button("buysBtn", QStringLiteral("Compras e transferências de pontos"), kBatchView);
-    button("historicPointsBtn", QStringLiteral("Histórico de pontos"), kInventoryView);
-    button("salesBtn", QStringLiteral("Vendas"), kSaleView);
-    m_toolBar->addSeparator();
-    button("planBtn", QStringLiteral("Plano de contas"), kPlanTypeView);
-    button("financialForecastBtn", QStringLiteral("Contas a receber e a pagar"),
-           kFinancialForecastView);
-    button("financialLancBtn", QStringLiteral("Lançamentos"), kFinancialView);
-    button("recurrencesBtn", QStringLiteral("Recorrências financeiras"), kFinancialRecurrenceView);
-    m_toolBar->addSeparator();
+        const bool lastOfGroup =
+            i + 1 == buttons.size() || buttons[i + 1]->toolbarGroup != entry.toolbarGroup;
+        if (lastOfGroup)
+            m_toolBar->addSeparator();
+    }
 
     auto* leave =
         new QAction(ToolbarIcon(QStringLiteral("leaveBtn")), QStringLiteral("Sair"), this);
@@ -136,34 +125,17 @@ void TMainView::CreateMenu() {
         created->setObjectName(QLatin1String(name));
         return created;
     };
-    const auto item = [this](QMenu* parent, const char* name, const QString& text,
-                             const QString& screenClass) {
-        parent->addAction(ScreenAction(QLatin1String(name), text, screenClass));
-    };
-
-    QMenu* registers = menu("Cadastros1", QStringLiteral("Cadastros"));
-    item(registers, "Clubs1", QStringLiteral("Clubes"), kClubListView);
-    item(registers, "Planodecontas1", QStringLiteral("Plano de contas"), kPlanTypeView);
-    registers->addSeparator();
-    item(registers, "Clientes1", QStringLiteral("Clientes"), kClientView);
-
-    QMenu* accounts = menu("Contasdeadministracao1", QStringLiteral("Contas de administração"));
-    item(accounts, "Administracaodecontas1", QStringLiteral("Administração de contas"),
-         kAccountView);
-    item(accounts, "Cartoes1", QStringLiteral("Cartões"), kAccountCardView);
-    item(accounts, "Clubes1", QStringLiteral("Clubes"), kAccountClubView);
-
-    QMenu* movement = menu("Movimento1", QStringLiteral("Movimento"));
-    item(movement, "Compravendatransferencias1", QStringLiteral("Compra / venda / transferencias"),
-         kBatchView);
-    item(movement, "Historicodepontos1", QStringLiteral("Histórico de pontos"), kInventoryView);
-    item(movement, "Vendas1", QStringLiteral("Vendas"), kSaleView);
-
-    QMenu* finance = menu("Financeiro1", QStringLiteral("Financeiro"));
-    item(finance, "Contasareceberepagar1", QStringLiteral("Contas a receber e pagar"),
-         kFinancialForecastView);
-    item(finance, "Historicofinanceiro1", QStringLiteral("Historico financeiro"), kFinancialView);
-    item(finance, "Recorrencias1", QStringLiteral("Recorrencias"), kFinancialRecurrenceView);
+    for (const TScreenMenu& screenMenu : kScreenMenus) {
+        QMenu* created = menu(screenMenu.name, screenMenu.title);
+        for (const TScreenEntry& entry : ScreenTable()) {
+            if (qstrcmp(entry.menu, screenMenu.name) != 0)
+                continue;
+            if (entry.separatorBefore)
+                created->addSeparator();
+            created->addAction(
+                ScreenAction(QLatin1String(entry.menuItem), entry.menuText, entry.screenClass));
+        }
+    }
 
     QMenu* more = menu("Mais1", QStringLiteral("Mais"));
     QAction* next =

@@ -2,77 +2,10 @@
 
 #include "base/Exception.h"
 
-#include <functional>
-
 namespace {
 
 QString key(const QString& name) {
     return name.trimmed().toLower();
-}
-
-void buildAccount(TModelSchema& schema) {
-    schema.SetFieldsVisible({"id", "isactive"}, false).AddField("seq", "Number", 1.0);
-}
-
-void buildClient(TModelSchema& schema) {
-    schema.SetFieldsVisible({"id", "isactive"}, false)
-        .AddField("name", "Nome", 1.0)
-        .AddField("nickName", "Como gosta de ser chamado(a)", 1.0)
-        .AddField("birthdate", "Data nascimento", 1.0)
-        .AddField("createdat", "Data cadastro", 1.0);
-}
-
-void buildClub(TModelSchema& schema) {
-    schema.SetFieldsVisible({"id", "isactive"}, false)
-        .AddField("seq", "Codigo", 1.0)
-        .AsNumber(0)
-        .AddField("name", "Clube", 3.0)
-        .AddField("clubtype", "Tipo", 2.5)
-        .AsEnum(&EnumHelper::ClubTypeToStr)
-        .AddField("limitemissions", "Limite", 1.0)
-        .AsNumber(0)
-        .AddField("restarttype", "Tipo reinício", 2.0)
-        .AsEnum(&EnumHelper::RestartTypeToStr);
-}
-
-void buildSalesPayment(TModelSchema& schema) {
-    schema.AddField("kindName", "Tipo", 1.0)
-        .AddField("planName", "Descrição", 2.5)
-        .AddField("amount", "Valor", 1.0)
-        .AsNumber(2)
-        .AddField("historic", "Mais detalhes", 2.0)
-        .AddField("installments", "Parcelas", 0.75)
-        .AsNumber(0)
-        .AddField("daystopay", "Dias", 0.75)
-        .AsNumber(0)
-        .AddField("cardName", "Cartão", 3.0);
-}
-
-void buildSalesMiles(TModelSchema& schema) {
-    schema.AddField("accountClubName", "Conta", 2.5)
-        .AddField("quantity", "Quantidade", 1.0)
-        .AsNumber(3)
-        .AddField("cost", "Custo", 1.0)
-        .AsNumber(3)
-        .AddField("price", "Preço", 1.0)
-        .AsNumber(2)
-        .AddField("totalcost", "Custo total", 1.25)
-        .AsNumber(2)
-        .AddField("profit", "Lucro", 1.0)
-        .AsNumber(2)
-        .AddField("passagercount", "Passageiros", 1.0)
-        .AsNumber(0);
-}
-
-const std::map<QString, std::function<void(TModelSchema&)>>& registry() {
-    static const std::map<QString, std::function<void(TModelSchema&)>> builders{
-        {"account", buildAccount},
-        {"client", buildClient},
-        {"club", buildClub},
-        {"sales_payment", buildSalesPayment},
-        {"sales_miles", buildSalesMiles},
-    };
-    return builders;
 }
 
 } // namespace
@@ -182,12 +115,16 @@ TModelSchema& TModelSchema::AsNumber(int decimals) {
     return *this;
 }
 
+void TSchema::Register(const QString& name, TSchemaBuilder builder) {
+    Fbuilders.emplace(key(name), std::move(builder));
+}
+
 TModelSchema* TSchema::GetModel(const QString& name) {
     const QString wanted = key(name);
     if (const auto found = Fmodels.find(wanted); found != Fmodels.end())
         return found->second.get();
-    const auto builder = registry().find(wanted);
-    if (builder == registry().end())
+    const auto builder = Fbuilders.find(wanted);
+    if (builder == Fbuilders.end())
         return nullptr;
     auto model = std::make_unique<TModelSchema>(wanted);
     builder->second(*model);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -53,13 +54,20 @@ private:
     TFieldSchema* FlastFieldSet = nullptr;
 };
 
-// The registered schemas, built on first request. Held by TSingleton<TSchema>.
+// Fills a schema with its columns.
+using TSchemaBuilder = std::function<void(TModelSchema&)>;
+
+// The schemas each domain registers beside its repository, built on first request. Held by
+// TSingleton<TSchema>.
 class TSchema {
 public:
+    // The first registration of a name holds.
+    void Register(const QString& name, TSchemaBuilder builder);
     // null for a name the registry does not know
     TModelSchema* GetModel(const QString& name);
     const std::map<QString, std::unique_ptr<TModelSchema>>& models() const { return Fmodels; }
 
 private:
+    std::map<QString, TSchemaBuilder> Fbuilders;
     std::map<QString, std::unique_ptr<TModelSchema>> Fmodels;
 };

@@ -14,9 +14,6 @@ public:
     static QStringList Statements();
     // The statements of the *.sql files of a folder, in the order of their names.
     static QStringList StatementsOf(const QString& folder);
-    // Splits a script into statements: "set term" changes the terminator; comments and quoted
-    // texts never end a statement.
-    static QStringList SplitScript(const QString& script);
     // Refuses a database without the schema's version or with a newer one than this program's;
     // upgrades an older one.
     static void CheckVersion(FbConnection& connection);

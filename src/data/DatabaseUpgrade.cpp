@@ -1,6 +1,6 @@
 #include "DatabaseUpgrade.h"
 
-#include "DatabaseSchema.h"
+#include "SqlScript.h"
 #include "base/Exception.h"
 #include "base/HelperWin.h"
 #include "base/MessageHook.h"
@@ -58,7 +58,7 @@ QString uniqueBackupName(const QString& path, int version) {
 TUpgradeStep DatabaseUpgrade::StepFromScript(int version, const QString& name,
                                              const QString& script) {
     TUpgradeStep step{version, name, {{}}};
-    for (const QString& statement : DatabaseSchema::SplitScript(script)) {
+    for (const QString& statement : SqlScript::Split(script)) {
         if (statement.compare(QLatin1String("commit"), Qt::CaseInsensitive) == 0)
             step.phases.emplace_back();
         else

@@ -5,6 +5,7 @@
 
 class TAccountsRepo : public TRegisterRepo<TAccount> {
 public:
-    TAccountsRepo() : TRegisterRepo(QStringLiteral("account")) {}
+    TAccountsRepo();
     std::unique_ptr<TAccount> GetAccount(const QString& id) { return GetById(id); }
+    static void Schema(TModelSchema& schema);
 };

@@ -5,7 +5,8 @@
 
 class TClientRepo : public TRegisterRepo<TClient> {
 public:
-    TClientRepo() : TRegisterRepo(QStringLiteral("client")) {}
+    TClientRepo();
     // the active clients by name, for the sale screen
     std::vector<std::unique_ptr<TClientModel>> GetListModel();
+    static void Schema(TModelSchema& schema);
 };

@@ -5,6 +5,7 @@
 
 class TClubsRepo : public TRegisterRepo<TClub> {
 public:
-    TClubsRepo() : TRegisterRepo(QStringLiteral("club")) {}
+    TClubsRepo();
     std::unique_ptr<TClub> GetClub(const QString& id) { return GetById(id); }
+    static void Schema(TModelSchema& schema);
 };

@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "data/DatabaseSchema.h"
+#include "data/SqlScript.h"
 
 #include <QFile>
 
@@ -14,7 +15,7 @@ TEST(DatabaseSchemaTest, SplitsScriptsAtTheirTerminators) {
                            "create procedure p as\nbegin\n  insert into a values (';');\nend^\n"
                            "set term ; ^\n"
                            "commit;\n-- trailing comment\n";
-    const QStringList statements = DatabaseSchema::SplitScript(script);
+    const QStringList statements = SqlScript::Split(script);
     ASSERT_EQ(statements.size(), 4);
     EXPECT_EQ(statements[0], "-- tables\ncreate table a (x varchar(10) default ';')");
     EXPECT_EQ(statements[1], "/* a comment; with a semicolon */\ninsert into a values ('--;')");

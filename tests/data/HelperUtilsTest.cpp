@@ -5,6 +5,9 @@
 #include "data/BaseSchema.h"
 #include "data/EnumTypes.h"
 #include "data/HelperUtils.h"
+#include "registers/AccountRepo.h"
+#include "registers/ClubRepo.h"
+#include "sales/SalesSchemas.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -100,6 +103,9 @@ TEST(EnumTypesTest, TextsInValueOrder) {
 
 TEST(SchemaRegistryTest, BuildsEachSchemaOnceByName) {
     TSchema schemas;
+    schemas.Register("club", &TClubsRepo::Schema);
+    schemas.Register("club", &TAccountsRepo::Schema); // the first registration holds
+    RegisterSalesSchemas(schemas);
     TModelSchema* club = schemas.GetModel(" Club ");
     ASSERT_NE(club, nullptr);
     EXPECT_EQ(schemas.GetModel("club"), club);

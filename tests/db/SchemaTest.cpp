@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -138,31 +137,6 @@ TEST_F(SchemaTest, OpeningRefusesAnUnknownOrNewerSchema) {
         EXPECT_THROW(db.SqlOpen("select 1 from rdb$database"), Exception);
         EXPECT_FALSE(db.connected());
     }
-}
-
-TEST_F(SchemaTest, ProgramCreatesADatabaseFromTheCommandLine) {
-    const QString program = QStringLiteral(KESTRAM_BINARY_DIR "/src/kestram");
-    const QString path = programFolder() + "novo.fdb";
-    QProcess process;
-    process.start(program, {"--create-database", path});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    TBaseContext db;
-    db.ConfigureStr(";databaseName=127.0.0.1:" + path);
-    ASSERT_TRUE(db.conectar());
-    EXPECT_EQ(db.SqlScalar("select version from schema_version").AsInteger,
-              DatabaseSchema::Version());
-    EXPECT_EQ(db.SqlScalar("select rdb$character_set_name from rdb$database").AsString.trimmed(),
-              "UTF8");
-    db.desconectar();
-
-    // an existing file is never overwritten
-    const QByteArray before = ReadTextFile(path).toUtf8();
-    process.start(program, {"--create-database", path});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_NE(process.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("já existe"));
-    EXPECT_EQ(ReadTextFile(path).toUtf8(), before);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/Exception.h"
 #include "data/BaseRepo.h"
 #include "data/EnumTypes.h"
+#include "registers/ClubRepo.h"
 #include "screens/BaseVW.h"
 #include "screens/DataGrid.h"
 #include "screens/FileDialogs.h"
@@ -33,6 +34,7 @@ public:
     TSearchRepo(const QString& table, const QString& alias, const QString& fields,
                 const QString& where, const QString& order) {
         SetSearchSql(table, alias, fields, "", where, order);
+        TSingleton<TSchema>::GetInstance()->Register("club", &TClubsRepo::Schema);
     }
     bool Remove(const QString&) override { return true; }
 };

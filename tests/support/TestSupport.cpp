@@ -3,6 +3,7 @@
 #include "base/ProgramFolder.h"
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
+#include "data/SqlScript.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 
@@ -216,7 +217,7 @@ QStringList SchemaCheckFailures(TBaseContext& db, const QString& script) {
         QStringLiteral("^\\s*(create|alter|drop|recreate)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList failures;
-    for (const QString& statement : DatabaseSchema::SplitScript(text)) {
+    for (const QString& statement : SqlScript::Split(text)) {
         if (statement.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
             for (FbQuery* rows = db.SqlOpen(statement); !rows->eof(); rows->next()) {
                 QStringList values;

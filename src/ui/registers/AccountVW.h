@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AccountEtd.h"
-#include "AccountRepo.h"
-#include "RemoveAccountUseCase.h"
+#include "registers/AccountEtd.h"
+#include "registers/AccountRepo.h"
+#include "registers/RemoveAccountUseCase.h"
 #include "screens/RegisterVW.h"
 
 // The account register: holders with their name and CPF.

@@ -3,11 +3,11 @@
 #include "MessageRecorder.h"
 #include "app/MainView.h"
 #include "data/HelperUtils.h"
-#include "registers/AccountVW.h"
-#include "registers/ClientVW.h"
-#include "registers/ClubListVW.h"
 #include "screens/FormControls.h"
 #include "screens/qx_edits_dx.h"
+#include "ui/registers/AccountVW.h"
+#include "ui/registers/ClientVW.h"
+#include "ui/registers/ClubListVW.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientEtd.h"
-#include "ClientRepo.h"
-#include "RemoveClientUseCase.h"
+#include "registers/ClientEtd.h"
+#include "registers/ClientRepo.h"
+#include "registers/RemoveClientUseCase.h"
 #include "screens/RegisterVW.h"
 
 // The client register: the people miles are sold to.

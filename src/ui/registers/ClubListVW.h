@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClubEtd.h"
-#include "ClubRepo.h"
-#include "RemoveClubUseCase.h"
+#include "registers/ClubEtd.h"
+#include "registers/ClubRepo.h"
+#include "registers/RemoveClubUseCase.h"
 #include "screens/RegisterVW.h"
 
 class QComboBox;

@@ -1,0 +1,7 @@
+#include "AccountRepo.h"
+
+TAccountsRepo::TAccountsRepo() : TRegisterRepo(QStringLiteral("account"), &Schema) {}
+
+void TAccountsRepo::Schema(TModelSchema& schema) {
+    schema.SetFieldsVisible({"id", "isactive"}, false).AddField("seq", "Number", 1.0);
+}
