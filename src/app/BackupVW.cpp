@@ -7,12 +7,15 @@
 #include "data/DatabaseBackup.h"
 #include "screens/FileDialogs.h"
 #include "settings/BaseSettings.h"
+#include "settings/RegistroWin.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <algorithm>
 #include <functional>
 
@@ -36,18 +39,47 @@ QString folderOf(const QString& path) {
     return slash < 0 ? QString() : path.left(slash + 1);
 }
 
+// Backups of this machine start where the last one went, else in the user's documents; on a
+// server, in the database's own folder there.
+const QString kBackupPreferences = QStringLiteral("Backup");
+const QString kLastFolder = QStringLiteral("LastFolder");
+
+QString backupFolder(const TDatabaseLocation& database) {
+    if (!database.IsLocal())
+        return folderOf(database.file);
+    const QString last = RegistroWin::Read(kBackupPreferences, kLastFolder, QString()).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return QDir(last).absolutePath() + '/';
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+               .absolutePath() +
+           '/';
+}
+
+void rememberBackupFolder(const TDatabaseLocation& database, const QString& file) {
+    if (database.IsLocal())
+        RegistroWin::Write(kBackupPreferences, kLastFolder, QFileInfo(file).absolutePath());
+}
+
 QString credential(const char* name) {
     return TSingleton<TBaseContext>::GetInstance()->GetParamsDB(QLatin1String(name));
 }
 
 // A file the user picks on this machine, or types for the server, which this machine cannot
 // browse.
-QString askPath(QWidget* parent, const TDatabaseLocation& database, bool existing,
+// What the file asked for is to the program.
+enum class TAskedFile { Existing, Replaceable, New };
+
+QString askPath(QWidget* parent, const TDatabaseLocation& database, TAskedFile asked,
                 const QString& caption, const QString& what, const QString& proposed,
                 const QString& filter) {
-    if (database.IsLocal())
-        return existing ? AskOpenFileName(parent, caption, folderOf(proposed), filter)
-                        : AskSaveFileName(parent, caption, proposed, filter);
+    if (database.IsLocal()) {
+        switch (asked) {
+        case TAskedFile::Existing:
+            return AskOpenFileName(parent, caption, folderOf(proposed), filter);
+        case TAskedFile::Replaceable: return AskSaveFileName(parent, caption, proposed, filter);
+        case TAskedFile::New: return AskNewFileName(parent, caption, proposed, filter);
+        }
+    }
     return AskTypedPath(
         parent, caption,
         QStringLiteral("O banco de dados está no servidor %1: %2 fica numa pasta do servidor,\n"
@@ -95,9 +127,10 @@ void showError(const Exception& error) {
 bool TBackupView::MakeBackup(QWidget* parent) {
     const TDatabaseLocation database = inUse();
     const QString proposed =
-        folderOf(database.file) + DatabaseBackup::ProposedName(QDate::currentDate());
-    const QString file = askPath(parent, database, false, QStringLiteral("Cópia de segurança"),
-                                 QStringLiteral("a cópia de segurança"), proposed, kBackupFilter);
+        backupFolder(database) + DatabaseBackup::ProposedName(QDate::currentDate());
+    const QString file =
+        askPath(parent, database, TAskedFile::Replaceable, QStringLiteral("Cópia de segurança"),
+                QStringLiteral("a cópia de segurança"), proposed, kBackupFilter);
     if (file.isEmpty())
         return false;
     try {
@@ -110,6 +143,7 @@ bool TBackupView::MakeBackup(QWidget* parent) {
         showError(error);
         return false;
     }
+    rememberBackupFolder(database, file);
     ShowMessage(TMessageKind::Warning, QStringLiteral("Atenção"),
                 database.IsLocal()
                     ? QStringLiteral("Cópia de segurança gravada em %1.").arg(shown(file))
@@ -121,21 +155,30 @@ bool TBackupView::MakeBackup(QWidget* parent) {
 bool TBackupView::RestoreBackup(QWidget* parent) {
     const TDatabaseLocation current = inUse();
     const QString folder = folderOf(current.file);
-    const QString file =
-        askPath(parent, current, true, QStringLiteral("Restaurar cópia"),
-                QStringLiteral("a cópia de segurança"),
-                folder + DatabaseBackup::ProposedName(QDate::currentDate()), kBackupFilter);
+    const QString file = askPath(
+        parent, current, TAskedFile::Existing, QStringLiteral("Restaurar cópia"),
+        QStringLiteral("a cópia de segurança"),
+        backupFolder(current) + DatabaseBackup::ProposedName(QDate::currentDate()), kBackupFilter);
     if (file.isEmpty())
         return false;
+    rememberBackupFolder(current, file);
     const QString proposedTarget =
         folder + QStringLiteral("KESTRAM-restaurado-%1.fdb")
                      .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const TDatabaseLocation target{
-        current.server,
-        askPath(parent, current, false, QStringLiteral("Banco novo para a cópia restaurada"),
-                QStringLiteral("o banco novo"), proposedTarget, kDatabaseFilter)};
+        current.server, askPath(parent, current, TAskedFile::New,
+                                QStringLiteral("Banco novo para a cópia restaurada"),
+                                QStringLiteral("o banco novo"), proposedTarget, kDatabaseFilter)};
     if (target.file.isEmpty())
         return false;
+    // a restore never replaces a file: the copy goes into a new database
+    if (current.IsLocal() && QFileInfo::exists(target.file)) {
+        ShowMessage(TMessageKind::Error, QStringLiteral("Erro"),
+                    QStringLiteral("O arquivo %1 já existe. A cópia é restaurada sempre num "
+                                   "banco novo: escolha um nome de arquivo que ainda não exista.")
+                        .arg(shown(target.file)));
+        return false;
+    }
     if (!ShowMessage(TMessageKind::Confirm, QStringLiteral("Confirmação"),
                      QStringLiteral("Restaurar a cópia %1 no banco novo %2?\n\n"
                                     "Terminada a restauração, o banco novo passa a ser o banco "

@@ -72,9 +72,12 @@ void TDataBaseAddresView::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     const TAppSettings* settings = TSingleton<TAppSettings>::GetInstance();
-    ipAddress->setText(settings->serverName());
+    // no server stored means this computer: the test and the save then use the same address
+    const QString server = settings->serverName().trimmed().isEmpty() ? TAppSettings::LocalServer()
+                                                                      : settings->serverName();
+    ipAddress->setText(server);
     databaseAddress->setText(settings->dataBaseName());
-    remoteHostCheck->setChecked(settings->serverName().trimmed() != TAppSettings::LocalServer());
+    remoteHostCheck->setChecked(server.trimmed() != TAppSettings::LocalServer());
     ipAddress->setEnabled(remoteHostCheck->isChecked());
     remoteHostCheck->setFocus();
 }

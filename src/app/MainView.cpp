@@ -6,18 +6,24 @@
 #include "ToolbarIcons.h"
 #include "base/Exception.h"
 #include "base/MessageHook.h"
+#include "base/UserLocale.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
+#include "screens/DataGrid.h"
+#include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
 
@@ -30,12 +36,22 @@ struct TScreenMenu {
     const char* name;
     QString title;
 };
+// "&" marks the letter that opens the menu with Alt.
 const TScreenMenu kScreenMenus[] = {
-    {"Cadastros1", QStringLiteral("Cadastros")},
-    {"Contasdeadministracao1", QStringLiteral("Contas de administração")},
-    {"Movimento1", QStringLiteral("Movimento")},
-    {"Financeiro1", QStringLiteral("Financeiro")},
+    {"Cadastros1", QStringLiteral("&Cadastros")},
+    {"Contasdeadministracao1", QStringLiteral("C&ontas de administração")},
+    {"Movimento1", QStringLiteral("&Movimento")},
+    {"Financeiro1", QStringLiteral("&Financeiro")},
 };
+
+// The window's size is the most it takes: on a smaller screen it keeps inside the available
+// area, with room for the frame the window manager adds.
+QSize fitted(QSize wanted, const QScreen* screen) {
+    if (!screen)
+        return wanted;
+    const QSize frame(16, 40);
+    return wanted.boundedTo(screen->availableGeometry().size() - frame);
+}
 
 } // namespace
 
@@ -48,16 +64,24 @@ TMainView::TMainView(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiA
     setCentralWidget(m_mdiArea);
     CreateToolBar();
     CreateMenu();
+    CreateStatusBar();
     WireScreens();
 
     // the menu bar is not part of the client area the size is meant for
-    resize(1281, 741 + menuBar()->sizeHint().height());
+    resize(fitted(QSize(1281, 741 + menuBar()->sizeHint().height()), screen()));
     if (const QScreen* current = screen()) {
         const QRect available = current->availableGeometry();
         QRect frame(QPoint(), size());
         frame.moveCenter(available.center());
         move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
     }
+}
+
+// The MDI area closes its windows while this window is already half destroyed.
+TMainView::~TMainView() {
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    if (m_followedGrid)
+        disconnect(m_followedGrid, nullptr, this, nullptr);
 }
 
 void TMainView::WireScreens() {
@@ -137,7 +161,7 @@ void TMainView::CreateMenu() {
         }
     }
 
-    QMenu* more = menu("Mais1", QStringLiteral("Mais"));
+    QMenu* more = menu("Mais1", QStringLiteral("M&ais"));
     QAction* next =
         more->addAction(QStringLiteral("Alternar Janelas"), this, &TMainView::AlternarJanelas);
     next->setObjectName(QStringLiteral("AlternarJanelas1"));
@@ -156,7 +180,7 @@ void TMainView::CreateMenu() {
     QAction* about = more->addAction(QStringLiteral("Sobre"), this, &TMainView::Sobre);
     about->setObjectName(QStringLiteral("Sobre1"));
 
-    QAction* leave = bar->addAction(QStringLiteral("Sair"));
+    QAction* leave = bar->addAction(QStringLiteral("&Sair"));
     leave->setObjectName(QStringLiteral("Sair1"));
     connect(leave, &QAction::triggered, this, &QWidget::close);
 }
@@ -196,6 +220,10 @@ QWidget* TMainView::OpenScreen(const QString& screenClass) {
         screen->setAttribute(Qt::WA_DeleteOnClose);
         window = m_mdiArea->addSubWindow(screen);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // restored from maximized, the window comes back at this size, not at a sliver
+        const QSize area = m_mdiArea->viewport()->size();
+        window->resize(
+            (area.isEmpty() ? QSize(960, 600) : area * 0.9).expandedTo(screen->minimumSizeHint()));
         window->setWindowIcon(ScreenIcon(screenClass));
         // a screen that closes itself takes its frame with it
         connect(screen, &QObject::destroyed, window, &QObject::deleteLater);
@@ -230,6 +258,7 @@ void TMainView::AlternarJanelas() {
 void TMainView::ConfigurarBanco() {
     auto* dialog = new TDataBaseAddresView(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, &TMainView::ShowDatabase);
     dialog->open();
 }
 
@@ -241,6 +270,56 @@ void TMainView::RestaurarCopia() {
     // the open screens show the data of the database that is no longer in use
     if (TBackupView::RestoreBackup(this))
         m_mdiArea->closeAllSubWindows();
+    ShowDatabase();
+}
+
+void TMainView::CreateStatusBar() {
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    m_databaseLabel = new QLabel(statusBar());
+    m_databaseLabel->setObjectName(QStringLiteral("databaseStatus"));
+    m_rowsLabel = new QLabel(statusBar());
+    m_rowsLabel->setObjectName(QStringLiteral("rowsStatus"));
+    statusBar()->addWidget(m_databaseLabel, 1);
+    statusBar()->addPermanentWidget(m_rowsLabel);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TMainView::FollowGrid);
+    ShowDatabase();
+}
+
+void TMainView::ShowDatabase() {
+    const TAppSettings* settings = TSingleton<TAppSettings>::GetInstance();
+    const QString file = QDir::toNativeSeparators(settings->dataBaseName().trimmed());
+    const QString server = settings->serverName().trimmed();
+    if (file.isEmpty())
+        m_databaseLabel->setText(QStringLiteral("Banco de dados: não configurado"));
+    else if (server.isEmpty() || server == TAppSettings::LocalServer())
+        m_databaseLabel->setText(QStringLiteral("Banco de dados: %1 (neste computador)").arg(file));
+    else
+        m_databaseLabel->setText(
+            QStringLiteral("Banco de dados: %1 no servidor %2").arg(file, server));
+}
+
+// The status bar counts the rows of the active screen's grid.
+void TMainView::FollowGrid(QMdiSubWindow* window) {
+    if (m_followedGrid)
+        disconnect(m_followedGrid, &TDataGrid::RowCountChanged, this, nullptr);
+    m_followedGrid = window && window->widget()
+                         ? window->widget()->findChild<TDataGrid*>(QStringLiteral("grid"))
+                         : nullptr;
+    if (!m_followedGrid) {
+        m_rowsLabel->clear();
+        return;
+    }
+    connect(m_followedGrid, &TDataGrid::RowCountChanged, this, &TMainView::ShowRowCount);
+    ShowRowCount(m_followedGrid->model() ? m_followedGrid->model()->rowCount() : 0);
+}
+
+void TMainView::ShowRowCount(int rows) {
+    if (rows == 0)
+        m_rowsLabel->setText(QStringLiteral("Nenhum registro"));
+    else if (rows == 1)
+        m_rowsLabel->setText(QStringLiteral("1 registro"));
+    else
+        m_rowsLabel->setText(QStringLiteral("%1 registros").arg(UserLocale().toString(rows)));
 }
 
 void TMainView::Sobre() {
@@ -252,7 +331,7 @@ void TMainView::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     if (isMaximized())
-        resize(1297, 800);
+        resize(fitted(QSize(1297, 800), screen()));
     if (RegistroWin::Read(objectName(), kMaximized, false).toBool())
         setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -6,6 +6,8 @@
 #include <functional>
 
 class QAction;
+class QLabel;
+class TDataGrid;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
@@ -19,6 +21,7 @@ public:
     using TScreenFactory = std::function<QWidget*()>;
 
     explicit TMainView(QWidget* parent = nullptr);
+    ~TMainView() override;
 
     // Every menu item and toolbar button that opens screenClass (a class name such as
     // "TClientView") becomes enabled and opens the screens factory makes. Screens not wired
@@ -49,6 +52,10 @@ protected:
 private:
     void CreateToolBar();
     void CreateMenu();
+    void CreateStatusBar();
+    void ShowDatabase();
+    void FollowGrid(QMdiSubWindow* window);
+    void ShowRowCount(int rows);
     void WireScreens();
     QIcon ScreenIcon(const QString& screenClass) const;
     QAction* ScreenAction(const QString& objectName, const QString& text,
@@ -59,4 +66,7 @@ private:
     QHash<QString, TScreenFactory> m_factories;
     QHash<QString, QPointer<QMdiSubWindow>> m_screens;
     QMultiHash<QString, QAction*> m_screenActions;
+    QLabel* m_databaseLabel = nullptr;
+    QLabel* m_rowsLabel = nullptr;
+    QPointer<TDataGrid> m_followedGrid;
 };

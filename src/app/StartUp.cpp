@@ -8,8 +8,11 @@
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 
@@ -52,4 +55,17 @@ StartUp::TFirstRun StartUp::FirstRun(TAppSettings& settings) {
                     QStringLiteral("Atenção !!! Falta instalar o \"%1\"")
                         .arg(TAppSettings::EnginePackage()));
     return TFirstRun::Ready;
+}
+
+bool StartUp::LoadQtTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qt_pt_BR"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        LogApp::Error(QStringLiteral("Traduções do Qt (qt_pt_BR) não encontradas em %1")
+                          .arg(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QCoreApplication;
 class TAppSettings;
 
 namespace StartUp {
@@ -12,5 +13,9 @@ enum class TFirstRun { Ready, AskLocation };
 // say where the database is (an empty or unreadable file, a lost location) never make a new
 // empty database: the user is told, and the location dialog is to be offered.
 TFirstRun FirstRun(TAppSettings& settings);
+
+// Qt's own dialogs and buttons (file dialogs, "Yes"/"No", the overwrite question) in
+// Portuguese, from Qt's pt_BR translations; false when they are not installed.
+bool LoadQtTranslations(QCoreApplication& app);
 
 } // namespace StartUp

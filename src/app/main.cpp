@@ -49,6 +49,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("KESTRAM"));
     // Qt's own widgets (calendars, spin boxes) speak the program's language too
     QLocale::setDefault(UserLocale());
+    StartUp::LoadQtTranslations(app);
     SignalQuit::startWaiting();
     InstallMessageBoxes();
     // a first run makes the empty database at once, and a missing engine is told at once

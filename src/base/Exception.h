@@ -5,13 +5,18 @@
 #include <exception>
 
 // Every error of the program carries its message for the user; screens show message().
+// An error about one field may name it (a control's or property's name), so that the screen
+// puts the cursor there.
 class Exception : public std::exception {
 public:
-    explicit Exception(const QString& message) : m_message(message), m_utf8(message.toUtf8()) {}
+    explicit Exception(const QString& message, const QString& field = QString())
+        : m_message(message), m_field(field), m_utf8(message.toUtf8()) {}
     const QString& message() const noexcept { return m_message; }
+    const QString& field() const noexcept { return m_field; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
+    QString m_field;
     QByteArray m_utf8;
 };

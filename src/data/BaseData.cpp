@@ -457,8 +457,10 @@ TBaseData* TBaseData::MakeInvisible(const QStringList& fields) {
 
 TBaseData* TBaseData::SizeTitles(const QStringList& fields, double factor) {
     for (const QString& name : fields)
-        if (TField* field = FindField(name))
+        if (TField* field = FindField(name)) {
             field->DisplayWidth = int(std::trunc(factor * 10 + 1e-9));
+            field->DisplayWidthSet = true;
+        }
     return this;
 }
 
@@ -918,5 +920,8 @@ QVariant TBaseData::headerData(int section, Qt::Orientation orientation, int rol
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return Field(section).DisplayLabel;
+    // a title stands over its figures
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Field(section).Alignment);
     return {};
 }

@@ -80,8 +80,9 @@ public:
     TFieldType DataType = TFieldType::String;
     QString DisplayLabel;
     bool Visible = true;
-    int DisplayWidth = 10;
-    QString DisplayFormat; // "#,##0" or "#,##0.00…"; empty for none
+    int DisplayWidth = 10;        // in digits of the grid's font
+    bool DisplayWidthSet = false; // set by SizeTitles: the title may be cut
+    QString DisplayFormat;        // "#,##0" or "#,##0.00…"; empty for none
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int Tag = 0;
     TFieldGetTextEvent OnGetText;

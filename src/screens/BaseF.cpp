@@ -435,8 +435,13 @@ void TBaseForm::ObjectToControls(QWidget* root, const TObject* model, int tag,
 
 void TBaseForm::ControlsToObject(QWidget* root, TObject* model, int tag, const QString& prefix) {
     std::vector<TPropFieldValue> values = THelperRtti::GetPropValues(model);
-    for (const Binding& binding : bindings(root, values, tag, prefix))
-        fromControl(binding);
+    for (const Binding& binding : bindings(root, values, tag, prefix)) {
+        try {
+            fromControl(binding);
+        } catch (const Exception& e) {
+            throw Exception(e.message(), binding.control->objectName());
+        }
+    }
     THelperRtti::SetPropValues(model, values);
 }
 

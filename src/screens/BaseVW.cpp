@@ -12,21 +12,28 @@
 #include "qx_edits_dx.h"
 #include "settings/RegistroWin.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -34,6 +41,7 @@
 #include <QTabWidget>
 #include <QTime>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -49,6 +57,8 @@ TBaseView::TBaseView(QWidget* parent) : TBaseForm(parent) {
     layout->addWidget(page);
     buildGridPage();
     buildEditPages();
+    buildShortcuts();
+    updateRecordActions();
 }
 
 TBaseView::~TBaseView() = default;
@@ -103,11 +113,13 @@ void TBaseView::buildGridPage() {
     buttons->addStretch();
     panelLayout->addWidget(filterGroupBtns);
     filterOptionsPanel->hide();
+    // the panel takes the height of its buttons; the grid keeps the rest
+    filterOptionsPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(filterOptionsPanel);
 
     gridSplitter = new QSplitter(Qt::Horizontal, abaGrid);
     gridSplitter->setObjectName(QStringLiteral("gridSplitter"));
-    layout->addWidget(gridSplitter);
+    layout->addWidget(gridSplitter, 1);
     buildSearchPanel();
     gridSplitter->addWidget(searchBasePanel);
     searchBasePanel->hide();
@@ -116,6 +128,7 @@ void TBaseView::buildGridPage() {
     grid->setObjectName(QStringLiteral("grid"));
     gridSplitter->addWidget(grid);
     gridSplitter->setStretchFactor(1, 1);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { openCurrentRow(); });
     connect(grid->Header(), &TGridHeader::TitleClicked, this,
             [this](int section, Qt::KeyboardModifiers modifiers) {
                 // the click's own modifiers are the surest sign of Shift
@@ -167,7 +180,7 @@ void TBaseView::buildEditPages() {
     buttons->addStretch();
     saveBtn = new QPushButton(QStringLiteral("Save"), panelBtns);
     saveBtn->setObjectName(QStringLiteral("saveBtn"));
-    connect(saveBtn, &QPushButton::clicked, this, [this] { TryRun([this] { saveBtnClick(); }); });
+    connect(saveBtn, &QPushButton::clicked, this, [this] { TrySave(); });
     buttons->addWidget(saveBtn);
     layout->addWidget(panelBtns);
     page->addTab(abaCadastro, QString());
@@ -194,6 +207,11 @@ void TBaseView::SetGridDataSet(TBaseData* dataSet) {
             m_dataSet->SetIndexName(QString());
         grid->Header()->ClearBold();
     });
+    connect(dataSet, &QAbstractItemModel::modelReset, this, [this] { updateRecordActions(); });
+    connect(dataSet, &QAbstractItemModel::layoutChanged, this, [this] { updateRecordActions(); });
+    connect(dataSet, &QAbstractItemModel::rowsInserted, this, [this] { updateRecordActions(); });
+    connect(dataSet, &QAbstractItemModel::rowsRemoved, this, [this] { updateRecordActions(); });
+    updateRecordActions();
 }
 
 TBaseData* TBaseView::GridDataSet() const {
@@ -254,6 +272,7 @@ void TBaseView::addBtnClick() {
     showPage(abaFiltro, false);
     LoadRecord(true);
     page->setCurrentWidget(abaCadastro);
+    enterEditPage();
 }
 
 void TBaseView::updateBtnClick() {
@@ -264,18 +283,226 @@ void TBaseView::updateBtnClick() {
     showPage(abaFiltro, false);
     page->setCurrentWidget(abaCadastro);
     LoadRecord(false);
+    enterEditPage();
 }
 
 void TBaseView::saveBtnClick() {
-    showPage(abaCadastro, false);
-    page->setCurrentWidget(abaGrid);
+    leaveEditPage();
 }
 
 void TBaseView::removeBtnClick() {
     if (!HasRecord() || page->currentWidget() != abaGrid)
         return;
-    if (MsgConfirm(QStringLiteral("Deseja mesme excluir o registro?")) == mrYes)
+    QString question = QStringLiteral("Deseja mesme excluir o registro?");
+    const QString record = RecordDescription();
+    if (!record.isEmpty())
+        question += QStringLiteral("\n\n") + record;
+    if (MsgConfirm(question) == mrYes)
         RemoveRecord();
+}
+
+QString TBaseView::RecordDescription() const {
+    if (!HasRecordShown())
+        return QString();
+    const int row = m_dataSet->CurrentRow();
+    const TField* shown = nullptr;
+    for (int column = 0; column < m_dataSet->FieldCount(); ++column) {
+        const TField& field = m_dataSet->Field(column);
+        if (!field.Visible)
+            continue;
+        if (field.FieldName.compare(QStringLiteral("name"), Qt::CaseInsensitive) == 0) {
+            shown = &field;
+            break;
+        }
+        if (!shown)
+            shown = &field;
+    }
+    if (!shown)
+        return QString();
+    const QString text = m_dataSet->DisplayText(row, m_dataSet->FieldIndex(shown->FieldName));
+    return QStringLiteral("%1: %2").arg(shown->DisplayLabel, text.trimmed());
+}
+
+// ---- editing with the keyboard ----------------------------------------------------------
+
+void TBaseView::buildShortcuts() {
+    const auto shortcut = [this](const QKeySequence& keys, QWidget* scope,
+                                 Qt::ShortcutContext context, std::function<void()> action) {
+        auto* made = new QShortcut(keys, scope);
+        made->setContext(context);
+        connect(made, &QShortcut::activated, this, [action] { TryRun(action); });
+    };
+    const auto offered = [this](const QToolButton* button) {
+        return button->isVisibleTo(this) && button->isEnabled();
+    };
+    const auto screenWide = Qt::WidgetWithChildrenShortcut;
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this, screenWide, [=, this] {
+        if (offered(addBtn))
+            addBtnClick();
+    });
+    for (const QKeySequence& save : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F2)})
+        shortcut(save, this, screenWide, [this] {
+            if (page->currentWidget() == abaCadastro && saveBtn->isEnabled())
+                TrySave();
+        });
+    shortcut(QKeySequence(Qt::Key_F5), this, screenWide, [=, this] {
+        if (offered(refreshBtn))
+            refreshBtnClick();
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, screenWide, [=, this] {
+        if (offered(searchBtn))
+            searchBtnClick();
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this, screenWide, [this] {
+        // the screen's frame in the main window closes with it
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
+    shortcut(QKeySequence(Qt::Key_Escape), abaCadastro, screenWide, [this] { cancelEdit(); });
+    // on the grid only: elsewhere Delete and Enter keep their meaning
+    shortcut(QKeySequence(Qt::Key_Delete), grid, Qt::WidgetShortcut, [=, this] {
+        if (offered(removeBtn))
+            removeBtnClick();
+    });
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        shortcut(QKeySequence(key), grid, Qt::WidgetShortcut, [this] { openCurrentRow(); });
+}
+
+void TBaseView::openCurrentRow() {
+    if (updateBtn->isVisibleTo(this) && updateBtn->isEnabled())
+        TryRun([this] { updateBtnClick(); });
+}
+
+void TBaseView::updateRecordActions() {
+    const bool hasRow = HasRecordShown();
+    updateBtn->setEnabled(hasRow);
+    removeBtn->setEnabled(hasRow);
+}
+
+bool TBaseView::HasRecordShown() const {
+    return m_dataSet && m_dataSet->Active() && m_dataSet->Count() > 0 &&
+           m_dataSet->CurrentRow() >= 0;
+}
+
+void TBaseView::enterEditPage() {
+    m_editing = true;
+    m_loadedState = editState();
+    focusFirstField();
+}
+
+void TBaseView::leaveEditPage() {
+    m_editing = false;
+    m_loadedState.clear();
+    showPage(abaCadastro, false);
+    page->setCurrentWidget(abaGrid);
+}
+
+void TBaseView::focusFirstField() {
+    for (QWidget* control : abaCadastro->findChildren<QWidget*>()) {
+        const auto* edit = qobject_cast<QLineEdit*>(control);
+        const bool takesTyping = (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() &&
+                                 control->isVisibleTo(abaCadastro) &&
+                                 !qobject_cast<QAbstractScrollArea*>(control) &&
+                                 !qobject_cast<QScrollBar*>(control) &&
+                                 !(edit && edit->isReadOnly()) && control != saveBtn;
+        if (takesTyping) {
+            control->setFocus(Qt::OtherFocusReason);
+            if (edit)
+                const_cast<QLineEdit*>(edit)->selectAll();
+            return;
+        }
+    }
+}
+
+// What the user can change on the edit page, control by control.
+QStringList TBaseView::editState() const {
+    QStringList state;
+    for (const QWidget* control : abaCadastro->findChildren<QWidget*>()) {
+        QString value;
+        if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+            value = edit->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+            value = button->isCheckable() ? QString::number(button->isChecked()) : QString();
+        else if (const auto* combo = qobject_cast<const QComboBox*>(control))
+            value = QString::number(combo->currentIndex()) + '|' + combo->currentText();
+        else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control))
+            value = memo->toPlainText();
+        else if (const auto* list = qobject_cast<const QListWidget*>(control))
+            for (int i = 0; i < list->count(); ++i)
+                value += list->item(i)->text() + '=' + QString::number(list->item(i)->checkState());
+        else if (const auto* tree = qobject_cast<const QTreeWidget*>(control))
+            value = QString::number(tree->topLevelItemCount());
+        else
+            continue;
+        state << control->objectName() + '=' + value;
+    }
+    return state;
+}
+
+bool TBaseView::HasUnsavedChanges() const {
+    return m_editing && page->currentWidget() == abaCadastro && editState() != m_loadedState;
+}
+
+bool TBaseView::confirmDiscard() {
+    return !HasUnsavedChanges() || MsgConfirm(QStringLiteral("Descartar as alterações?")) == mrYes;
+}
+
+void TBaseView::cancelEdit() {
+    if (!m_editing || !confirmDiscard())
+        return;
+    leaveEditPage();
+}
+
+void TBaseView::closeEvent(QCloseEvent* event) {
+    if (!confirmDiscard()) {
+        event->ignore();
+        return;
+    }
+    TBaseForm::closeEvent(event);
+}
+
+bool TBaseView::TrySave() {
+    try {
+        saveBtnClick();
+        return true;
+    } catch (const Exception& refusal) {
+        MsgError(refusal.message());
+        if (QWidget* field = refusedField(refusal))
+            field->setFocus(Qt::OtherFocusReason);
+    } catch (const std::exception& e) {
+        MsgError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void TBaseView::PointRefusalAt(const QString& message, QWidget* control) {
+    m_refusalFields.emplace_back(message, control);
+}
+
+// The field a refusal names, else the one a screen listed for its message, else the field
+// whose label the message quotes (the longest, so "Data de início" wins over "Data").
+QWidget* TBaseView::refusedField(const Exception& refusal) const {
+    const QList<QWidget*> controls = abaCadastro->findChildren<QWidget*>();
+    if (!refusal.field().isEmpty())
+        for (QWidget* control : controls)
+            if (control->objectName().compare(refusal.field(), Qt::CaseInsensitive) == 0)
+                return control;
+    for (const auto& [message, control] : m_refusalFields)
+        if (control && refusal.message().startsWith(message))
+            return control;
+    QWidget* quoted = nullptr;
+    qsizetype quotedLength = 0;
+    for (const QLabel* label : abaCadastro->findChildren<QLabel*>()) {
+        const QString text = label->text().remove('&').remove(':').trimmed();
+        if (label->buddy() && text.size() > quotedLength &&
+            refusal.message().contains(text, Qt::CaseInsensitive)) {
+            quoted = label->buddy();
+            quotedLength = text.size();
+        }
+    }
+    return quoted;
 }
 
 void TBaseView::refreshBtnClick() {

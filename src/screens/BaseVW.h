@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QAction;
+class Exception;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -63,6 +64,13 @@ public:
     virtual void removeBtnClick();
     // The base part: leaves the edit page. Screens post first and call it when that worked.
     virtual void saveBtnClick();
+    // Saves as the button does; a refusal is shown and the cursor goes to the field it is
+    // about. False when the save was refused.
+    bool TrySave();
+    // Esc on the edit page: back to the list, asking first when the record has changes.
+    void cancelEdit();
+    // The edit page's controls differ from what LoadRecord showed.
+    bool HasUnsavedChanges() const;
     virtual void refreshBtnClick();
     virtual void searchBtnClick();
     void Copiar1Click();
@@ -130,12 +138,30 @@ protected:
     // FormKeyDown / FormKeyUp: Shift held for multi-column sorting
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // a record with changes is not lost without asking
+    void closeEvent(QCloseEvent* event) override;
+
+    // The control a refusal is about, when its message names no field and no label of the
+    // edit page matches it: screens list the Parts' messages that need it.
+    void PointRefusalAt(const QString& message, QWidget* control);
+    // What the delete confirmation names: the name column's text, else the first visible one.
+    virtual QString RecordDescription() const;
 
     QVariant ReadPreference(const QString& name, const QVariant& defaultValue) const;
     void WritePreference(const QString& name, const QVariant& value) const;
 
 private:
     void buildToolbar();
+    void buildShortcuts();
+    void enterEditPage();
+    void leaveEditPage();
+    void focusFirstField();
+    QWidget* refusedField(const Exception& refusal) const;
+    QStringList editState() const;
+    bool confirmDiscard();
+    void updateRecordActions();
+    void openCurrentRow();
+    bool HasRecordShown() const;
     void buildGridPage();
     void buildSearchPanel();
     void buildEditPages();
@@ -148,4 +174,7 @@ private:
     QPointer<TBaseData> m_dataSet;
     QPointer<QTableView> m_menuGrid;
     std::vector<QPushButton*> filterButtons;
+    bool m_editing = false;
+    QStringList m_loadedState; // the edit page as LoadRecord left it
+    std::vector<std::pair<QString, QPointer<QWidget>>> m_refusalFields;
 };

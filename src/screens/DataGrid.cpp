@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -64,13 +65,21 @@ void TDataGrid::SetDataSet(TBaseData* dataSet) {
     QItemSelectionModel* previous = selectionModel();
     setModel(dataSet);
     delete previous;
+    emit RowCountChanged(dataSet ? dataSet->rowCount() : 0);
     if (!dataSet)
         return;
     connect(dataSet, &QAbstractItemModel::modelReset, this, [this] {
         ApplyColumns();
         cursorToGrid();
         scheduleColumns();
+        emit RowCountChanged(m_dataSet->rowCount());
     });
+    connect(dataSet, &QAbstractItemModel::layoutChanged, this,
+            [this] { emit RowCountChanged(m_dataSet->rowCount()); });
+    connect(dataSet, &QAbstractItemModel::rowsInserted, this,
+            [this] { emit RowCountChanged(m_dataSet->rowCount()); });
+    connect(dataSet, &QAbstractItemModel::rowsRemoved, this,
+            [this] { emit RowCountChanged(m_dataSet->rowCount()); });
     connect(dataSet, &QAbstractItemModel::headerDataChanged, this, [this] {
         ApplyColumns();
         scheduleColumns();
@@ -111,12 +120,21 @@ QList<int> TDataGrid::SelectedRows() const {
 void TDataGrid::ApplyColumns() {
     if (!m_dataSet)
         return;
-    const int charWidth = fontMetrics().averageCharWidth();
     for (int column = 0; column < m_dataSet->FieldCount(); ++column) {
         const TField& field = m_dataSet->Field(column);
         setColumnHidden(column, !field.Visible);
-        setColumnWidth(column, field.DisplayWidth * charWidth + 8);
+        int width = ColumnWidth(field.DisplayWidth);
+        if (!field.DisplayWidthSet)
+            width = std::max(width, m_header->TitleWidth(column));
+        setColumnWidth(column, width);
     }
+}
+
+int TDataGrid::ColumnWidth(int characters) const {
+    // the item delegate keeps this margin on each side of the text; the grid line takes one
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return characters * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 2 * margin +
+           (showGrid() ? 1 : 0);
 }
 
 // Widths set right after an open send no signal: take them once the caller is done.

@@ -16,6 +16,8 @@ public:
     void SetBold(int section, bool bold);
     void ClearBold();
     bool IsBold(int section) const { return m_bold.contains(section); }
+    // the width the section's title needs, margins included
+    int TitleWidth(int section) const { return sectionSizeFromContents(section).width(); }
 
 signals:
     void TitleClicked(int section, Qt::KeyboardModifiers modifiers);
@@ -47,6 +49,12 @@ public:
     QList<int> SelectedRows() const;
     // applies visibility and widths of the dataset's columns
     void ApplyColumns();
+    // the pixels of a column of width characters: that many digits plus the cell's margins
+    int ColumnWidth(int characters) const;
+
+signals:
+    // the rows the grid shows now
+    void RowCountChanged(int rows);
 
 private:
     void cursorToGrid();

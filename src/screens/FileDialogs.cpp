@@ -30,6 +30,14 @@ QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& 
     return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter);
 }
 
+QString AskNewFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
+                       const QString& filter) {
+    if (saveHandler())
+        return saveHandler()(parent, caption, proposedPath, filter);
+    return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
 TOpenFileHandler SetOpenFileHandler(TOpenFileHandler replacement) {
     return std::exchange(openHandler(), std::move(replacement));
 }

@@ -16,6 +16,11 @@ TSaveFileHandler SetSaveFileHandler(TSaveFileHandler handler);
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                         const QString& filter);
 
+// A name for a file that must not exist yet: the real dialog does not ask to overwrite (the
+// caller refuses an existing name). Answered by the same handler as AskSaveFileName.
+QString AskNewFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
+                       const QString& filter);
+
 // Every "open" question, the same way: the handler returns the chosen existing file, or an
 // empty text when the user gives up.
 using TOpenFileHandler = std::function<QString(QWidget* parent, const QString& caption,

@@ -26,7 +26,8 @@ bool showMessageBox(TMessageKind kind, const QString& caption, const QString& te
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
         box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
-        box.setDefaultButton(QMessageBox::Yes);
+        // a question answered by a stray Enter must not delete or overwrite anything
+        box.setDefaultButton(QMessageBox::No);
         break;
     }
     return box.exec() == QMessageBox::Yes;

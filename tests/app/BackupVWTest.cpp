@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace {
 
@@ -70,7 +71,11 @@ TEST_F(BackupViewTest, TheMenuBacksUpAndRestoresIntoANewDatabaseThatBecomesTheOn
     {
         FileAnswers files({backup});
         trigger(view, "CopiaSeguranca1");
-        EXPECT_EQ(files.asked, QStringList{"Cópia de segurança | " + programFolder() + "KESTRAM-" +
+        // the first backup starts in the user's documents, never in the program's folder
+        const QString documents =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .absolutePath();
+        EXPECT_EQ(files.asked, QStringList{"Cópia de segurança | " + documents + "/KESTRAM-" +
                                            today() + ".fbk"});
     }
     ASSERT_TRUE(QFile::exists(backup));
@@ -88,6 +93,7 @@ TEST_F(BackupViewTest, TheMenuBacksUpAndRestoresIntoANewDatabaseThatBecomesTheOn
     {
         FileAnswers files({backup, restored});
         trigger(view, "RestaurarCopia1");
+        // the next one starts where the last backup went
         EXPECT_EQ(files.asked,
                   (QStringList{"Restaurar cópia | " + programFolder(),
                                "Banco novo para a cópia restaurada | " + programFolder() +

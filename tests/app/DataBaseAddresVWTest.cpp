@@ -35,22 +35,25 @@ protected:
 };
 
 TEST_F(DataBaseAddresVWTest, ShowsTheStoredLocation) {
-    struct Case {
+    struct Shown {
         const char* server;
         bool remote;
+        const char* host; // what the host field shows
     };
-    const Case cases[] = {{"127.0.0.1", false},
-                          {" 127.0.0.1 ", false},
-                          {"servidor", true},
-                          {"localhost", true},
-                          {"", true}};
-    for (const Case& c : cases) {
+    // no server stored means this computer, so the test and the save use the same address
+    const Shown cases[] = {{"127.0.0.1", false, "127.0.0.1"},
+                           {" 127.0.0.1 ", false, " 127.0.0.1 "},
+                           {"servidor", true, "servidor"},
+                           {"localhost", true, "localhost"},
+                           {"", false, "127.0.0.1"},
+                           {"  ", false, "127.0.0.1"}};
+    for (const Shown& c : cases) {
         SCOPED_TRACE(c.server);
         store(c.server, "/dados/kestram.fdb");
         TDataBaseAddresView view;
         view.show();
         EXPECT_EQ(view.windowTitle(), "Configuração do banco de dados");
-        EXPECT_EQ(view.ipAddress->text(), c.server);
+        EXPECT_EQ(view.ipAddress->text(), c.host);
         EXPECT_EQ(view.databaseAddress->text(), "/dados/kestram.fdb");
         EXPECT_EQ(view.remoteHostCheck->isChecked(), c.remote);
         EXPECT_EQ(view.ipAddress->isEnabled(), c.remote);

@@ -73,9 +73,9 @@ QStringList describe(const QList<QAction*>& actions) {
             lines << "-";
         else if (a->menu())
             for (const QString& item : describe(a->menu()->actions()))
-                lines << a->text() + " > " + item;
+                lines << QString(a->text()).remove('&') + " > " + item;
         else
-            lines << a->text() + mark;
+            lines << QString(a->text()).remove('&') + mark;
     }
     return lines;
 }

@@ -196,8 +196,7 @@ TEST_F(BaseViewTest, InitViewShowsTheGridPageAndSearchOnlyWhenFilterable) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->grid->isColumnHidden(data->FieldIndex("id")));
     EXPECT_TRUE(view->grid->isColumnHidden(data->FieldIndex("isactive")));
-    const int charWidth = view->grid->fontMetrics().averageCharWidth();
-    EXPECT_EQ(view->grid->columnWidth(data->FieldIndex("clubtype")), 25 * charWidth + 8);
+    EXPECT_EQ(view->grid->columnWidth(data->FieldIndex("clubtype")), view->grid->ColumnWidth(25));
     EXPECT_EQ(view->grid->model()->headerData(data->FieldIndex("seq"), Qt::Horizontal), "Codigo");
 
     view->InitView("Clube", "", false);
@@ -643,7 +642,8 @@ TEST_F(BaseViewTest, RecordButtonsOpenTheEditPageAndRemoveAfterConfirmation) {
     view->removeBtn->click();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.last().kind, TMessageKind::Confirm);
-    EXPECT_EQ(messages.last().text, "Deseja mesme excluir o registro?");
+    // the question names the record: its name column, as the grid shows it
+    EXPECT_EQ(messages.last().text, "Deseja mesme excluir o registro?\n\nClube: Latam Pass");
     EXPECT_EQ(view->removes, 0);
     messages.setConfirmAnswer(true);
     view->removeBtn->click();

@@ -100,7 +100,7 @@ TEST_F(RegisterScreensTest, AccountsAreAddedChangedAndRemoved) {
 
     messages.setConfirmAnswer(false);
     view->removeBtn->click();
-    EXPECT_EQ(messages.last().text, "Deseja mesme excluir o registro?");
+    EXPECT_EQ(messages.last().text, "Deseja mesme excluir o registro?\n\nName: Joana d'Ávila");
     EXPECT_EQ(view->GridDataSet()->Count(), 1);
     messages.setConfirmAnswer(true);
     view->removeBtn->click();
