@@ -94,8 +94,8 @@ void showError(const Exception& error) {
 
 bool TBackupView::MakeBackup(QWidget* parent) {
     const TDatabaseLocation database = inUse();
-    const QString proposed =
-        folderOf(database.file) + DatabaseBackup::ProposedName(QDate::currentDate());
+    const QString proposed = folderOf(database.file) +
+                             DatabaseBackup::ProposedName(database, QDateTime::currentDateTime());
     const QString file = askPath(parent, database, false, QStringLiteral("Cópia de segurança"),
                                  QStringLiteral("a cópia de segurança"), proposed, kBackupFilter);
     if (file.isEmpty())
