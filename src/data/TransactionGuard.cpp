@@ -108,7 +108,8 @@ void TTransactionGuard::LockOwners(TBaseContext* context, QStringList ownerIds) 
                 QThread::msleep(1 + QRandomGenerator::global()->bounded(20));
             }
         }
-        if (AfterLock)
-            AfterLock();
+        // a copy: the hook may clear itself
+        if (const std::function<void()> hook = AfterLock)
+            hook();
     });
 }

@@ -10,7 +10,7 @@ namespace {
 using Answer = std::vector<unsigned char>;
 
 Answer running(bool on) {
-    return {isc_info_svc_running, 4, 0, static_cast<unsigned char>(on ? 1 : 0), 0, 0, 0};
+    return {isc_info_svc_running, static_cast<unsigned char>(on ? 1 : 0), 0, 0, 0};
 }
 
 Answer line(const char* text) {

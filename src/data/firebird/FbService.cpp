@@ -147,11 +147,12 @@ void FbService::ReadAnswers(const std::function<std::vector<unsigned char>()>& a
         bool known = false;   // the answer said anything at all
         while (at < end && *at != isc_info_end) {
             const unsigned char tag = *at++;
-            if (tag == isc_info_svc_running && end - at >= 6) {
+            if (tag == isc_info_svc_running && end - at >= 4) {
+                // a 4-byte number, with no length before it
                 known = true;
-                over = (unsigned(at[2]) | unsigned(at[3]) << 8 | unsigned(at[4]) << 16 |
-                        unsigned(at[5]) << 24) == 0;
-                at += 6;
+                over = (unsigned(at[0]) | unsigned(at[1]) << 8 | unsigned(at[2]) << 16 |
+                        unsigned(at[3]) << 24) == 0;
+                at += 4;
             } else if (tag == isc_info_svc_line && end - at >= 2) {
                 known = true;
                 const unsigned size = readLength(at);
