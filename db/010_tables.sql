@@ -325,6 +325,18 @@ create table invoice_card (
   constraint ck_invoice_card_month check (month_ between 1 and 12)
 );
 
+/* -------------------------------------------------------------------- locks */
+
+-- One row per account of the chart or membership whose running figures
+-- (daily balances, ledger balance and average cost) a transaction is
+-- writing: the program updates its row before the first write, so the
+-- writers of one owner take turns. No screen edits these rows.
+create table balance_lock (
+  ownerid   varchar(36) not null,
+  lockedat  timestamp,
+  constraint pk_balance_lock primary key (ownerid)
+);
+
 /* ------------------------------------------------------------------- schema */
 
 -- One row holding the version of this schema, written by the last file.

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -126,8 +127,8 @@ void showError(const Exception& error) {
 
 bool TBackupView::MakeBackup(QWidget* parent) {
     const TDatabaseLocation database = inUse();
-    const QString proposed =
-        backupFolder(database) + DatabaseBackup::ProposedName(QDate::currentDate());
+    const QString proposed = backupFolder(database) +
+                             DatabaseBackup::ProposedName(database, QDateTime::currentDateTime());
     const QString file =
         askPath(parent, database, TAskedFile::Replaceable, QStringLiteral("Cópia de segurança"),
                 QStringLiteral("a cópia de segurança"), proposed, kBackupFilter);

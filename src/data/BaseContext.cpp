@@ -44,8 +44,10 @@ QString elapsedText(TDateTime timeStart) {
 } // namespace
 
 const QStringList& TBaseContext::TransactionParams() {
+    // A row another user is writing is waited for a moment rather than refused at once: the
+    // writers of one account's balances take turns on its lock row (TTransactionGuard).
     static const QStringList params{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                    QStringLiteral("nowait")};
+                                    QStringLiteral("wait"), QStringLiteral("lock_timeout=1")};
     return params;
 }
 

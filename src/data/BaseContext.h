@@ -34,7 +34,7 @@ struct ScalarValue {
 // literal formatters and the SQL trace.
 class TBaseContext {
 public:
-    static const QStringList& TransactionParams(); // read_committed, rec_version, nowait
+    static const QStringList& TransactionParams(); // read_committed, rec_version, wait 1 s
 
     TBaseContext();
     explicit TBaseContext(FbConnection* database);

@@ -3,6 +3,7 @@
 #include "BaseSchema.h"
 #include "BaseSingleton.h"
 #include "HelperUtils.h"
+#include "TransactionGuard.h"
 #include "base/Exception.h"
 #include "base/Format.h"
 #include "base/UserLocale.h"
@@ -331,8 +332,7 @@ std::vector<std::unique_ptr<TSelectModel>> TBaseRepo::GetSelectModel(const QStri
 }
 
 void TBaseRepo::TransactionRollback() {
-    if (context->Transacao()->active())
-        context->Transacao()->rollback();
+    context->Transacao()->rollbackQuietly();
 }
 
 void TBaseRepo::SetSearchSql(const QString& tableName, const QString& alias, const QString& fields,
@@ -393,16 +393,12 @@ void TBaseRepo::WriteEntity(TObject& payload) {
 }
 
 bool TBaseRepo::PostObjects(const std::vector<TObject*>& rows, bool commitTrasaction) {
-    try {
-        for (TObject* row : rows)
-            WriteEntity(*row);
-        if (commitTrasaction)
-            context->Transacao()->commit();
-    } catch (const std::exception& error) {
-        if (commitTrasaction)
-            TransactionRollback();
-        throw Exception(QString::fromUtf8(error.what()));
-    }
+    Write(
+        [&] {
+            for (TObject* row : rows)
+                WriteEntity(*row);
+        },
+        commitTrasaction);
     return true;
 }
 
@@ -478,12 +474,9 @@ bool TBaseRepo::Deactivate(const QString& id) {
 }
 
 void TBaseRepo::Write(const std::function<void()>& statements, bool commitTrasaction) {
-    try {
-        statements();
-        if (commitTrasaction)
-            context->Transacao()->commit();
-    } catch (const std::exception& error) {
-        TransactionRollback();
-        throw Exception(QString::fromUtf8(error.what()));
-    }
+    TTransactionGuard::Run(context->Transacao(), commitTrasaction, statements);
+}
+
+void TBaseRepo::LockOwners(const QStringList& ownerIds) {
+    TTransactionGuard::LockOwners(context, ownerIds);
 }

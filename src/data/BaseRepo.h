@@ -63,6 +63,9 @@ public:
     std::unique_ptr<TBaseData> OpenQuery(const TQueryProps& props);
     virtual bool Remove(const QString& id) = 0;
     TBaseData* SearchBase(const std::vector<TFilterProps>& values);
+    // Locks the running figures of these owners (accounts, memberships) until the end of the
+    // shared transaction; see TTransactionGuard::LockOwners.
+    void LockOwners(const QStringList& ownerIds);
 
     TConverterSQL& ConverterSQL();
     QStringList GetIds(const QString& sql);
@@ -82,8 +85,8 @@ public:
     std::function<void(TBaseData*)> AfterGetDataSet;
 
 protected:
-    // Runs the statements of one write on the shared transaction and commits; on any error
-    // rolls back and raises the same message.
+    // Runs the statements of one write on the shared transaction and commits (inside a larger
+    // operation, that operation commits); on any error rolls back and raises the first error.
     void Write(const std::function<void()>& statements, bool commitTrasaction = true);
     // The write every register shares: a blank id gets a new key, then one update-or-insert
     // of the payload matching on id; committed, or rolled back on any error.

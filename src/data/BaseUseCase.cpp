@@ -2,26 +2,23 @@
 
 #include "BaseContext.h"
 #include "BaseSingleton.h"
+#include "TransactionGuard.h"
 #include "base/HelperWin.h"
-
-#include <exception>
 
 bool TBaseUseCase::Attempt(const QString& className, const QString& id,
                            const std::function<bool()>& operation) {
     try {
-        return operation();
+        return Guarded(operation);
     } catch (const std::exception& error) {
-        try {
-            if (TSingleton<TBaseContext>::HasInstance()) {
-                FbTransaction* transaction = TSingleton<TBaseContext>::GetInstance()->Transacao();
-                if (transaction->active())
-                    transaction->rollback();
-            }
-        } catch (const std::exception&) {
-            // a lost connection has nothing left to roll back; the first error is the one told
-        }
         return Fail(className, QString::fromUtf8(error.what()), id);
     }
+}
+
+bool TBaseUseCase::Guarded(const std::function<bool()>& operation) {
+    if (!TSingleton<TBaseContext>::HasInstance())
+        return operation();
+    return TTransactionGuard::RunIf(TSingleton<TBaseContext>::GetInstance()->Transacao(),
+                                    operation);
 }
 
 bool TBaseUseCase::Fail(const QString& className, const QString& message, const QString& id) {

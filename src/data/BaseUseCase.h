@@ -11,10 +11,12 @@ public:
     QString lastError;
 
 protected:
-    // Runs an operation whole: on any error the shared transaction is rolled back, so that no
-    // later commit takes half of it, and the failure is recorded as Fail does.
+    // Runs an operation whole in one transaction: committed when it returns true, rolled back
+    // otherwise and on any error, which is recorded as Fail does.
     bool Attempt(const QString& className, const QString& id,
                  const std::function<bool()>& operation);
+    // The same without catching: the first error goes to the caller.
+    static bool Guarded(const std::function<bool()>& operation);
     // records a failure as "<class>.Run - Id <id> - <message>" (or without the id)
     bool Fail(const QString& className, const QString& message, const QString& id = QString());
 };

@@ -4,11 +4,13 @@
 #include "base/Exception.h"
 #include "base/HelperWin.h"
 #include "firebird/FbConnection.h"
+#include "firebird/FbErrorText.h"
 #include "firebird/FbService.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace {
 
@@ -91,6 +93,14 @@ QString DatabaseBackup::ProposedName(const QDate& day) {
     return QStringLiteral("KESTRAM-%1.fbk").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+QString DatabaseBackup::ProposedName(const TDatabaseLocation& database, const QDateTime& now) {
+    // the server writes the file itself, over one of the same name: a name that cannot be
+    // there yet
+    if (database.IsLocal())
+        return ProposedName(now.date());
+    return QStringLiteral("KESTRAM-%1.fbk").arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+}
+
 void DatabaseBackup::Backup(const TDatabaseLocation& database, const QString& backupFile,
                             const TProgress& progress, const QString& user,
                             const QString& password) {
@@ -108,16 +118,60 @@ void DatabaseBackup::Backup(const TDatabaseLocation& database, const QString& ba
             (target.exists() && (!target.isFile() || !target.isWritable())))
             fail(kBackup, notWritable);
     }
-    FbService service(database.server, user, password);
+    // A local copy is written beside the target under another name and takes the target's
+    // name only once finished: a failure leaves an earlier copy of that name as it was.
+    const QString written =
+        database.IsLocal() ? backupFile + QStringLiteral(".gravando") : backupFile;
+    if (database.IsLocal())
+        QFile::remove(written);
+    bool finished = false;
+    QString lastLine;
+    const auto watch = [&](const QString& line) {
+        lastLine = line.trimmed();
+        finished = finished || line.contains(QLatin1String("closing file, committing, and "
+                                                           "finishing"));
+        if (progress)
+            progress(line);
+    };
+    const QString failed =
+        QStringLiteral("Não foi possível fazer a cópia de segurança do banco %1.%2")
+            .arg(shown(database.file),
+                 database.IsLocal() && QFileInfo::exists(backupFile)
+                     ? QStringLiteral(" A cópia anterior %1 continua como estava.")
+                           .arg(shown(backupFile))
+                     : QString());
     try {
-        service.backup(database.file, backupFile, progress);
+        FbService service(database.server, user, password);
+        service.backup(database.file, written, watch);
+        if (BeforeRename)
+            BeforeRename();
     } catch (const Exception& error) {
+        if (database.IsLocal())
+            QFile::remove(written);
         if (mentions(error, "cannot open backup file"))
             fail(kBackup, notWritable + detail(error));
-        fail(kBackup, QStringLiteral("Não foi possível fazer a cópia de segurança do banco %1.%2")
-                          .arg(shown(database.file), detail(error)));
+        if (const auto* engine = dynamic_cast<const FbError*>(&error);
+            engine && IsDiskFull(*engine))
+            fail(kBackup, QStringLiteral("Não há espaço livre no disco para a cópia de segurança "
+                                         "%1. Libere espaço nesse disco, ou grave a cópia em "
+                                         "outro disco, e tente de novo.%2")
+                              .arg(shown(backupFile), detail(error)));
+        fail(kBackup, failed + detail(error));
+    }
+    if (!finished) {
+        if (database.IsLocal())
+            QFile::remove(written);
+        fail(kBackup,
+             failed + QStringLiteral("\n\nDetalhe: a cópia parou em \"%1\".").arg(lastLine));
+    }
+    if (database.IsLocal() && ::rename(QFile::encodeName(written).constData(),
+                                       QFile::encodeName(backupFile).constData()) != 0) {
+        QFile::remove(written);
+        fail(kBackup, notWritable);
     }
 }
+
+std::function<void()> DatabaseBackup::BeforeRename;
 
 void DatabaseBackup::Restore(const QString& backupFile, const TDatabaseLocation& target,
                              const TProgress& progress, const QString& user,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -26,10 +27,18 @@ public:
 
     // "KESTRAM-<yyyy-MM-dd>.fbk"
     static QString ProposedName(const QDate& day);
+    // That name for a local database; with the time too ("KESTRAM-<yyyy-MM-dd-HHmmss>.fbk")
+    // for a server's, which writes over a file of the same name.
+    static QString ProposedName(const TDatabaseLocation& database, const QDateTime& now);
+
+    // A local backup is written under a temporary name beside backupFile and renamed over it
+    // once the service reports it finished; on any failure an earlier backupFile is untouched.
 
     static void Backup(const TDatabaseLocation& database, const QString& backupFile,
                        const TProgress& progress, const QString& user = QStringLiteral("sysdba"),
                        const QString& password = QStringLiteral("quillrope"));
+    // Test hook: runs once a backup is written, before it takes its name.
+    static std::function<void()> BeforeRename;
 
     // Restores backupFile into target, a file that must not exist yet, and checks the restored
     // database's schema version (upgrading an older one). When any of it fails, the restored

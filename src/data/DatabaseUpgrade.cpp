@@ -13,24 +13,58 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// How far an upgrade got is kept in the description of schema_version, written in the
+// transaction of each phase: "upgrade <version> phase <phases done>". A run cut short (a
+// server's database) carries on from there.
+const QString kProgress = QStringLiteral("upgrade %1 phase %2");
+
+void reached(const QString& point) {
+    if (DatabaseUpgrade::PointReached)
+        DatabaseUpgrade::PointReached(point);
+}
+
+// the phases of step `version` already committed (0 when none)
+int phasesDone(FbConnection& connection, int version) {
+    FbTransaction transaction(&connection,
+                              {QStringLiteral("read_committed"), QStringLiteral("read")});
+    FbQuery query(&connection, &transaction);
+    query.setSql(QStringLiteral("select rdb$description from rdb$relations where "
+                                "rdb$relation_name = 'SCHEMA_VERSION'"));
+    query.open();
+    const QString progress = query.eof() ? QString() : query.asString(0).trimmed();
+    query.close();
+    transaction.commit();
+    static const QRegularExpression pattern(QStringLiteral("^upgrade (\\d+) phase (\\d+)$"));
+    const auto match = pattern.match(progress);
+    return match.hasMatch() && match.captured(1).toInt() == version ? match.captured(2).toInt() : 0;
+}
+
 void runStep(FbConnection& connection, const TUpgradeStep& step) {
-    for (size_t phase = 0; phase < step.phases.size(); ++phase) {
+    for (size_t phase = size_t(phasesDone(connection, step.version)); phase < step.phases.size();
+         ++phase) {
         FbTransaction transaction(&connection,
                                   {QStringLiteral("concurrency"), QStringLiteral("wait")});
         FbQuery query(&connection, &transaction);
         QStringList statements = step.phases[phase];
         if (phase + 1 == step.phases.size())
-            statements
-                << QStringLiteral("update schema_version set version = %1").arg(step.version);
+            statements << QStringLiteral("update schema_version set version = %1").arg(step.version)
+                       << QStringLiteral("comment on table schema_version is null");
+        else
+            statements << QStringLiteral("comment on table schema_version is '%1'")
+                              .arg(kProgress.arg(step.version).arg(phase + 1));
         for (const QString& statement : statements) {
             query.setSql(statement);
             query.execute();
         }
         query.unprepare();
         transaction.commit();
+        reached(QStringLiteral("step %1 phase %2").arg(step.version).arg(phase + 1));
     }
 }
 
@@ -46,14 +80,57 @@ void reconnectWithoutHook(FbConnection& connection) {
     connection.afterConnect = std::move(hook);
 }
 
-QString uniqueBackupName(const QString& path, int version) {
+bool sameFile(const QString& one, const QString& other) {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(one).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(other).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// The original, kept under its dated name: a second name of the same file, made at once, or
+// a copy finished under a temporary name. An earlier try that got this far left it already.
+QString keepOriginal(const QString& path, int version) {
     QString name = DatabaseUpgrade::BackupName(path, version, QDate::currentDate());
+    if (sameFile(name, path))
+        return name;
     if (QFileInfo::exists(name))
         name.insert(name.size() - 4, QTime::currentTime().toString(QStringLiteral("-HHmmss")));
+    const QByteArray from = QFile::encodeName(path);
+    if (::link(from.constData(), QFile::encodeName(name).constData()) == 0)
+        return name;
+    const QString part = name + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(path, part) ||
+        ::rename(QFile::encodeName(part).constData(), QFile::encodeName(name).constData()) != 0) {
+        QFile::remove(part);
+        return {};
+    }
     return name;
 }
 
+void flushToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QString failure(const QString& shownName, int version, const QString& reason,
+                const QString& outcome) {
+    const QString message = QStringLiteral("Não foi possível atualizar o banco de dados %1 para a "
+                                           "versão %2: %3\n\n%4")
+                                .arg(shownName)
+                                .arg(version)
+                                .arg(reason, outcome);
+    LogApp::Error(QStringLiteral("DatabaseUpgrade.Run - %1").arg(message));
+    return message;
+}
+
 } // namespace
+
+std::function<void(const QString&)> DatabaseUpgrade::PointReached;
 
 TUpgradeStep DatabaseUpgrade::StepFromScript(int version, const QString& name,
                                              const QString& script) {
@@ -105,58 +182,96 @@ void DatabaseUpgrade::Run(FbConnection& connection, int from,
         return;
     const int target = pending.back()->version;
     const QString shownName = QDir::toNativeSeparators(connection.databaseName);
-    const bool local = IsLocalFile(connection.databaseName);
-    const QString path = FbConnection::attachName(connection.databaseName);
-    QString backup;
-    if (local) {
-        backup = uniqueBackupName(path, from);
-        connection.disconnect();
-        const bool copied = QFile::copy(path, backup);
-        reconnectWithoutHook(connection);
-        if (!copied)
-            throw Exception(QStringLiteral("Não foi possível copiar o banco de dados %1 para %2 "
-                                           "antes de atualizá-lo.")
-                                .arg(shownName, QDir::toNativeSeparators(backup)));
-    } else if (!ShowMessage(TMessageKind::Confirm, QStringLiteral("Confirmação"),
-                            QStringLiteral("O banco de dados %1 é da versão %2 e este programa "
-                                           "usa a versão %3. Faça uma cópia de segurança do "
-                                           "banco no servidor antes de continuar.\n\n"
-                                           "Atualizar o banco agora?")
-                                .arg(shownName)
-                                .arg(from)
-                                .arg(target))) {
+    if (IsLocalFile(connection.databaseName)) {
+        RunOnCopy(connection, from, pending);
+        return;
+    }
+    if (!ShowMessage(TMessageKind::Confirm, QStringLiteral("Confirmação"),
+                     QStringLiteral("O banco de dados %1 é da versão %2 e este programa "
+                                    "usa a versão %3. Faça uma cópia de segurança do "
+                                    "banco no servidor antes de continuar.\n\n"
+                                    "Atualizar o banco agora?")
+                         .arg(shownName)
+                         .arg(from)
+                         .arg(target))) {
         throw Exception(QStringLiteral("O banco de dados %1 precisa ser atualizado para a versão "
                                        "%2 antes de ser usado.")
                             .arg(shownName)
                             .arg(target));
     }
-    int reached = from;
+    // every phase commits with a note of how far the upgrade got: a run cut short anywhere
+    // carries on from there the next time
+    int reachedVersion = from;
     try {
         for (const TUpgradeStep* step : pending) {
             runStep(connection, *step);
-            reached = step->version;
+            reachedVersion = step->version;
         }
     } catch (const Exception& e) {
-        QString outcome;
-        if (local) {
-            connection.forceDisconnect();
-            const bool restored = QFile::remove(path) && QFile::copy(backup, path);
-            outcome =
-                restored
-                    ? QStringLiteral("O banco ficou como estava, na versão %1.").arg(from)
-                    : QStringLiteral("Restaure a cópia %1.").arg(QDir::toNativeSeparators(backup));
-        } else {
-            outcome = QStringLiteral("O banco está na versão %1; restaure a cópia de segurança "
-                                     "feita antes da atualização.")
-                          .arg(reached);
+        QString outcome = QStringLiteral("O banco está na versão %1.").arg(reachedVersion);
+        try {
+            if (phasesDone(connection, reachedVersion + 1) > 0)
+                outcome = QStringLiteral("O banco está na versão %1, com parte da atualização "
+                                         "para a versão %2 já feita: ao abri-lo de novo, o "
+                                         "programa continua a atualização de onde parou.")
+                              .arg(reachedVersion)
+                              .arg(reachedVersion + 1);
+        } catch (const Exception&) {
+            // the connection is gone: the version reached is what is known
         }
-        const QString message =
-            QStringLiteral("Não foi possível atualizar o banco de dados %1 para a versão %2: "
-                           "%3\n\n%4")
-                .arg(shownName)
-                .arg(reached + 1)
-                .arg(e.message(), outcome);
-        LogApp::Error(QStringLiteral("DatabaseUpgrade.Run - %1").arg(message));
-        throw Exception(message);
+        throw Exception(failure(shownName, reachedVersion + 1, e.message(), outcome));
     }
+}
+
+void DatabaseUpgrade::RunOnCopy(FbConnection& connection, int from,
+                                const std::vector<const TUpgradeStep*>& pending) {
+    const QString shownName = QDir::toNativeSeparators(connection.databaseName);
+    const QString path = FbConnection::attachName(connection.databaseName);
+    // the upgrade works on a copy beside the file; the database itself changes only by the
+    // rename that puts a finished copy in its place
+    const QString work = path + QStringLiteral(".atualizando");
+    connection.disconnect();
+    QFile::remove(work); // what an upgrade cut short left
+    const bool copied = QFile::copy(path, work);
+    reached(QStringLiteral("copied"));
+    int reachedVersion = from;
+    try {
+        if (!copied)
+            throw Exception(QStringLiteral("não foi possível copiar o arquivo para %1")
+                                .arg(QDir::toNativeSeparators(work)));
+        FbConnection copy;
+        copy.databaseName = work;
+        copy.params = connection.params;
+        copy.connect();
+        try {
+            for (const TUpgradeStep* step : pending) {
+                runStep(copy, *step);
+                reachedVersion = step->version;
+            }
+            copy.disconnect();
+        } catch (...) {
+            copy.forceDisconnect();
+            throw;
+        }
+        flushToDisk(work);
+    } catch (const Exception& e) {
+        QFile::remove(work);
+        throw Exception(
+            failure(shownName, reachedVersion + 1, e.message(),
+                    QStringLiteral("O banco ficou como estava, na versão %1.").arg(from)));
+    }
+    const QString backup = keepOriginal(path, from);
+    reached(QStringLiteral("kept"));
+    if (backup.isEmpty() ||
+        ::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(work);
+        throw Exception(failure(
+            shownName, pending.back()->version,
+            backup.isEmpty()
+                ? QStringLiteral("não foi possível guardar uma cópia do banco antes de trocá-lo")
+                : QStringLiteral("não foi possível pôr o banco atualizado no lugar do antigo"),
+            QStringLiteral("O banco ficou como estava, na versão %1.").arg(from)));
+    }
+    reached(QStringLiteral("replaced"));
+    reconnectWithoutHook(connection);
 }

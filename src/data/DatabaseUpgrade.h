@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class FbConnection;
@@ -25,14 +26,23 @@ public:
     static TUpgradeStep StepFromScript(int version, const QString& name, const QString& script);
 
     // Runs the steps after `from` on the attached database; the last phase of each step writes
-    // its version in the same transaction. A local file is first copied beside itself and put
-    // back when a step fails, so that the database stays as it was; a database on a server is
-    // upgraded only when the user, told to back it up, confirms. Raises an Exception with the
-    // reason when the database was not upgraded.
+    // its version in the same transaction. A local file is upgraded as a copy that takes its
+    // place only when every step has finished, the original kept as the dated copy; a database
+    // on a server is upgraded only when the user, told to back it up, confirms, and an upgrade
+    // cut short there carries on from the last phase committed. Raises an Exception with the
+    // reason, and the version the database is at, when it was not upgraded.
     static void Run(FbConnection& connection, int from, const std::vector<TUpgradeStep>& steps);
+
+    // Test hook: called at each point an upgrade reaches ("copied", "step <v> phase <n>",
+    // "kept", "replaced").
+    static std::function<void(const QString& point)> PointReached;
 
     // "<folder>/<name>-v<version>-<yyyy-MM-dd>.fdb" beside the database.
     static QString BackupName(const QString& path, int version, const QDate& day);
     // A file of this machine that the embedded engine opens, rather than a server's database.
     static bool IsLocalFile(const QString& databaseName);
+
+private:
+    static void RunOnCopy(FbConnection& connection, int from,
+                          const std::vector<const TUpgradeStep*>& pending);
 };

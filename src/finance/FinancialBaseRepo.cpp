@@ -64,15 +64,45 @@ void TFinancialBaseRepo::FieldGetText(const TFieldValue& field, QString& text, b
         text = EnumHelper::PlanDirectionToStr(field.AsInteger());
 }
 
+QString TFinancialBaseRepo::StoredAccount(const QString& id) {
+    if (id.trimmed().isEmpty())
+        return {};
+    return context
+        ->SqlScalar(QStringLiteral("select planid from %1 where id = %2")
+                        .arg(tableName, TBaseContext::QuotedStr(id)))
+        .AsString.trimmed();
+}
+
 bool TFinancialBaseRepo::Post(TFinancial& payload, bool commitTrasaction) {
-    return PostRows(std::vector<TFinancial*>{&payload}, commitTrasaction);
+    Write(
+        [&] {
+            LockOwners({payload.planId, StoredAccount(payload.id)});
+            PostRows(std::vector<TFinancial*>{&payload}, false);
+        },
+        commitTrasaction);
+    return true;
 }
 
 bool TFinancialBaseRepo::PostRange(const std::vector<TFinancialModel*>& payload,
                                    bool commitTrasaction) {
-    return PostRows(payload, commitTrasaction);
+    Write(
+        [&] {
+            QStringList accounts;
+            for (const TFinancialModel* entry : payload)
+                accounts << entry->planId << StoredAccount(entry->id);
+            LockOwners(accounts);
+            PostRows(payload, false);
+        },
+        commitTrasaction);
+    return true;
 }
 
 bool TFinancialBaseRepo::Remove(const QString& id, bool commitTrasaction) {
-    return DeleteRow(id, commitTrasaction);
+    Write(
+        [&] {
+            LockOwners({StoredAccount(id)});
+            DeleteRow(id, false);
+        },
+        commitTrasaction);
+    return true;
 }

@@ -25,4 +25,9 @@ public:
     // rolls the transaction back on error, committing or not
     bool Remove(const QString& id, bool commitTrasaction);
     bool Remove(const QString& id) override { return Remove(id, true); }
+
+private:
+    // the account an entry is stored under now (blank for a new one): a moved entry changes
+    // the balances of both
+    QString StoredAccount(const QString& id);
 };

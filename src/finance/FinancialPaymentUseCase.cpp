@@ -9,7 +9,10 @@
 
 bool TFinancialPaymentUseCase::Run(const TFinancialPaymentModel& payload) {
     TFinancialForecastRepo* forecasts = TSingleton<TFinancialForecastRepo>::GetInstance();
-    try {
+    TFinancialRepo* entries = TSingleton<TFinancialRepo>::GetInstance();
+    return Attempt(QStringLiteral("TFinancialPaymentUseCase"), QString(), [&] {
+        // the bank's balances are written last, but their lock comes before any write
+        entries->LockOwners({payload.bankPlanId});
         std::unique_ptr<TFinancialForecastModel> forecast =
             payload.foreCastId.trimmed().isEmpty() ? std::make_unique<TFinancialForecastModel>()
                                                    : forecasts->GetModel(payload.foreCastId);
@@ -54,10 +57,7 @@ bool TFinancialPaymentUseCase::Run(const TFinancialPaymentModel& payload) {
         entry.closeId = forecast->closeId;
 
         forecasts->PostRange(toSave, false);
-        TSingleton<TFinancialRepo>::GetInstance()->Post(entry, true);
+        entries->Post(entry, true);
         return true;
-    } catch (const std::exception& error) {
-        forecasts->TransactionRollback();
-        return Fail(QStringLiteral("TFinancialPaymentUseCase"), QString::fromUtf8(error.what()));
-    }
+    });
 }

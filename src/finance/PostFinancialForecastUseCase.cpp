@@ -7,7 +7,7 @@
 
 bool TPostFinancialForecastUseCase::Run(TFinancialForecastModel& payload) {
     TFinancialForecastRepo* repo = TSingleton<TFinancialForecastRepo>::GetInstance();
-    try {
+    return Attempt(QStringLiteral("TPostFinancialForecastUseCase"), QString(), [&] {
         QString error;
         if (!payload.Valid(error))
             throw Exception(error);
@@ -16,9 +16,5 @@ bool TPostFinancialForecastUseCase::Run(TFinancialForecastModel& payload) {
         else
             repo->Post(payload, true);
         return true;
-    } catch (const std::exception& error) {
-        repo->TransactionRollback();
-        return Fail(QStringLiteral("TPostFinancialForecastUseCase"),
-                    QString::fromUtf8(error.what()));
-    }
+    });
 }

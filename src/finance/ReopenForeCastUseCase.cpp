@@ -8,7 +8,7 @@
 
 bool TReopenForeCastUseCase::Run(const QString& id) {
     TFinancialForecastRepo* forecasts = TSingleton<TFinancialForecastRepo>::GetInstance();
-    try {
+    return Attempt(QStringLiteral("TReopenForeCastUseCase"), id, [&] {
         if (id.trimmed().isEmpty())
             throw Exception(QStringLiteral("Nenhum registro selecionado"));
         const std::unique_ptr<TFinancialForecastModel> forecast = forecasts->GetModel(id);
@@ -36,12 +36,14 @@ bool TReopenForeCastUseCase::Run(const QString& id) {
             reopened.push_back(other.get());
         }
         TFinancialRepo* entries = TSingleton<TFinancialRepo>::GetInstance();
-        for (const auto& entry : entries->GetListByCloseId(closeId))
+        const auto removed = entries->GetListByCloseId(closeId);
+        QStringList accounts;
+        for (const auto& entry : removed)
+            accounts << entry->planId;
+        entries->LockOwners(accounts);
+        for (const auto& entry : removed)
             entries->Remove(entry->id, false);
         forecasts->PostRange(reopened, true);
         return true;
-    } catch (const std::exception& error) {
-        forecasts->TransactionRollback();
-        return Fail(QStringLiteral("TReopenForeCastUseCase"), QString::fromUtf8(error.what()), id);
-    }
+    });
 }

@@ -85,6 +85,10 @@ bool TBatchRepo::Post(TBatchModel& payload) {
 
     TConverterSQL paymentSql(QStringLiteral("batch_payment"), QStringList{QStringLiteral("id")});
     Write([&] {
+        QStringList memberships{payload.accountClubId, payload.accountClubSourceId};
+        for (const auto& item : cost.items)
+            memberships << item->accountClubId;
+        LockOwners(memberships);
         context->SqlExec(
             QStringLiteral("update or insert into %1 (id, accountClubId, createdAt, historic, "
                            "quantity, accountclubsourceid, bonusDestiny, bonusSource, "

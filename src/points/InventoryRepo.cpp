@@ -88,7 +88,20 @@ bool TInventoryRepo::Post(TInventory& payload, bool commitTrasaction) {
     // a figure that is not a number would reach the statement as text
     if (!std::isfinite(payload.quantity) || !std::isfinite(payload.cost))
         throw Exception(kQuantityMessage);
-    return PostRows(std::vector<TInventory*>{&payload}, commitTrasaction);
+    Write(
+        [&] {
+            LockOwners(StoredMembership(QStringLiteral("id"), payload.id) << payload.accountClubId);
+            PostRows(std::vector<TInventory*>{&payload}, false);
+        },
+        commitTrasaction);
+    return true;
+}
+
+QStringList TInventoryRepo::StoredMembership(const QString& column, const QString& value) {
+    if (value.trimmed().isEmpty())
+        return {};
+    return GetIds(QStringLiteral("select distinct accountclubid id from %1 where %2 = %3")
+                      .arg(tableName, column, TBaseContext::QuotedStr(value)));
 }
 
 bool TInventoryRepo::PostRange(const std::vector<std::unique_ptr<TInventoryModel>>& payload,
@@ -115,13 +128,20 @@ bool TInventoryRepo::PostCredit(TInventoryModel& payload) {
 }
 
 bool TInventoryRepo::Remove(const QString& id) {
-    return Deactivate(id);
+    Write([&] {
+        LockOwners(StoredMembership(QStringLiteral("id"), id));
+        Deactivate(id);
+    });
+    return true;
 }
 
 bool TInventoryRepo::RemoveByBatchId(const QString& batchId, bool commitTrasaction) {
-    context->SqlExec(QStringLiteral("update %1 set isactive = 0 where batchid = %2")
-                         .arg(tableName, TBaseContext::QuotedStr(batchId)));
-    if (commitTrasaction && context->Transacao()->active())
-        context->Transacao()->commit();
+    Write(
+        [&] {
+            LockOwners(StoredMembership(QStringLiteral("batchid"), batchId));
+            context->SqlExec(QStringLiteral("update %1 set isactive = 0 where batchid = %2")
+                                 .arg(tableName, TBaseContext::QuotedStr(batchId)));
+        },
+        commitTrasaction);
     return true;
 }

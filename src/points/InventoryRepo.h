@@ -34,4 +34,8 @@ public:
     bool Remove(const QString& id) override;
     // errors reach the caller, which rolls back
     bool RemoveByBatchId(const QString& batchId, bool commitTrasaction);
+
+private:
+    // the memberships of the movements whose column has this value, as stored now
+    QStringList StoredMembership(const QString& column, const QString& value);
 };

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -224,8 +225,15 @@ TEST_F(BackupViewTest, ForAServerDatabaseThePathsAreTypedAsTheServerSeesThem) {
     trigger(view, "RestaurarCopia1");
     SetTypedPathHandler(previous);
     EXPECT_TRUE(noFileDialogs.asked.isEmpty()) << noFileDialogs.asked.join('\n').toStdString();
+    // the server writes over a file of the same name: its backup gets the time too
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(
+        QRegularExpression("^Cópia de segurança \\| " +
+                           QRegularExpression::escape(programFolder() + "KESTRAM-" + today()) +
+                           "-\\d{6}\\.fbk$")
+            .match(asked.takeFirst())
+            .hasMatch());
     EXPECT_EQ(asked, (QStringList{
-                         "Cópia de segurança | " + programFolder() + "KESTRAM-" + today() + ".fbk",
                          "Restaurar cópia | " + programFolder() + "KESTRAM-" + today() + ".fbk",
                          "Banco novo para a cópia restaurada | " + programFolder() +
                              "KESTRAM-restaurado-" + today() + ".fdb",

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -321,6 +322,62 @@ TEST_F(DatabaseBackupTest, WorksThroughANetworkServer) {
     EXPECT_TRUE(unwritable.contains("no servidor " + server)) << unwritable.toStdString();
     Attached still(original, password);
     EXPECT_EQ(everyRow(still.db), before);
+}
+
+// A backup that fails never destroys the earlier backup of the same name (the program proposes
+// one name for every backup of a day): it is written beside it and renamed only when finished.
+TEST_F(DatabaseBackupTest, AFailedBackupLeavesTheEarlierOneAsItWas) {
+    struct Restore {
+        ~Restore() { DatabaseBackup::BeforeRename = nullptr; }
+    } restore;
+    const QString file =
+        backupOfTheDatabaseInUse(DatabaseBackup::ProposedName(QDate::currentDate()));
+    const QByteArray earlier = ReadBytes(file);
+    ASSERT_FALSE(earlier.isEmpty());
+    addSomeData(context());
+    DatabaseBackup::BeforeRename = [] { throw Exception("falha no fim da cópia"); };
+    const QString error = failureOf([&] { DatabaseBackup::Backup(inUse(), file, nullptr); });
+    EXPECT_TRUE(error.contains("A cópia anterior " + file + " continua como estava."))
+        << error.toStdString();
+    EXPECT_EQ(ReadBytes(file), earlier);
+    EXPECT_EQ(QDir(programFolder()).entryList({"*.gravando"}), QStringList());
+
+    // with nothing in the way, the new backup takes the name
+    DatabaseBackup::BeforeRename = nullptr;
+    DatabaseBackup::Backup(inUse(), file, nullptr);
+    EXPECT_NE(ReadBytes(file), earlier);
+}
+
+TEST_F(DatabaseBackupTest, ABackupOnAFullDiskLeavesTheEarlierOneAsItWas) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString disk = programFolder() + "disco";
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=96k", "tmpfs", disk}) != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    struct Unmount {
+        QString disk;
+        ~Unmount() { QProcess::execute("umount", {disk}); }
+    } unmount{disk};
+    const QString file = disk + "/" + DatabaseBackup::ProposedName(QDate::currentDate());
+    const QByteArray earlier(20 * 1024, 'k');
+    {
+        QFile good(file);
+        ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+        good.write(earlier);
+    }
+    const QString error = failureOf([&] { DatabaseBackup::Backup(inUse(), file, nullptr); });
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadBytes(file), earlier);
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files), QStringList({QFileInfo(file).fileName()}));
+}
+
+TEST(DatabaseBackupNameTest, AServersBackupIsProposedANameThatCannotBeThereYet) {
+    const QDateTime now(QDate(2026, 1, 2), QTime(9, 8, 7));
+    EXPECT_EQ(DatabaseBackup::ProposedName({"127.0.0.1", "/d/k.fdb"}, now),
+              "KESTRAM-2026-01-02.fbk");
+    EXPECT_EQ(DatabaseBackup::ProposedName({"escritorio", "/d/k.fdb"}, now),
+              "KESTRAM-2026-01-02-090807.fbk");
 }
 
 } // namespace

@@ -94,6 +94,13 @@ TEST_F(DatabaseErrorsTest, WritingFailuresAreToldInPortuguese) {
         {"insert into club (id, seq, name, clubtype, limitemissions) values ('c9', 9, 'X', 0, "
          "99999999999)",
          "Um número é grande demais para o campo.", "overflow"},
+        {"execute block as declare total bigint = 9223372036854775807; begin total = total + "
+         "1; end",
+         "Uma soma passou do maior número que o banco consegue guardar", "Integer overflow"},
+        {"insert into account (id, seq, name) values ('a1', 2, 'Outra Ana')",
+         "Já existe um registro com estes mesmos dados", "PRIMARY or UNIQUE KEY"},
+        {"insert into financial (id, direction, planid, amount) values ('f1', 0, 'nenhum', 1)",
+         "Este registro está ligado a outro que não existe mais", "FOREIGN KEY"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -180,6 +187,9 @@ TEST(DatabaseErrorTextTest, EveryFailureAUserMeetsHasItsSentence) {
         {{isc_network_error}, 0, "O servidor do banco de dados não responde."},
         {{isc_net_write_err}, 0, "A conexão com o banco de dados foi perdida"},
         {{isc_deadlock, isc_update_conflict}, 0, "Outro usuário está alterando"},
+        {{isc_lock_timeout, isc_lock_conflict}, 0, "Outro usuário está alterando"},
+        {{isc_io_error, isc_io_write_err}, 28, "Não há espaço livre no disco do banco de dados"},
+        {{isc_no_meta_update}, 0, "Não foi possível mudar a estrutura do banco de dados"},
         {{isc_dsql_error}, 0, nullptr},
     };
     for (const Case& c : cases) {

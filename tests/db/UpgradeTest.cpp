@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "base/Exception.h"
+#include "base/Money.h"
 #include "data/DatabaseSchema.h"
 #include "data/DatabaseUpgrade.h"
 #include "data/firebird/FbConnection.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <map>
 #include <vector>
 
@@ -328,6 +330,97 @@ TEST_F(UpgradeTest, AServerDatabaseIsUpgradedOnlyWhenTheUserConfirms) {
     db.desconectar();
     // nothing is copied on this machine for a database that a server keeps
     EXPECT_EQ(QDir(programFolder()).entryList({"server-v1-*"}), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+class UpgradeCutShortTest : public UpgradeTest {
+protected:
+    // the probe that opens a database in a process of its own; its exit code
+    static int probe(const QStringList& args, QString* output = nullptr) {
+        QProcess process;
+        process.start(QStringLiteral(KESTRAM_BINARY_DIR "/tests/upgrade_probe"), args);
+        process.waitForFinished(120000);
+        if (output)
+            *output = QString::fromUtf8(process.readAllStandardOutput());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+};
+
+// Power cut at each point of an upgrade of a local file: the file is found at version 1 with
+// every row, or fully upgraded; never between. The next start finishes the job, and only one
+// dated copy of version 1 is ever made.
+TEST_F(UpgradeCutShortTest, AnUpgradeCutAtAnyPointLeavesVersionOneOrTheNewOne) {
+    QString listing;
+    const QString listed = releasedDatabase("listed.fdb", false);
+    ASSERT_EQ(probe({listed, "--list"}, &listing), 0);
+    const QStringList points = listing.split('\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(points.contains("copied") && points.contains("kept") && points.contains("replaced"))
+        << listing.toStdString();
+    ASSERT_TRUE(points.contains("step 2 phase 2")) << listing.toStdString();
+
+    for (const QString& point : points) {
+        SCOPED_TRACE(point.toStdString());
+        const QString name = QString("cut-%1.fdb").arg(QString(point).replace(' ', '-'));
+        const QString path = releasedDatabase(name);
+        const auto releasedData = dataOf(path);
+        ASSERT_EQ(probe({path, point}), 3);
+
+        const int version = versionOf(path);
+        EXPECT_TRUE(version == 1 || version == DatabaseSchema::Version()) << version;
+        if (version == 1) {
+            EXPECT_EQ(dataOf(path), releasedData);
+        }
+
+        ASSERT_EQ(probe({path}), 0);
+        EXPECT_EQ(versionOf(path), DatabaseSchema::Version());
+        EXPECT_EQ(signature(path), signature(TemplateDatabase()));
+        FbConnection raw;
+        raw.databaseName = path;
+        raw.params = {"user_name=sysdba", "password=x"};
+        for (const MoneyCell& cell : kMoneyCells) {
+            const QString amount = rows(raw, QString("select %1 from %2 where id = '%3'")
+                                                 .arg(cell.column, cell.table, cell.id))
+                                       .value(0);
+            EXPECT_EQ(Money::fromDecimal(amount).cents(), cell.cents) << cell.column;
+        }
+        const QString base = QFileInfo(path).completeBaseName();
+        EXPECT_EQ(QDir(programFolder()).entryList({base + "-v1-*"}).size(), 1);
+        EXPECT_EQ(QDir(programFolder()).entryList({base + "*.atualizando"}), QStringList());
+    }
+}
+
+// A run cut between two phases of a step (as a server's database keeps it) carries on from the
+// next phase.
+TEST_F(UpgradeCutShortTest, AnUpgradeCutBetweenPhasesCarriesOnFromTheNextOne) {
+    const QString path = releasedDatabase("phases.fdb");
+    FbConnection connection;
+    connection.databaseName = path;
+    connection.params = {"user_name=sysdba", "password=x"};
+    connection.connect();
+    std::vector<TUpgradeStep> steps = DatabaseUpgrade::Steps();
+    // the first phase of a step done, as a run cut short leaves it
+    const TUpgradeStep& money = steps.front();
+    {
+        FbTransaction transaction(&connection, {"concurrency", "wait"});
+        FbQuery query(&connection, &transaction);
+        for (const QString& statement : money.phases.front()) {
+            query.setSql(statement);
+            query.execute();
+        }
+        query.setSql(
+            QString("comment on table schema_version is 'upgrade %1 phase 1'").arg(money.version));
+        query.execute();
+        query.unprepare();
+        transaction.commit();
+    }
+    // the first phase alone cannot be run twice: carrying on skips it
+    DatabaseUpgrade::Run(connection, 1, steps);
+    connection.disconnect();
+    EXPECT_EQ(versionOf(path), DatabaseSchema::Version());
+    EXPECT_EQ(signature(path), signature(TemplateDatabase()));
 }
 
 } // namespace

@@ -2,10 +2,39 @@
 
 #include "FbErrorText.h"
 
+#include <QByteArray>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fb {
 
+void UseOwnLockFolder() {
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return;
+    // The engine's default lock folder belongs to whoever made it first (the server's user
+    // once the server is installed): every user gets one of their own, which only they enter.
+    QByteArray base = qgetenv("TMPDIR");
+    struct stat info {};
+    if (base.isEmpty() || ::stat(base.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        base = "/tmp";
+    const uid_t user = ::getuid();
+    const QByteArray folder = base + "/kestram-firebird-" + QByteArray::number(qulonglong(user));
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+        return;
+    // a folder of that name made by someone else, or a link, is not ours to use
+    if (::lstat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user)
+        return;
+    ::chmod(folder.constData(), 0700);
+    ::setenv("FIREBIRD_LOCK", folder.constData(), 0);
+}
+
 Firebird::IMaster* master() {
-    static Firebird::IMaster* instance = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* instance = [] {
+        UseOwnLockFolder();
+        return Firebird::fb_get_master_interface();
+    }();
     return instance;
 }
 

@@ -10,6 +10,9 @@
 
 namespace fb {
 
+// Points FIREBIRD_LOCK, unless set, at a folder of the user's own under the temporary folder;
+// runs before the first call into the client library.
+void UseOwnLockFolder();
 Firebird::IMaster* master();
 Firebird::IUtil* util();
 Firebird::IProvider* provider();

@@ -3,8 +3,12 @@
 #include "FbApi.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
+#include "base/HelperWin.h"
 
+#include <QDir>
+#include <QFile>
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace Firebird;
 
@@ -121,6 +125,7 @@ void FbConnection::connect() {
     } catch (const FbError& error) {
         throw Translated(error, databaseName);
     }
+    rememberFile();
     if (afterConnect) {
         try {
             afterConnect(*this);
@@ -139,6 +144,39 @@ void FbConnection::createDatabase(int pageSize) {
             return fb::provider()->createDatabase(s, name.constData(), length, dpb);
         });
     });
+    rememberFile();
+}
+
+void FbConnection::rememberFile() {
+    const QString path = attachName(databaseName);
+    struct stat file {};
+    m_localFile =
+        QDir::isAbsolutePath(path) && ::stat(QFile::encodeName(path).constData(), &file) == 0;
+    m_device = m_localFile ? quint64(file.st_dev) : 0;
+    m_inode = m_localFile ? quint64(file.st_ino) : 0;
+}
+
+void FbConnection::CheckFileUnchanged() {
+    if (!m_localFile || !connected())
+        return;
+    const QString path = attachName(databaseName);
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) == 0 &&
+        quint64(file.st_dev) == m_device && quint64(file.st_ino) == m_inode)
+        return;
+    forceDisconnect();
+    const QString message =
+        QStringLiteral("O arquivo do banco de dados %1 foi apagado ou trocado por outro enquanto "
+                       "o programa o usava. Esta operação não foi gravada, e nada mais será "
+                       "gravado nele. Coloque o arquivo de volta (ou restaure uma cópia de "
+                       "segurança) e abra o banco de novo em Mais › Configurar Banco.")
+            .arg(QDir::toNativeSeparators(path));
+    try {
+        LogApp::Error(QStringLiteral("Banco de dados - ") + message);
+    } catch (...) {
+        // the refusal is what matters; a log that cannot be written is not
+    }
+    throw Exception(message);
 }
 
 void FbConnection::dropDatabase() {
@@ -164,6 +202,7 @@ void FbConnection::disconnect() {
 }
 
 void FbConnection::forceDisconnect() {
+    m_localFile = false;
     try {
         disconnect();
     } catch (const Exception&) {

@@ -51,6 +51,10 @@ public:
 
     Firebird::IAttachment* attachment() const { return m_attachment; }
 
+    // For a local file: raises, after dropping the attachment, when its path no longer names
+    // the file that was attached (deleted, or replaced by another), whose writes would be lost.
+    void CheckFileUnchanged();
+
     // Runs an operation of this attachment's statements or transactions: when the attachment
     // turns out to be gone, it is dropped, so that the next operation connects anew.
     template <typename Operation> decltype(auto) Guarded(Operation&& operation) {
@@ -67,8 +71,13 @@ private:
     friend class FbTransaction;
     friend class FbQuery;
     void releaseDependents();
+    void rememberFile();
 
     Firebird::IAttachment* m_attachment = nullptr;
     std::vector<FbTransaction*> m_transactions;
     std::vector<FbQuery*> m_queries;
+    // device and inode of the local file attached (none for a server's database)
+    bool m_localFile = false;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };

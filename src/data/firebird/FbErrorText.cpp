@@ -3,6 +3,7 @@
 #include "base/HelperWin.h"
 
 #include <QDir>
+#include <cerrno>
 #include <ibase.h>
 
 namespace {
@@ -48,9 +49,32 @@ QString sentenceFor(const FbError& error, const QString& databaseName) {
 
 // Failures of statements, which need no file's name.
 QString nameless(const FbError& error) {
+    if (IsDiskFull(error))
+        return QStringLiteral("Não há espaço livre no disco do banco de dados: a operação não foi "
+                              "gravada. Libere espaço nesse disco (apague ou mova arquivos que "
+                              "não usa) e tente de novo.");
+    if (error.has(isc_exception_integer_overflow))
+        return QStringLiteral("Uma soma passou do maior número que o banco consegue guardar: a "
+                              "operação não foi gravada. Confira os valores e as quantidades "
+                              "informados (um valor grande demais digitado por engano?) e tente "
+                              "de novo.");
+    if (error.has(isc_no_meta_update))
+        return QStringLiteral("Não foi possível mudar a estrutura do banco de dados: nada desta "
+                              "etapa foi gravado. Feche os outros programas que usam este banco "
+                              "e abra-o de novo; se o erro continuar, restaure a cópia feita "
+                              "antes da atualização.");
+    if (IsDuplicateKey(error))
+        return QStringLiteral("Já existe um registro com estes mesmos dados: nada foi gravado. "
+                              "Confira se ele já não foi cadastrado (recarregue a tela para ver "
+                              "os dados atuais) e tente de novo.");
+    if (error.has(isc_foreign_key))
+        return QStringLiteral("Este registro está ligado a outro que não existe mais, ou outro "
+                              "registro ainda depende dele: nada foi gravado. Recarregue a tela "
+                              "para ver os dados atuais e tente de novo; para excluir, exclua "
+                              "antes o que depende dele.");
     if (error.has(isc_read_only_database))
         return QStringLiteral("O banco de dados é somente leitura: nada pode ser gravado nele.");
-    if (error.has(isc_lock_conflict) || error.has(isc_update_conflict) || error.has(isc_deadlock))
+    if (IsLockConflict(error))
         return QStringLiteral("Outro usuário está alterando este mesmo registro. Aguarde um "
                               "instante e tente de novo.");
     if (error.has(isc_string_truncation))
@@ -65,6 +89,20 @@ QString nameless(const FbError& error) {
 }
 
 } // namespace
+
+bool IsLockConflict(const FbError& error) {
+    return error.has(isc_lock_conflict) || error.has(isc_update_conflict) ||
+           error.has(isc_deadlock) || error.has(isc_lock_timeout);
+}
+
+bool IsDuplicateKey(const FbError& error) {
+    return error.has(isc_unique_key_violation) || error.has(isc_no_dup);
+}
+
+bool IsDiskFull(const FbError& error) {
+    return error.osError() == ENOSPC ||
+           error.engineText().contains(QLatin1String("No space left on device"));
+}
 
 bool IsConnectionLost(const FbError& error) {
     return error.has(isc_net_read_err) || error.has(isc_net_write_err) ||

@@ -12,6 +12,12 @@ QString UserMessageOf(const FbError& error, const QString& databaseName = QStrin
 // The attachment is gone (the server went away, or the connection was shut down): the next
 // operation must connect again.
 bool IsConnectionLost(const FbError& error);
+// another transaction holds the row (or changed it since this one waited for it)
+bool IsLockConflict(const FbError& error);
+// a primary or unique key would be repeated
+bool IsDuplicateKey(const FbError& error);
+// the disk of the database (or of the file being written) is full
+bool IsDiskFull(const FbError& error);
 
 // The failure with its user message, written to erros.log when it is one the user can meet.
 FbError Translated(const FbError& error, const QString& databaseName = QString());

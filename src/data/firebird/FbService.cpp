@@ -119,21 +119,64 @@ void FbService::restore(const QString& backupFile, const QString& database,
 }
 
 void FbService::readLines(const LineHandler& onLine) {
-    const unsigned char wanted[] = {isc_info_svc_line};
+    // "running" first: when it says the action is over, the line read after it is the last
+    const unsigned char wanted[] = {isc_info_svc_running, isc_info_svc_line};
     // the engine takes the length as 16 bits: 64K would read as none
     std::vector<unsigned char> response(32 * 1024);
+    ReadAnswers(
+        [&] {
+            fb::call([&](auto* s) {
+                m_service->query(s, 0, nullptr, sizeof wanted, wanted, unsigned(response.size()),
+                                 response.data());
+            });
+            return response;
+        },
+        onLine, [] { ::usleep(20 * 1000); });
+    // the service's thread ends with the action: let it go before anything else happens
+    detach();
+}
+
+void FbService::ReadAnswers(const std::function<std::vector<unsigned char>()>& ask,
+                            const LineHandler& onLine, const std::function<void()>& pause) {
     for (;;) {
-        fb::call([&](auto* s) {
-            m_service->query(s, 0, nullptr, sizeof wanted, wanted, unsigned(response.size()),
-                             response.data());
-        });
-        const unsigned char* at = response.data();
-        if (*at != isc_info_svc_line)
-            return; // isc_info_end: the action is over
-        const unsigned size = readLength(at + 1);
-        if (size == 0)
-            return; // an empty line ends the output
-        if (onLine)
-            onLine(QString::fromUtf8(reinterpret_cast<const char*>(at + 3), int(size)));
+        const std::vector<unsigned char> answer = ask();
+        const unsigned char* at = answer.data();
+        const unsigned char* const end = at + answer.size();
+        bool over = false;    // the service said the action has ended
+        bool gotLine = false; // a line of text came
+        bool known = false;   // the answer said anything at all
+        while (at < end && *at != isc_info_end) {
+            const unsigned char tag = *at++;
+            if (tag == isc_info_svc_running && end - at >= 4) {
+                // a 4-byte number, with no length before it
+                known = true;
+                over = (unsigned(at[0]) | unsigned(at[1]) << 8 | unsigned(at[2]) << 16 |
+                        unsigned(at[3]) << 24) == 0;
+                at += 4;
+            } else if (tag == isc_info_svc_line && end - at >= 2) {
+                known = true;
+                const unsigned size = readLength(at);
+                at += 2;
+                if (size > unsigned(end - at))
+                    break;
+                if (size > 0) {
+                    gotLine = true;
+                    if (onLine)
+                        onLine(QString::fromUtf8(reinterpret_cast<const char*>(at), int(size)));
+                }
+                at += size;
+            } else if (tag == isc_info_data_not_ready || tag == isc_info_truncated) {
+                known = true;
+            } else {
+                break; // nothing this reader asked for: the rest cannot be read
+            }
+        }
+        if (gotLine)
+            continue;
+        // an answer with nothing in it, or one that says the action ended with no line left
+        if (over || !known)
+            return;
+        if (pause)
+            pause(); // still working: an empty line is a timeout, not the end
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace Firebird {
 class IService;
@@ -26,6 +27,13 @@ public:
 
     // "service_mgr", or "<server>:service_mgr" for a network server.
     static QString managerName(const QString& server);
+
+    // Reads the answers of a service to queries of isc_info_svc_running and isc_info_svc_line,
+    // one per call of ask, until the service says the action is over and has no line left:
+    // an empty line alone (data not ready, a timeout) means it is still working, and pause
+    // runs before asking again.
+    static void ReadAnswers(const std::function<std::vector<unsigned char>()>& ask,
+                            const LineHandler& onLine, const std::function<void()>& pause);
 
 private:
     void attach();

@@ -50,9 +50,22 @@ void FbTransaction::start() {
     if (!m_connection)
         throw Exception(QStringLiteral("A transação não tem banco de dados."));
     m_connection->connect();
+    if (writes())
+        m_connection->CheckFileUnchanged();
     std::vector<unsigned char> tpb{isc_tpb_version3};
-    for (const QString& name : params)
+    for (const QString& name : params) {
+        // "lock_timeout=<seconds>": how long a wait for a locked row lasts
+        if (name.section('=', 0, 0).trimmed().compare(QLatin1String("lock_timeout"),
+                                                      Qt::CaseInsensitive) == 0) {
+            const quint32 seconds = name.section('=', 1).trimmed().toUInt();
+            tpb.push_back(isc_tpb_lock_timeout);
+            tpb.push_back(4);
+            for (int shift = 0; shift < 32; shift += 8)
+                tpb.push_back(static_cast<unsigned char>(seconds >> shift));
+            continue;
+        }
         tpb.push_back(tpbTag(name));
+    }
     IAttachment* attachment = m_connection->attachment();
     m_transaction = m_connection->Guarded([&] {
         return fb::call([&](auto* s) {
@@ -66,10 +79,17 @@ void FbTransaction::closeCursors() {
         query->closeCursor();
 }
 
+bool FbTransaction::writes() const {
+    return !params.contains(QStringLiteral("read"), Qt::CaseInsensitive);
+}
+
 void FbTransaction::commit() {
     if (!active())
         return;
     closeCursors();
+    // nothing is acknowledged on a file that is no longer the database's
+    if (writes())
+        m_connection->CheckFileUnchanged();
     m_connection->Guarded([&] { fb::call([&](auto* s) { m_transaction->commit(s); }); });
     m_transaction = nullptr;
 }

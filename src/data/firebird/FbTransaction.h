@@ -26,6 +26,9 @@ public:
     void start();
     void commit();
     void rollback();
+    // rolls back and forgets the handle whatever happens (a lost connection has nothing left
+    // to roll back); never raises
+    void rollbackQuietly() { abandon(); }
 
     Firebird::ITransaction* handle() const { return m_transaction; }
 
@@ -33,7 +36,8 @@ private:
     friend class FbConnection;
     friend class FbQuery;
     void closeCursors();
-    void abandon(); // rolls back and forgets the handle, never raises
+    bool writes() const;
+    void abandon();
 
     FbConnection* m_connection;
     Firebird::ITransaction* m_transaction = nullptr;

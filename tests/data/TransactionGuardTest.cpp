@@ -1,0 +1,110 @@
+#include "TestSupport.h"
+
+#include "base/Exception.h"
+#include "data/BaseSingleton.h"
+#include "data/TransactionGuard.h"
+#include "registers/ClientRepo.h"
+
+#include <QFile>
+
+namespace {
+
+class TransactionGuardTest : public DatabaseTest {
+protected:
+    int clients() { return context().SqlScalar("select count(*) from client").AsInteger; }
+    static QString failureOf(const std::function<void()>& operation) {
+        try {
+            operation();
+        } catch (const Exception& e) {
+            return e.message();
+        }
+        return {};
+    }
+};
+
+TEST_F(TransactionGuardTest, AnOperationIsCommittedWholeOrNotAtAll) {
+    FbTransaction* transaction = context().Transacao();
+    const auto insert = [&](const char* id) {
+        context().SqlExec(
+            QString("insert into client (id, seq, name) values ('%1', 1, 'Bruno')").arg(id));
+    };
+    // an inner run that asks to commit joins the outer one, which rolls all of it back
+    EXPECT_EQ(failureOf([&] {
+                  TTransactionGuard::Run(transaction, true, [&] {
+                      TTransactionGuard::Run(transaction, true, [&] { insert("c1"); });
+                      EXPECT_TRUE(transaction->active());
+                      insert("c2");
+                      throw Exception("falhou no meio");
+                  });
+              }),
+              "falhou no meio");
+    EXPECT_FALSE(transaction->active());
+    EXPECT_EQ(clients(), 0);
+
+    // a run that returns false is not committed either
+    EXPECT_FALSE(TTransactionGuard::RunIf(transaction, [&] {
+        insert("c3");
+        return false;
+    }));
+    EXPECT_EQ(clients(), 0);
+    EXPECT_TRUE(TTransactionGuard::RunIf(transaction, [&] {
+        insert("c4");
+        return true;
+    }));
+    EXPECT_FALSE(transaction->active());
+    EXPECT_EQ(clients(), 1);
+}
+
+TEST_F(TransactionGuardTest, TheFirstErrorIsToldWhenTheRollbackFailsToo) {
+    // the connection is cut while the operation fails: the rollback fails, and the operation's
+    // own error is the one the user reads
+    const QString message = failureOf([&] {
+        TTransactionGuard::Run(context().Transacao(), true, [&] {
+            context().SqlExec("insert into client (id, seq, name) values ('c1', 1, 'Bruno')");
+            TBaseContext other;
+            other.ConfigureStr(";databaseName=127.0.0.1:" + databasePath());
+            other.Banco()->afterConnect = nullptr;
+            ASSERT_TRUE(other.conectar());
+            other.SqlExec("delete from mon$attachments where mon$attachment_id <> "
+                          "current_connection");
+            other.Transacao()->commit();
+            throw Exception("a primeira falha");
+        });
+    });
+    EXPECT_EQ(message, "a primeira falha");
+    EXPECT_FALSE(context().Transacao()->active());
+}
+
+// The local file deleted or replaced while the program runs: the next save is refused rather
+// than acknowledged and lost.
+TEST_F(TransactionGuardTest, ASaveOnADatabaseFileThatVanishedIsRefused) {
+    const struct {
+        const char* what;
+        bool replaced;
+    } cases[] = {{"deleted", false}, {"replaced", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(context().connected() || context().conectar());
+        TClientRepo* repo = TSingleton<TClientRepo>::GetInstance();
+        TClient first;
+        first.name = "Bruno";
+        ASSERT_TRUE(repo->Post(first));
+        ASSERT_TRUE(QFile::remove(databasePath()));
+        if (c.replaced) {
+            ASSERT_TRUE(QFile::copy(TemplateDatabase(), databasePath()));
+        }
+        TClient second;
+        second.name = "Carla";
+        const QString message = failureOf([&] { repo->Post(second); });
+        EXPECT_TRUE(message.startsWith("O arquivo do banco de dados " + databasePath() +
+                                       " foi apagado ou trocado por outro enquanto o programa o "
+                                       "usava."))
+            << message.toStdString();
+        EXPECT_FALSE(context().connected());
+        if (!c.replaced) {
+            ASSERT_TRUE(QFile::copy(TemplateDatabase(), databasePath()));
+        }
+    }
+}
+
+} // namespace
