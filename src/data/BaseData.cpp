@@ -258,6 +258,13 @@ std::unique_ptr<TField> TBaseData::newField(const FbColumn& column) {
         field->Alignment = Qt::AlignRight | Qt::AlignVCenter;
     if (column.isText())
         field->DisplayWidth = std::clamp(column.length, 1, 50);
+    // dates are shown whole: dd/MM/yyyy, hh:mm:ss or both
+    if (field->DataType == TFieldType::Date)
+        field->DisplayWidth = 10;
+    else if (field->DataType == TFieldType::Time)
+        field->DisplayWidth = 8;
+    else if (field->DataType == TFieldType::DateTime)
+        field->DisplayWidth = 19;
     return field;
 }
 

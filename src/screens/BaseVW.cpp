@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -352,13 +351,6 @@ void TBaseView::buildShortcuts() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, screenWide, [=, this] {
         if (offered(searchBtn))
             searchBtnClick();
-    });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this, screenWide, [this] {
-        // the screen's frame in the main window closes with it
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->close();
-        else
-            close();
     });
     shortcut(QKeySequence(Qt::Key_Escape), abaCadastro, screenWide, [this] { cancelEdit(); });
     // on the grid only: elsewhere Delete and Enter keep their meaning
