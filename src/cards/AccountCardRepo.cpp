@@ -39,7 +39,7 @@ void TAccountCardRepo::ConfigureFields() {
 void TAccountCardRepo::FieldGetText(const TFieldValue& field, QString& text, bool displayText) {
     TBaseRepo::FieldGetText(field, text, displayText);
     if (field.FieldName().trimmed().toLower() == QLatin1String("invoiceamount"))
-        text = QString::asprintf("%0.2f", field.AsFloat()); // an empty amount reads zero
+        text = field.AsMoney().format(); // an empty amount reads zero
 }
 
 std::vector<std::unique_ptr<TAccountCardModel>> TAccountCardRepo::GetListModel(bool firstNull) {

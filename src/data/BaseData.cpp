@@ -126,6 +126,9 @@ int TFieldValue::AsInteger() const {
 double TFieldValue::AsFloat() const {
     return m_data.number(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)]);
 }
+Money TFieldValue::AsMoney() const {
+    return m_data.money(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)]);
+}
 TDateTime TFieldValue::AsDateTime() const {
     return TDateTime(AsFloat());
 }
@@ -592,16 +595,20 @@ double TBaseData::ffloat(const QString& name, int digit) const {
 Money TBaseData::fmoney(const QString& name) const {
     const TField* field;
     const int row = currentStorageRow(name, &field);
-    if (field->nulls[size_t(row)])
+    return money(*field, row);
+}
+
+Money TBaseData::money(const TField& field, int row) const {
+    if (field.nulls[size_t(row)])
         return {};
-    switch (field->DataType) {
-    case TFieldType::BCD: return Money::fromScaled(field->ints[size_t(row)], field->scale);
+    switch (field.DataType) {
+    case TFieldType::BCD: return Money::fromScaled(field.ints[size_t(row)], field.scale);
     case TFieldType::Integer:
     case TFieldType::SmallInt:
-    case TFieldType::LargeInt: return Money::fromCents(field->ints[size_t(row)] * 100);
+    case TFieldType::LargeInt: return Money::fromCents(field.ints[size_t(row)] * 100);
     case TFieldType::String:
-    case TFieldType::Memo: return Money::fromDecimal(field->texts.at(size_t(row)).toString());
-    default: return Money::fromDouble(number(*field, row));
+    case TFieldType::Memo: return Money::fromDecimal(field.texts.at(size_t(row)).toString());
+    default: return Money::fromDouble(number(field, row));
     }
 }
 

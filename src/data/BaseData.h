@@ -58,6 +58,7 @@ public:
     QString AsString() const;
     int AsInteger() const;
     double AsFloat() const;
+    Money AsMoney() const; // null reads zero
     TDateTime AsDateTime() const;
     // the row's other columns, for texts made of several of them
     const TBaseData& DataSet() const { return m_data; }
@@ -281,6 +282,7 @@ private:
     double number(const TField& field, int storageRow) const {
         return m_presentation.number(field, storageRow);
     }
+    Money money(const TField& field, int storageRow) const;
 
     TBaseContext* m_owner;
     FbTransaction* m_transaction;
