@@ -90,6 +90,9 @@ public:
     bool IsNumeric() const;
     bool IsInteger() const;
     bool IsTemporal() const;
+    // whole numbers and NUMERICs: each value is its integer × 10^-Scale()
+    bool HoldsScaledIntegers() const { return IsInteger() || DataType == TFieldType::BCD; }
+    int Scale() const { return scale; }
 
 private:
     friend class TBaseData;

@@ -242,6 +242,21 @@ TEST_F(BaseDataTest, FiltersSelectTheLoadedRows) {
         {"name = 'Célia d''Ávila'", {4}},
         {"cost = -1", {}},
         {"valor_total = 2", {2}},
+        // a numeric column compares its scaled integers with the literal on the same scale,
+        // a literal between two cents included
+        {"cost > 99.99", {1}},
+        {"cost >= 99.99", {1, 5}},
+        {"cost > 99.985", {1, 5}},
+        {"cost < 99.985", {2, 3}},
+        {"cost = 99.985", {}},
+        {"cost <> 99.985", {1, 2, 3, 5}},
+        {"cost <= 20", {2, 3}},
+        {"cost > -0.001", {1, 2, 3, 5}},
+        {"cost < -0.001", {}},
+        {"cost = 1234.500", {1}},
+        {"seq > 2.5", {3, 4, 5}},
+        {"seq <= 2.5", {1, 2}},
+        {"seq = '2'", {2}},
     };
     for (const auto& [filter, expected] : cases) {
         data->filterStr(filter);
