@@ -228,30 +228,18 @@ void TEditQx::setAsValue(double value) {
 
 qint64 TEditQx::ParseInteger(const QString& text, qint64 minimum, qint64 maximum) {
     const QLocale& locale = UserLocale();
-    QString digits = removeCurrencyMark(text);
-    digits.removeIf([](QChar c) { return c.isSpace(); });
-    const auto outOfRange = [&] {
-        return Exception(
+    TypedNumber number;
+    if (!readTyped(text, locale, number))
+        throw Exception(QStringLiteral("\"%1\" não é um número inteiro. Digite só algarismos.")
+                            .arg(text.trimmed()));
+    // a number with decimals counts by its whole part
+    bool fits = true;
+    const qint64 magnitude = number.whole.isEmpty() ? 0 : number.whole.toLongLong(&fits);
+    const qint64 value = number.negative ? -magnitude : magnitude;
+    if (!fits || value < minimum || value > maximum)
+        throw Exception(
             QStringLiteral("O valor %1 está fora do limite permitido (de %2 a %3).")
                 .arg(text.trimmed(), locale.toString(minimum), locale.toString(maximum)));
-    };
-    if (digits.contains(locale.decimalPoint())) {
-        // a number with decimals counts by its whole part
-        const double whole = std::trunc(ParseValue(digits, locale));
-        if (whole < double(minimum) || whole > double(maximum))
-            throw outOfRange();
-        return qint64(whole);
-    }
-    digits.remove(locale.groupSeparator());
-    if (digits.isEmpty() || digits == QLatin1String("-"))
-        return 0;
-    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
-    if (!wholeNumber.match(digits).hasMatch())
-        throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(text.trimmed()));
-    bool fits = false;
-    const qint64 value = digits.toLongLong(&fits);
-    if (!fits || value < minimum || value > maximum)
-        throw outOfRange();
     return value;
 }
 

@@ -206,8 +206,9 @@ TEST(BatchCostTest, ATransferCarriesTheSourceAverageExactly) {
         ASSERT_EQ(cost.items.size(), c.bonusSource > 0 ? 3u : 2u);
         EXPECT_NEAR(cost.items[1]->cost, c.credit, 1e-12);
         EXPECT_NEAR(cost.cost1k, c.credit, 1e-12);
-        if (c.bonusSource > 0)
+        if (c.bonusSource > 0) {
             EXPECT_NEAR(cost.items[2]->cost, c.back, 1e-12);
+        }
     }
     // the money of each part is still cents
     const TCalculateTransferData split = TCalculateTransferData::Calculate(3, 0, 0, average);

@@ -85,7 +85,7 @@ TEST_F(EditQxTest, ParsesTypedAndFormattedTexts) {
         {"R$ 10,25", 10.25, 10},
         {"r$10", 10, 10},
         {"R$\u00a01.000,00", 1000, 1000},
-        {"1.5", 1.5, 15}, // the keypad's decimal point; a whole number reads it as a group
+        {"1.5", 1.5, 1}, // the keypad's decimal point
         {"1.234", 1234, 1234},
         {"1234.5", 1234.5, 1234},
     };
