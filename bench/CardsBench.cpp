@@ -20,8 +20,8 @@
 
 namespace {
 
-void createBook(const QString& path) {
-    TBaseContext db;
+// A holder with 50 cards, in a new book at path.
+void createCards(TBaseContext& db, const QString& path) {
     CreateBook(db, path);
     db.SqlExec("insert into account (id, seq, name) values ('a', 0, 'Ana')");
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('exp', 0, 'Despesa', 2)");
@@ -29,6 +29,11 @@ void createBook(const QString& path) {
                "insert into account_card (id, accountid, name, closeday, dueday, creditlimit) "
                "values ('k-' || :i, 'a', 'Cartão ' || :i, 1 + mod(:i, 28), 1 + mod(:i * 7, 31), "
                "10000); i = i + 1; end end");
+}
+
+void createBook(const QString& path) {
+    TBaseContext db;
+    createCards(db, path);
     db.SqlExec("execute block as declare i integer = 0; begin while (i < 20000) do begin "
                "insert into financial_forecast (id, seq, direction, planid, amount, dueat, "
                "status, installment, quantityinstallments, historic, eventday, accountcardid) "
@@ -43,13 +48,7 @@ void createBook(const QString& path) {
 // invoice before this month closed: books that differ only in their closed history.
 void createHistoryBook(const QString& path, int years) {
     TBaseContext db;
-    CreateBook(db, path);
-    db.SqlExec("insert into account (id, seq, name) values ('a', 0, 'Ana')");
-    db.SqlExec("insert into plan_type (id, seq, name, kind) values ('exp', 0, 'Despesa', 2)");
-    db.SqlExec("execute block as declare i integer = 0; begin while (i < 50) do begin "
-               "insert into account_card (id, accountid, name, closeday, dueday, creditlimit) "
-               "values ('k-' || :i, 'a', 'Cartão ' || :i, 1 + mod(:i, 28), 1 + mod(:i * 7, 31), "
-               "10000); i = i + 1; end end");
+    createCards(db, path);
     const int days = years * 365;
     db.SqlExec(QStringLiteral(
                    "execute block as declare i integer = 0; begin while (i < %1) do begin "

@@ -224,9 +224,10 @@ int main(int argc, char** argv) {
     std::printf("reopen, process resident: %.1f MB before the dataset, peak %.1f MB, settled "
                 "%.1f MB (the select alone adds %.1f MB)\n",
                 residentBefore / 1e6, reopenPeak / 1e6, reopenSettled / 1e6, selectAlone / 1e6);
-    std::printf("ratio reopen peak / settled:         %.2f (goal <= 1.30)\n",
+    // the process's own libraries and the engine's caches are no part of the dataset
+    std::printf("ratio reopen peak / settled, process: %.2f\n",
                 double(reopenPeak) / double(reopenSettled));
-    std::printf("  the dataset's own share:           %.2f\n",
+    std::printf("ratio reopen peak / settled, the dataset's own share: %.2f (goal <= 1.30)\n",
                 double(reopenPeak - residentBefore) / double(reopenSettled - residentBefore));
     std::printf("every cell through data() once:      %.1f ms (%.0f ns per cell, %zu characters)\n",
                 readAll, readAll * 1e6 / (double(data->Count()) * data->FieldCount()), characters);

@@ -216,9 +216,19 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql, const std::function<void(
         m_query->close();
         m_query->setSql(sql);
         m_query->open();
+        // A reload usually brings about as many rows as it replaces: room for them is made at
+        // once, as growing a column step by step leaves the memory of every step behind.
+        const size_t rows = size_t(m_rows);
+        std::vector<size_t> values;
+        for (int i = 0; i < m_query->fieldCount(); ++i) {
+            const TField* old = FindField(m_query->column(i).name);
+            values.push_back(old ? old->texts.valueCount() : 0);
+        }
         running();
-        for (int i = 0; i < m_query->fieldCount(); ++i)
+        for (int i = 0; i < m_query->fieldCount(); ++i) {
             loaded.fields.push_back(newField(m_query->column(i)));
+            loaded.fields.back()->reserve(rows, values[size_t(i)]);
+        }
         for (; !m_query->eof(); m_query->next()) {
             for (size_t i = 0; i < loaded.fields.size(); ++i)
                 loaded.fields[i]->append(*m_query, int(i));
@@ -291,6 +301,23 @@ void TField::append(const FbQuery& query, int column) {
     case TFieldType::Memo:
         texts.append(isNull ? QStringView() : QStringView(query.asString(column)));
         break;
+    }
+}
+
+void TField::reserve(size_t rows, size_t textValues) {
+    nulls.reserve(rows);
+    switch (DataType) {
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+    case TFieldType::LargeInt:
+    case TFieldType::Boolean:
+    case TFieldType::BCD: ints.reserve(rows); break;
+    case TFieldType::Float:
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime: reals.reserve(rows); break;
+    case TFieldType::String:
+    case TFieldType::Memo: texts.reserve(rows, textValues); break;
     }
 }
 

@@ -101,6 +101,7 @@ private:
     friend class TDataPresentation;
     friend struct TDataView;
     void append(const FbQuery& query, int column);
+    void reserve(size_t rows, size_t textValues);
     void finish(); // loading is over
     void copyPresentation(const TField& other);
     // values by row: numbers and dates in reals, integers in ints, texts in texts
@@ -256,6 +257,7 @@ private:
         int rows = 0;
     };
     // running: called once the select runs and its first row is there
+    // running: called once the select runs, before the first row is read
     Loaded fetch(const QString& sql, const std::function<void()>& running);
     void releaseRows();
     void adopt(Loaded&& loaded, const QString& sql);

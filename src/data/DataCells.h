@@ -24,6 +24,12 @@ public:
     TTextCells& operator=(TTextCells&&) noexcept = default;
 
     void append(QStringView text);
+    // room for so many rows holding so many distinct values
+    void reserve(size_t rows, size_t values) {
+        m_rows.reserve(rows);
+        m_values.reserve(values);
+    }
+    size_t valueCount() const { return m_values.size(); }
     // loading is over: no more lookups, no spare capacity
     void finish();
     void set(size_t row, QStringView text);

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 
 namespace {
-const int kSchemaVersion = 5;
+const int kSchemaVersion = 6;
 }
 
 int DatabaseSchema::Version() {

@@ -125,11 +125,10 @@ TInventoryCostModel TBatchModelHelper::CalculateTransferCostInProgress(TBatchMod
                      QStringLiteral("Bonus transferencia ") + percent(d), ptBonus));
     result.quantitySourceBack = own.quantityBack + buy.quantityBack;
     if (s > 0)
-        result.items.push_back(
-            movement(payload, payload.accountClubSourceId, payload.creditBonusSourceAt,
-                     result.quantitySourceBack,
-                     (own.costBack + buy.costBack) / result.quantitySourceBack,
-                     QStringLiteral("Bonus transferencia de volta ") + percent(s), ptBonus));
+        result.items.push_back(movement(
+            payload, payload.accountClubSourceId, payload.creditBonusSourceAt,
+            result.quantitySourceBack, (own.costBack + buy.costBack) / result.quantitySourceBack,
+            QStringLiteral("Bonus transferencia de volta ") + percent(s), ptBonus));
 
     result.quantityOperation = own.quantitySend + buy.quantitySend;
     result.quantitySourceRemain =

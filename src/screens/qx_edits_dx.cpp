@@ -204,9 +204,8 @@ Money TEditQx::ParseMoney(const QString& text, const QLocale& locale) {
     if (number.whole.size() <= maxWholeDigits)
         value = Money::fromDecimal(number.plain());
     if (number.whole.size() > maxWholeDigits || value.abs() > Money::columnMax())
-        throw Exception(
-            QStringLiteral("O valor %1 é grande demais: o maior valor aceito é %2.")
-                .arg(text.trimmed(), Money::columnMax().format(locale)));
+        throw Exception(QStringLiteral("O valor %1 é grande demais: o maior valor aceito é %2.")
+                            .arg(text.trimmed(), Money::columnMax().format(locale)));
     return value;
 }
 
