@@ -216,19 +216,19 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql, const std::function<void(
         m_query->close();
         m_query->setSql(sql);
         m_query->open();
-        // A reload usually brings about as many rows as it replaces: room for them is made at
-        // once, as growing a column step by step leaves the memory of every step behind.
-        const size_t rows = size_t(m_rows);
-        std::vector<size_t> values;
-        for (int i = 0; i < m_query->fieldCount(); ++i) {
-            const TField* old = FindField(m_query->column(i).name);
-            values.push_back(old ? old->texts.valueCount() : 0);
-        }
+        // A reload usually brings about as many rows as it replaces: they go into the memory of
+        // the old ones, so that the process does not hold both while the old pages wait to be
+        // given back.
+        m_keepSpare = true;
         running();
+        m_keepSpare = false;
         for (int i = 0; i < m_query->fieldCount(); ++i) {
             loaded.fields.push_back(newField(m_query->column(i)));
-            loaded.fields.back()->reserve(rows, values[size_t(i)]);
+            const auto spare = m_spare.find(loaded.fields.back()->FieldName.toLower());
+            if (spare != m_spare.end())
+                loaded.fields.back()->recycle(*spare->second);
         }
+        m_spare.clear();
         for (; !m_query->eof(); m_query->next()) {
             for (size_t i = 0; i < loaded.fields.size(); ++i)
                 loaded.fields[i]->append(*m_query, int(i));
@@ -239,6 +239,8 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql, const std::function<void(
         if (ownTransaction)
             m_transaction->commit();
     } catch (...) {
+        m_keepSpare = false;
+        m_spare.clear();
         m_query->close();
         if (ownTransaction && m_transaction->active())
             m_transaction->rollback();
@@ -304,21 +306,15 @@ void TField::append(const FbQuery& query, int column) {
     }
 }
 
-void TField::reserve(size_t rows, size_t textValues) {
-    nulls.reserve(rows);
-    switch (DataType) {
-    case TFieldType::Integer:
-    case TFieldType::SmallInt:
-    case TFieldType::LargeInt:
-    case TFieldType::Boolean:
-    case TFieldType::BCD: ints.reserve(rows); break;
-    case TFieldType::Float:
-    case TFieldType::Date:
-    case TFieldType::Time:
-    case TFieldType::DateTime: reals.reserve(rows); break;
-    case TFieldType::String:
-    case TFieldType::Memo: texts.reserve(rows, textValues); break;
-    }
+void TField::recycle(TField& old) {
+    ints = std::move(old.ints);
+    ints.clear();
+    reals = std::move(old.reals);
+    reals.clear();
+    nulls = std::move(old.nulls);
+    nulls.clear();
+    texts = std::move(old.texts);
+    texts.recycle();
 }
 
 void TField::finish() {
@@ -354,6 +350,11 @@ TBaseData* TBaseData::Close() {
 void TBaseData::releaseRows() {
     m_rows = 0;
     for (auto& field : m_fields) {
+        if (m_keepSpare) {
+            auto spare = std::make_unique<TField>();
+            spare->recycle(*field);
+            m_spare[field->FieldName.toLower()] = std::move(spare);
+        }
         field->ints = {};
         field->reals = {};
         field->texts.clear();

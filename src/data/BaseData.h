@@ -101,7 +101,8 @@ private:
     friend class TDataPresentation;
     friend struct TDataView;
     void append(const FbQuery& query, int column);
-    void reserve(size_t rows, size_t textValues);
+    // takes the memory of old's values, which are dropped, for its own
+    void recycle(TField& old);
     void finish(); // loading is over
     void copyPresentation(const TField& other);
     // values by row: numbers and dates in reals, integers in ints, texts in texts
@@ -257,7 +258,6 @@ private:
         int rows = 0;
     };
     // running: called once the select runs and its first row is there
-    // running: called once the select runs, before the first row is read
     Loaded fetch(const QString& sql, const std::function<void()>& running);
     void releaseRows();
     void adopt(Loaded&& loaded, const QString& sql);
@@ -297,6 +297,9 @@ private:
     QString m_sql;
     bool m_active = false;
     std::vector<std::unique_ptr<TField>> m_fields;
+    // While a reload runs: the memory of the rows it replaces, by column name, for its own rows.
+    std::map<QString, std::unique_ptr<TField>> m_spare;
+    bool m_keepSpare = false;
     std::map<QString, int> m_fieldIndex; // lower-case name -> column
     int m_rows = 0;                      // rows loaded
     TDataView m_rowView;
