@@ -90,8 +90,8 @@ bool readTyped(const QString& text, const QLocale& locale, TypedNumber& number) 
     if (parts.size() == 2) {
         number.fraction = parts[1];
     } else if (groups.size() > 1) {
-        const bool lastGroups = groups.first().isEmpty() || groups.last().size() != 3;
-        if (lastGroups)
+        const bool lastIsDecimalPoint = groups.first().isEmpty() || groups.last().size() != 3;
+        if (lastIsDecimalPoint)
             number.fraction = groups.takeLast();
     }
     // every separator left groups thousands: three digits after a non-empty head
@@ -198,8 +198,9 @@ Money TEditQx::ParseMoney(const QString& text, const QLocale& locale) {
         throw Exception(notANumber(text));
     if (!number.hasDigits())
         return {};
-    number.whole.remove(QRegularExpression(QStringLiteral("^0+")));
-    const qsizetype maxWholeDigits = 16;
+    static const QRegularExpression leadingZeros(QStringLiteral("^0+"));
+    number.whole.remove(leadingZeros);
+    const qsizetype maxWholeDigits = 16; // of a numeric(18,2)
     Money value;
     if (number.whole.size() <= maxWholeDigits)
         value = Money::fromDecimal(number.plain());
