@@ -41,10 +41,10 @@ void TAcCardInvoiceRepo::ConfigureFields() {
     if (!FloadOnScroll) {
         QObject::connect(dataClient.get(), &TBaseData::AfterScroll, [this] { LoadPurchases(); });
         FloadOnScroll = true;
-        LoadPurchases();
-    } else if (dataClient->IsEmpty()) {
-        LoadPurchases(); // an empty list scrolls nowhere, and its purchases must go too
     }
+    // opening the list (another card, another year) does not scroll it, yet changes the
+    // invoice under the cursor
+    LoadPurchases();
 }
 
 void TAcCardInvoiceRepo::FieldGetText(const TFieldValue& field, QString& text, bool displayText) {

@@ -126,6 +126,9 @@ int TFieldValue::AsInteger() const {
 double TFieldValue::AsFloat() const {
     return m_data.number(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)]);
 }
+Money TFieldValue::AsMoney() const {
+    return m_data.money(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)]);
+}
 TDateTime TFieldValue::AsDateTime() const {
     return TDateTime(AsFloat());
 }
@@ -213,9 +216,19 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql, const std::function<void(
         m_query->close();
         m_query->setSql(sql);
         m_query->open();
+        // A reload usually brings about as many rows as it replaces: they go into the memory of
+        // the old ones, so that the process does not hold both while the old pages wait to be
+        // given back.
+        m_keepSpare = true;
         running();
-        for (int i = 0; i < m_query->fieldCount(); ++i)
+        m_keepSpare = false;
+        for (int i = 0; i < m_query->fieldCount(); ++i) {
             loaded.fields.push_back(newField(m_query->column(i)));
+            const auto spare = m_spare.find(loaded.fields.back()->FieldName.toLower());
+            if (spare != m_spare.end())
+                loaded.fields.back()->recycle(*spare->second);
+        }
+        m_spare.clear();
         for (; !m_query->eof(); m_query->next()) {
             for (size_t i = 0; i < loaded.fields.size(); ++i)
                 loaded.fields[i]->append(*m_query, int(i));
@@ -226,6 +239,8 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql, const std::function<void(
         if (ownTransaction)
             m_transaction->commit();
     } catch (...) {
+        m_keepSpare = false;
+        m_spare.clear();
         m_query->close();
         if (ownTransaction && m_transaction->active())
             m_transaction->rollback();
@@ -298,6 +313,17 @@ void TField::append(const FbQuery& query, int column) {
     }
 }
 
+void TField::recycle(TField& old) {
+    ints = std::move(old.ints);
+    ints.clear();
+    reals = std::move(old.reals);
+    reals.clear();
+    nulls = std::move(old.nulls);
+    nulls.clear();
+    texts = std::move(old.texts);
+    texts.recycle();
+}
+
 void TField::finish() {
     ints.shrink_to_fit();
     reals.shrink_to_fit();
@@ -331,6 +357,11 @@ TBaseData* TBaseData::Close() {
 void TBaseData::releaseRows() {
     m_rows = 0;
     for (auto& field : m_fields) {
+        if (m_keepSpare) {
+            auto spare = std::make_unique<TField>();
+            spare->recycle(*field);
+            m_spare[field->FieldName.toLower()] = std::move(spare);
+        }
         field->ints = {};
         field->reals = {};
         field->texts.clear();
@@ -601,16 +632,20 @@ double TBaseData::ffloat(const QString& name, int digit) const {
 Money TBaseData::fmoney(const QString& name) const {
     const TField* field;
     const int row = currentStorageRow(name, &field);
-    if (field->nulls[size_t(row)])
+    return money(*field, row);
+}
+
+Money TBaseData::money(const TField& field, int row) const {
+    if (field.nulls[size_t(row)])
         return {};
-    switch (field->DataType) {
-    case TFieldType::BCD: return Money::fromScaled(field->ints[size_t(row)], field->scale);
+    switch (field.DataType) {
+    case TFieldType::BCD: return Money::fromScaled(field.ints[size_t(row)], field.scale);
     case TFieldType::Integer:
     case TFieldType::SmallInt:
-    case TFieldType::LargeInt: return Money::fromCents(field->ints[size_t(row)] * 100);
+    case TFieldType::LargeInt: return Money::fromCents(field.ints[size_t(row)] * 100);
     case TFieldType::String:
-    case TFieldType::Memo: return Money::fromDecimal(field->texts.at(size_t(row)).toString());
-    default: return Money::fromDouble(number(*field, row));
+    case TFieldType::Memo: return Money::fromDecimal(field.texts.at(size_t(row)).toString());
+    default: return Money::fromDouble(number(field, row));
     }
 }
 

@@ -58,6 +58,7 @@ public:
     QString AsString() const;
     int AsInteger() const;
     double AsFloat() const;
+    Money AsMoney() const; // null reads zero
     TDateTime AsDateTime() const;
     // the row's other columns, for texts made of several of them
     const TBaseData& DataSet() const { return m_data; }
@@ -90,6 +91,9 @@ public:
     bool IsNumeric() const;
     bool IsInteger() const;
     bool IsTemporal() const;
+    // whole numbers and NUMERICs: each value is its integer × 10^-Scale()
+    bool HoldsScaledIntegers() const { return IsInteger() || DataType == TFieldType::BCD; }
+    int Scale() const { return scale; }
 
 private:
     friend class TBaseData;
@@ -98,6 +102,8 @@ private:
     friend class TDataPresentation;
     friend struct TDataView;
     void append(const FbQuery& query, int column);
+    // takes the memory of old's values, which are dropped, for its own
+    void recycle(TField& old);
     void finish(); // loading is over
     void copyPresentation(const TField& other);
     // values by row: numbers and dates in reals, integers in ints, texts in texts
@@ -282,6 +288,7 @@ private:
     double number(const TField& field, int storageRow) const {
         return m_presentation.number(field, storageRow);
     }
+    Money money(const TField& field, int storageRow) const;
 
     TBaseContext* m_owner;
     FbTransaction* m_transaction;
@@ -291,6 +298,9 @@ private:
     QString m_sql;
     bool m_active = false;
     std::vector<std::unique_ptr<TField>> m_fields;
+    // While a reload runs: the memory of the rows it replaces, by column name, for its own rows.
+    std::map<QString, std::unique_ptr<TField>> m_spare;
+    bool m_keepSpare = false;
     std::map<QString, int> m_fieldIndex; // lower-case name -> column
     int m_rows = 0;                      // rows loaded
     TDataView m_rowView;

@@ -15,6 +15,18 @@ QString scaledText(qint64 raw, int scale, int decimals, const QLocale& locale, b
                            decimals);
 }
 
+// The double nearest to raw × 10^-scale, as parsing its decimal text gives: both operands of
+// the division are exact below 2^53 and 10^22, and a division rounds to the nearest.
+double scaledToDouble(qint64 raw, int scale) {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr qint64 exact = qint64(1) << 53;
+    if (scale >= 0 && scale <= 22 && raw > -exact && raw < exact)
+        return double(raw) / powers[scale];
+    return ScaledDecimal(raw, scale).toDouble();
+}
+
 } // namespace
 
 void TDataPresentation::TakeLocale() {
@@ -30,7 +42,7 @@ double TDataPresentation::number(const TField& field, int storageRow) const {
     case TFieldType::SmallInt:
     case TFieldType::LargeInt:
     case TFieldType::Boolean: return double(field.ints[row]);
-    case TFieldType::BCD: return ScaledDecimal(field.ints[row], field.scale).toDouble();
+    case TFieldType::BCD: return scaledToDouble(field.ints[row], field.scale);
     case TFieldType::Float:
     case TFieldType::Date:
     case TFieldType::Time:

@@ -21,7 +21,11 @@ void TDataView::Sort(int rows, const std::vector<const TField*>& keys, bool desc
                          field->DataType == TFieldType::Memo)
                     sign = QString::localeAwareCompare(field->texts.at(size_t(a)),
                                                        field->texts.at(size_t(b)));
-                else {
+                else if (field->HoldsScaledIntegers()) {
+                    // one scale per column: the integers order as the values do
+                    const qint64 x = field->ints[size_t(a)], y = field->ints[size_t(b)];
+                    sign = x < y ? -1 : (x > y ? 1 : 0);
+                } else {
                     const double x = presentation.number(*field, a),
                                  y = presentation.number(*field, b);
                     sign = x < y ? -1 : (x > y ? 1 : 0);

@@ -3,6 +3,7 @@
 #include "BatchModelHelper.h"
 #include "InventoryRepo.h"
 #include "base/Exception.h"
+#include "base/UserLocale.h"
 #include "data/BaseSingleton.h"
 #include "data/EnumTypes.h"
 #include "data/HelperUtils.h"
@@ -51,6 +52,13 @@ bool TBatchRepo::Post(TBatchModel& payload) {
     QString error;
     if (!payload.Valid(error))
         throw Exception(error);
+    for (const auto& payment : payload.payments)
+        if (payment->installments < 0 || payment->installments > TBatchPayment::maxInstallments)
+            throw Exception(
+                QStringLiteral("O número de parcelas de um pagamento vai de 0 (à vista) a %1; "
+                               "%2 não é aceito.")
+                    .arg(TBatchPayment::maxInstallments)
+                    .arg(UserLocale().toString(payment->installments)));
     payload.id = DefaultIfEmpty(payload.id, NewId(), true);
     TInventoryRepo* inventory = TSingleton<TInventoryRepo>::GetInstance();
     TFinancialForecastRepo* forecasts = TSingleton<TFinancialForecastRepo>::GetInstance();
