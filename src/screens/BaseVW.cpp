@@ -644,8 +644,13 @@ void TBaseView::Filtrar1Click() {
     filters.push_back(filter);
     applyQuickFilters();
 
-    auto* button = new QPushButton(filter.caption, filterGroupBtns);
-    button->setFixedSize(94, 30);
+    auto* button = new QPushButton(filterGroupBtns);
+    // as wide as its caption, within reason: a long one ends in "…", whole in the hint
+    const int room = 320;
+    const QFontMetrics metrics = button->fontMetrics();
+    button->setText(metrics.elidedText(filter.caption, Qt::ElideRight, room));
+    button->setFixedSize(std::clamp(metrics.horizontalAdvance(button->text()) + 24, 94, room + 24),
+                         30);
     button->setToolTip(filter.caption);
     auto* row = static_cast<QHBoxLayout*>(filterGroupBtns->layout());
     row->insertWidget(row->count() - 1, button);
