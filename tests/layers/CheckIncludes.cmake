@@ -12,7 +12,8 @@ set(allowed_points base data finance registers)
 set(allowed_sales base data finance cards registers points)
 set(allowed_screens base data settings)
 set(allowed_ui_registers base data settings screens registers)
-set(allowed_app base data data/firebird settings screens ui/registers)
+set(allowed_ui_cards base data settings screens cards finance)
+set(allowed_app base data data/firebird settings screens ui/registers ui/cards)
 
 # The folder of a file under src/: its directory relative to SOURCE_DIR.
 function(folder_of path out)
