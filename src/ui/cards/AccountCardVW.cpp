@@ -291,6 +291,8 @@ TDateTime TAccountCardView::invoiceDueDate() const {
 }
 
 void TAccountCardView::fillPlans(QComboBox* combo, const EnumKinds& kinds) {
+    // wide enough for a plan's name before one is chosen
+    combo->setMinimumWidth(combo->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 30);
     std::vector<std::unique_ptr<TPlanTypeModel>> plans =
         TSingleton<TPlanTypeRepo>::GetInstance()->GetByKind(kinds);
     combo->clear();
