@@ -163,3 +163,17 @@ void TFinancialForecastRepo::ReopenSettledBy(const QString& closeId) {
     }
     PostRange(reopened, false);
 }
+
+std::vector<std::unique_ptr<TFinancialForecast>>
+TFinancialForecastRepo::GetListBySalesPaymentId(const QString& salesPaymentId) {
+    return ReadAll<TFinancialForecast>(
+        QStringLiteral("select f.* from %1 f where f.salesPaymentId = %2")
+            .arg(tableName, TBaseContext::QuotedStr(salesPaymentId)));
+}
+
+const QString& TFinancialForecastRepo::AlreadyPaid() {
+    static const QString message = QStringLiteral(
+        "Exitem contas já pagas, a operação não pode mais ser desfeita. Faça os ajustes "
+        "manualmente por favor");
+    return message;
+}

@@ -11,6 +11,10 @@ public:
     std::unique_ptr<TFinancialForecastModel> GetModel(const QString& id);
     std::vector<std::unique_ptr<TFinancialForecast>>
     GetListByBatchId(const QString& batchPaymentId);
+    std::vector<std::unique_ptr<TFinancialForecast>>
+    GetListBySalesPaymentId(const QString& salesPaymentId);
+    // Why an operation whose payables or receivables are partly paid cannot be undone.
+    static const QString& AlreadyPaid();
     std::vector<std::unique_ptr<TFinancialForecast>> GetListByCloseId(const QString& closeId);
     // a card's forecasts due from startAt to endsAt, both days included
     std::vector<std::unique_ptr<TFinancialForecast>>

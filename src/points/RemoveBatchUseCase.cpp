@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString kPaid = QStringLiteral("Exitem contas já pagas, a operação não pode mais ser "
-                                     "desfeita. Faça os ajustes manualmente por favor");
 const QString kRemoved = QStringLiteral("Este lote já foi excluído, talvez por outro usuário. "
                                         "Atualize a lista.");
 
@@ -35,7 +33,7 @@ bool TRemoveBatchUseCase::Run(const QString& id) {
             const auto list = forecasts->GetListByBatchId(payment->id);
             for (const auto& forecast : list)
                 if (forecast->status == fsClosed)
-                    throw Exception(kPaid);
+                    throw Exception(TFinancialForecastRepo::AlreadyPaid());
             open.push_back(int(list.size()));
         }
         // Only open payables go: one paid meanwhile on another machine makes the count differ,
@@ -50,7 +48,7 @@ bool TRemoveBatchUseCase::Run(const QString& id) {
                     // clang-format on
                     .arg(TBaseContext::QuotedStr(batch->payments[i]->id)));
             if (deleted->rowsAffected() != open[i])
-                throw Exception(kPaid);
+                throw Exception(TFinancialForecastRepo::AlreadyPaid());
         }
         if (!TSingleton<TInventoryRepo>::GetInstance()->RemoveByBatchId(id, false))
             return false;
