@@ -1,5 +1,6 @@
 #include "ScreenTable.h"
 
+#include "ui/finance/FinancialForecastVW.h"
 #include "ui/registers/AccountVW.h"
 #include "ui/registers/ClientVW.h"
 #include "ui/registers/ClubListVW.h"
@@ -36,7 +37,7 @@ const std::vector<TScreenEntry>& ScreenTable() {
          "historicPointsBtn", "Histórico de pontos", 3},
         {"TSaleView", {}, "Movimento1", "Vendas1", "Vendas", false, "salesBtn", "Vendas", 3},
 
-        {"TFinancialForecastView", {}, "Financeiro1", "Contasareceberepagar1",
+        {"TFinancialForecastView", make<TFinancialForecastView>(), "Financeiro1", "Contasareceberepagar1",
          "Contas a receber e pagar", false, "financialForecastBtn",
          "Contas a receber e a pagar", 4},
         {"TFinancialView", {}, "Financeiro1", "Historicofinanceiro1", "Historico financeiro",
