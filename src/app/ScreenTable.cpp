@@ -1,6 +1,7 @@
 #include "ScreenTable.h"
 
 #include "ui/finance/FinancialForecastVW.h"
+#include "ui/finance/FinancialRecurrenceVW.h"
 #include "ui/registers/AccountVW.h"
 #include "ui/registers/ClientVW.h"
 #include "ui/registers/ClubListVW.h"
@@ -42,7 +43,7 @@ const std::vector<TScreenEntry>& ScreenTable() {
          "Contas a receber e a pagar", 4},
         {"TFinancialView", {}, "Financeiro1", "Historicofinanceiro1", "Historico financeiro",
          false, "financialLancBtn", "Lançamentos", 4},
-        {"TFinancialRecurrenceView", {}, "Financeiro1", "Recorrencias1", "Recorrencias", false,
+        {"TFinancialRecurrenceView", make<TFinancialRecurrenceView>(), "Financeiro1", "Recorrencias1", "Recorrencias", false,
          "recurrencesBtn", "Recorrências financeiras", 4},
     };
     // clang-format on
