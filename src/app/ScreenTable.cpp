@@ -2,6 +2,7 @@
 
 #include "ui/finance/FinancialForecastVW.h"
 #include "ui/finance/FinancialRecurrenceVW.h"
+#include "ui/finance/PlanTypeVW.h"
 #include "ui/registers/AccountVW.h"
 #include "ui/registers/ClientVW.h"
 #include "ui/registers/ClubListVW.h"
@@ -19,7 +20,7 @@ const std::vector<TScreenEntry>& ScreenTable() {
     static const std::vector<TScreenEntry> screens{
         {"TClubListView", make<TClubListView>(), "Cadastros1", "Clubs1", "Clubes", false, nullptr,
          {}, 0},
-        {"TPlanTypeView", {}, "Cadastros1", "Planodecontas1", "Plano de contas", false,
+        {"TPlanTypeView", make<TPlanTypeView>(), "Cadastros1", "Planodecontas1", "Plano de contas", false,
          "planBtn", "Plano de contas", 4},
         {"TClientView", make<TClientView>(), "Cadastros1", "Clientes1", "Clientes", true,
          "customerBtn", "Clientes", 1},

@@ -7,8 +7,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 // The finance screens driven as a user does, on the accounts of FinanceTest.
 class FinanceScreenTest : public FinanceTest {
