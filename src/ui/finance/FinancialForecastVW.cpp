@@ -1,5 +1,7 @@
 #include "FinancialForecastVW.h"
 
+#include "FinanceFields.h"
+
 #include "base/Exception.h"
 #include "data/BaseSingleton.h"
 #include "data/HelperUtils.h"
@@ -33,16 +35,6 @@ TFinancialForecastRepo* repo() {
     return TSingleton<TFinancialForecastRepo>::GetInstance();
 }
 
-TEditQx* moneyEdit(QWidget* parent, const char* name) {
-    auto* edit = new TEditQx(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setFormato(fMoney);
-    edit->setProperty("tag", 1);
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000,00")) +
-                          24);
-    return edit;
-}
-
 } // namespace
 
 TFinancialForecastView::TFinancialForecastView(QWidget* parent)
@@ -50,24 +42,14 @@ TFinancialForecastView::TFinancialForecastView(QWidget* parent)
                     QStringLiteral("Registro de conta"), parent),
       currentFinancial(std::make_unique<TFinancialForecastModel>()),
       currentPayment(std::make_unique<TFinancialPaymentModel>()) {
-    const auto tool = [this](const char* name, const QString& hint, QStyle::StandardPixmap icon,
-                             void (TFinancialForecastView::*action)()) {
-        auto* button = new QToolButton(toolbar);
-        button->setObjectName(QLatin1String(name));
-        button->setToolTip(hint);
-        button->setIcon(style()->standardIcon(icon));
-        button->setAutoRaise(true);
-        button->setIconSize(QSize(24, 24));
-        connect(button, &QToolButton::clicked, this,
-                [this, action] { TryRun([&] { (this->*action)(); }); });
-        static_cast<QHBoxLayout*>(toolbar->layout())
-            ->insertWidget(toolbar->layout()->count() - 1, button);
-        return button;
-    };
-    ToolButton1 = tool("ToolButton1", QStringLiteral("Quitar conta"), QStyle::SP_DialogApplyButton,
-                       &TFinancialForecastView::ToolButton1Click);
-    ToolButton3 = tool("ToolButton3", QStringLiteral("Estornar conta quitada"),
-                       QStyle::SP_ArrowBack, &TFinancialForecastView::ToolButton3Click);
+    ToolButton1 = AddToolButton(toolbar, "ToolButton1", QStringLiteral("Quitar conta"),
+                                QStyle::SP_DialogApplyButton);
+    connect(ToolButton1, &QToolButton::clicked, this,
+            [this] { TryRun([this] { ToolButton1Click(); }); });
+    ToolButton3 = AddToolButton(toolbar, "ToolButton3", QStringLiteral("Estornar conta quitada"),
+                                QStyle::SP_ArrowBack);
+    connect(ToolButton3, &QToolButton::clicked, this,
+            [this] { TryRun([this] { ToolButton3Click(); }); });
 
     contextMenu->addSeparator();
     AjustarMesSeguinte =
@@ -107,8 +89,9 @@ TFinancialForecastView::TFinancialForecastView(QWidget* parent)
     static_cast<QFormLayout*>(formFields->layout())
         ->addRow(QStringLiteral("Cartão de Crédito"), panelCartao);
 
-    amount = moneyEdit(formFields, "amount");
-    static_cast<QFormLayout*>(formFields->layout())->addRow(QStringLiteral("Valor"), amount);
+    amount = TFinanceFields(static_cast<QFormLayout*>(formFields->layout()), formFields,
+                            TEditFields::kTag)
+                 .AddMoney("amount", QStringLiteral("Valor"));
     dueat = fields.AddMasked(QStringLiteral("dueat"), QStringLiteral("1° Vencimento"), DateMask);
     splitInstallmentsQuantity = fields.AddText(QStringLiteral("splitInstallmentsQuantity"),
                                                QStringLiteral("Parcelamento"), 5);
@@ -133,76 +116,25 @@ TFinancialForecastView::~TFinancialForecastView() = default;
 void TFinancialForecastView::buildPayPage() {
     abaPay = new QWidget(page);
     abaPay->setObjectName(QStringLiteral("abaPay"));
-    auto* layout = new QVBoxLayout(abaPay);
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addLayout(form);
-    layout->addStretch();
-
-    const auto tagged = [](auto* control, const char* name) {
-        control->setObjectName(QLatin1String(name));
-        control->setProperty("tag", 1);
-        return control;
-    };
-    const auto masked = [&](const char* name) {
-        auto* edit = tagged(new QLineEdit(abaPay), name);
-        edit->setInputMask(DateMask);
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) +
-                              24);
-        return edit;
-    };
-    const auto combo = [&](const char* name) {
-        auto* box = tagged(new QComboBox(abaPay), name);
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        box->setMinimumContentsLength(30);
-        return box;
-    };
-    const auto text = [&](const char* name) {
-        auto* edit = tagged(new QLineEdit(abaPay), name);
-        edit->setMaxLength(kHistoricSize);
-        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 60);
-        return edit;
-    };
-
-    pay_paidAt = masked("pay_paidAt");
-    form->addRow(QStringLiteral("Data pagamento"), pay_paidAt);
-    pay_amount = moneyEdit(abaPay, "pay_amount");
-    lbPayAmount = new QLabel(QStringLiteral("Valor pagamento"), abaPay);
-    lbPayAmount->setObjectName(QStringLiteral("lbPayAmount"));
-    form->addRow(lbPayAmount, pay_amount);
+    TFinanceFields fields(abaPay, 1);
+    pay_paidAt = fields.AddDate("pay_paidAt", QStringLiteral("Data pagamento"));
+    pay_amount = fields.AddMoney("pay_amount", QStringLiteral("Valor pagamento"));
+    lbPayAmount = fields.NameLabel(pay_amount, "lbPayAmount");
     connect(pay_amount, &QLineEdit::editingFinished, this,
             [this] { TryRun([this] { payAmountExit(); }); });
-    pay_difAmount = moneyEdit(abaPay, "pay_difAmount");
+    pay_difAmount = fields.AddMoney("pay_difAmount", QStringLiteral("Diferença"));
     pay_difAmount->setEnabled(false);
-    form->addRow(QStringLiteral("Diferença"), pay_difAmount);
-    pay_bankPlanId = combo("pay_bankPlanId");
-    lbPayBank = new QLabel(QStringLiteral("Banco de pagamento"), abaPay);
-    lbPayBank->setObjectName(QStringLiteral("lbPayBank"));
-    form->addRow(lbPayBank, pay_bankPlanId);
-    pay_historic = text("pay_historic");
-    form->addRow(QStringLiteral("Histórico"), pay_historic);
-    pay_difPlanId = combo("pay_difPlanId");
-    form->addRow(QStringLiteral("Lançar diferença como"), pay_difPlanId);
-    pay_difHistoric = text("pay_difHistoric");
-    form->addRow(QStringLiteral("Histórico da diferença"), pay_difHistoric);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    payFinanUndoBtn = new QPushButton(QStringLiteral("Voltar"), abaPay);
-    payFinanUndoBtn->setObjectName(QStringLiteral("payFinanUndoBtn"));
-    payConfirmBtn = new QPushButton(QStringLiteral("Confirmar"), abaPay);
-    payConfirmBtn->setObjectName(QStringLiteral("payConfirmBtn"));
-    buttons->addWidget(payFinanUndoBtn);
-    buttons->addWidget(payConfirmBtn);
-    layout->addLayout(buttons);
-    connect(payFinanUndoBtn, &QPushButton::clicked, this,
-            [this] { TryRun([this] { payFinanUndoBtnClick(); }); });
-    connect(payConfirmBtn, &QPushButton::clicked, this,
-            [this] { TryRun([this] { payConfirmBtnClick(); }); });
-
-    page->addTab(abaPay, QString());
-    page->setTabVisible(page->indexOf(abaPay), false);
+    pay_bankPlanId = fields.AddCombo("pay_bankPlanId", QStringLiteral("Banco de pagamento"));
+    lbPayBank = fields.NameLabel(pay_bankPlanId, "lbPayBank");
+    pay_historic = fields.AddText("pay_historic", QStringLiteral("Histórico"), kHistoricSize);
+    pay_difPlanId = fields.AddCombo("pay_difPlanId", QStringLiteral("Lançar diferença como"));
+    pay_difHistoric =
+        fields.AddText("pay_difHistoric", QStringLiteral("Histórico da diferença"), kHistoricSize);
+    payFinanUndoBtn = fields.AddButton("payFinanUndoBtn", QStringLiteral("Voltar"),
+                                       [this] { payFinanUndoBtnClick(); });
+    payConfirmBtn = fields.AddButton("payConfirmBtn", QStringLiteral("Confirmar"),
+                                     [this] { payConfirmBtnClick(); });
+    AddSidePage(*this, abaPay);
 }
 
 TBaseData* TFinancialForecastView::OpenGrid() {
@@ -298,10 +230,7 @@ void TFinancialForecastView::ToolButton1Click() {
     difPlans.clear();
     ObjectToControls(currentPayment.get(), 1, QStringLiteral("pay_"));
     payAmountExit();
-    page->setTabText(page->indexOf(abaPay),
-                     QStringLiteral("Quitação %1").arg(currentFinancial->planName));
-    page->setTabVisible(page->indexOf(abaPay), true);
-    page->setCurrentWidget(abaPay);
+    ShowSidePage(*this, abaPay, QStringLiteral("Quitação %1").arg(currentFinancial->planName));
     pay_paidAt->setFocus(Qt::OtherFocusReason);
 }
 
@@ -349,10 +278,7 @@ void TFinancialForecastView::payConfirmBtnClick() {
 }
 
 void TFinancialForecastView::payFinanUndoBtnClick() {
-    page->setCurrentWidget(abaGrid);
-    page->setTabVisible(page->indexOf(abaPay), false);
-    if (grid->isVisible() && grid->isEnabled())
-        grid->setFocus(Qt::OtherFocusReason);
+    LeaveSidePage(*this, abaPay);
 }
 
 void TFinancialForecastView::ToolButton3Click() {

@@ -1,5 +1,7 @@
 #include "FinancialRecurrenceApplyModal.h"
 
+#include "FinanceFields.h"
+
 #include "base/Exception.h"
 #include "data/BaseSingleton.h"
 #include "data/EnumTypes.h"
@@ -43,55 +45,19 @@ TFinancialRecurrenceApplyModal::TFinancialRecurrenceApplyModal(const QString& re
     layout->addWidget(page);
     abaCtpCar = new QWidget(page);
     abaCtpCar->setObjectName(QStringLiteral("abaCtpCar"));
-    auto* column = new QVBoxLayout(abaCtpCar);
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    column->addLayout(form);
-    column->addStretch();
-    const auto tagged = [](auto* control, const char* name) {
-        control->setObjectName(QLatin1String(name));
-        control->setProperty("tag", kTag);
-        return control;
-    };
-    const auto date = [&](const char* name) {
-        auto* edit = tagged(new QLineEdit(abaCtpCar), name);
-        edit->setInputMask(TBaseView::DateMask);
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) +
-                              24);
-        return edit;
-    };
-    conta_eventday = date("conta_eventday");
-    form->addRow(QStringLiteral("Data evento"), conta_eventday);
-    conta_dueat = date("conta_dueat");
-    form->addRow(QStringLiteral("Data vencimento"), conta_dueat);
+    TFinanceFields fields(abaCtpCar, kTag);
+    conta_eventday = fields.AddDate("conta_eventday", QStringLiteral("Data evento"));
+    conta_dueat = fields.AddDate("conta_dueat", QStringLiteral("Data vencimento"));
     connect(conta_dueat, &QLineEdit::editingFinished, this,
             [this] { TBaseForm::TryRun([this] { contaDueatExit(); }); });
-    conta_amount = tagged(new TEditQx(abaCtpCar), "conta_amount");
-    conta_amount->setFormato(fMoney);
-    conta_amount->setMinimumWidth(
-        conta_amount->fontMetrics().horizontalAdvance(QStringLiteral("000.000,00")) + 24);
-    form->addRow(QStringLiteral("Valor"), conta_amount);
-    conta_historic = tagged(new QLineEdit(abaCtpCar), "conta_historic");
-    conta_historic->setMaxLength(64);
-    conta_historic->setMinimumWidth(conta_historic->fontMetrics().averageCharWidth() * 50);
-    form->addRow(QStringLiteral("Histórico"), conta_historic);
-    updateApplyMonth = new QCheckBox(abaCtpCar);
-    updateApplyMonth->setObjectName(QStringLiteral("updateApplyMonth"));
-    form->addRow(QString(), updateApplyMonth);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    undoContaBtn = new QPushButton(QStringLiteral("Voltar"), abaCtpCar);
-    undoContaBtn->setObjectName(QStringLiteral("undoContaBtn"));
-    saveContaBtn = new QPushButton(QStringLiteral("Save"), abaCtpCar);
-    saveContaBtn->setObjectName(QStringLiteral("saveContaBtn"));
-    buttons->addWidget(undoContaBtn);
-    buttons->addWidget(saveContaBtn);
-    column->addLayout(buttons);
-    connect(undoContaBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(saveContaBtn, &QPushButton::clicked, this,
-            [this] { TBaseForm::TryRun([this] { saveContaBtnClick(); }); });
+    conta_amount = fields.AddMoney("conta_amount", QStringLiteral("Valor"));
+    conta_historic = fields.AddText("conta_historic", QStringLiteral("Histórico"), 64);
+    // the month's box is the user's choice, never part of the forecast
+    updateApplyMonth = fields.AddCheck("updateApplyMonth", QString());
+    updateApplyMonth->setProperty("tag", 0);
+    undoContaBtn = fields.AddButton("undoContaBtn", QStringLiteral("Voltar"), [this] { reject(); });
+    saveContaBtn =
+        fields.AddButton("saveContaBtn", QStringLiteral("Save"), [this] { saveContaBtnClick(); });
 
     const bool withCard = !currentRecurrence->accountCardId.trimmed().isEmpty();
     setWindowTitle(withCard ? QStringLiteral("Cadastro de contas")

@@ -1,5 +1,7 @@
 #include "FinancialRecurrenceVW.h"
 
+#include "FinanceFields.h"
+
 #include "base/Exception.h"
 #include "cards/AccountCardRepo.h"
 #include "data/BaseSingleton.h"
@@ -70,15 +72,10 @@ TFinancialRecurrenceView::TFinancialRecurrenceView(QWidget* parent)
                     QStringLiteral("Registro de conta"), parent),
       currentFinancial(std::make_unique<TFinancialRecurrenceModel>()),
       currentPayment(std::make_unique<TApplyFinanciaRecurrenceModel>()) {
-    applyBtn = new QToolButton(toolbar);
-    applyBtn->setObjectName(QStringLiteral("applyBtn"));
-    applyBtn->setToolTip(QStringLiteral("Aceitar recorrencia, cadastrar conta e programar a "
-                                        "recorrencia para o próximo período"));
-    applyBtn->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    applyBtn->setAutoRaise(true);
-    applyBtn->setIconSize(QSize(24, 24));
-    static_cast<QHBoxLayout*>(toolbar->layout())
-        ->insertWidget(toolbar->layout()->count() - 1, applyBtn);
+    applyBtn = AddToolButton(toolbar, "applyBtn",
+                             QStringLiteral("Aceitar recorrencia, cadastrar conta e programar a "
+                                            "recorrencia para o próximo período"),
+                             QStyle::SP_DialogApplyButton);
     connect(applyBtn, &QToolButton::clicked, this, [this] { TryRun([this] { applyBtnClick(); }); });
 
     contextMenu->addSeparator();
@@ -99,13 +96,9 @@ TFinancialRecurrenceView::TFinancialRecurrenceView(QWidget* parent)
             [this] { TryRun([this] { directionExit(); }); });
     planid = fields.AddDropDownList(QStringLiteral("planid"), QStringLiteral("Plano de contas"));
     planid->setMinimumContentsLength(30);
-    amount = new TEditQx(formFields);
-    amount->setObjectName(QStringLiteral("amount"));
-    amount->setProperty("tag", TEditFields::kTag);
-    amount->setFormato(fMoney);
-    amount->setMinimumWidth(amount->fontMetrics().horizontalAdvance(QStringLiteral("000.000,00")) +
-                            24);
-    static_cast<QFormLayout*>(formFields->layout())->addRow(QStringLiteral("Valor"), amount);
+    amount = TFinanceFields(static_cast<QFormLayout*>(formFields->layout()), formFields,
+                            TEditFields::kTag)
+                 .AddMoney("amount", QStringLiteral("Valor"));
     dayrecurrence = fields.AddInteger(QStringLiteral("dayrecurrence"), QStringLiteral("Dia*"));
     dayrecurrence->setDisplayFormat(QStringLiteral("00"));
     dayrecurrence->setMaxLength(2);
@@ -158,68 +151,24 @@ QLineEdit* TFinancialRecurrenceView::addMonth(const QString& name, const QString
 void TFinancialRecurrenceView::buildApplyPage() {
     abaApplyRecurrence = new QWidget(page);
     abaApplyRecurrence->setObjectName(QStringLiteral("abaApplyRecurrence"));
-    auto* layout = new QVBoxLayout(abaApplyRecurrence);
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addLayout(form);
-    layout->addStretch();
-    const auto tagged = [](auto* control, const char* name) {
-        control->setObjectName(QLatin1String(name));
-        control->setProperty("tag", 1);
-        return control;
-    };
-    const auto date = [&](const char* name) {
-        auto* edit = tagged(new QLineEdit(abaApplyRecurrence), name);
-        edit->setInputMask(DateMask);
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) +
-                              24);
-        return edit;
-    };
-    pay_eventDay = date("pay_eventDay");
-    form->addRow(QStringLiteral("Data evento"), pay_eventDay);
+    TFinanceFields fields(abaApplyRecurrence, 1);
+    pay_eventDay = fields.AddDate("pay_eventDay", QStringLiteral("Data evento"));
     connect(pay_eventDay, &QLineEdit::editingFinished, this,
             [this] { TryRun([this] { payEventDayExit(); }); });
-    pay_dueAt = date("pay_dueAt");
-    form->addRow(QStringLiteral("Data vencimento"), pay_dueAt);
-    pay_amount = tagged(new TEditQx(abaApplyRecurrence), "pay_amount");
-    pay_amount->setFormato(fMoney);
-    pay_amount->setMinimumWidth(
-        pay_amount->fontMetrics().horizontalAdvance(QStringLiteral("000.000,00")) + 24);
-    form->addRow(QStringLiteral("Valor"), pay_amount);
-    pay_itsPaid = tagged(new QCheckBox(QStringLiteral("Quero efetuar o pagamento")), "pay_itsPaid");
-    form->addRow(QString(), pay_itsPaid);
+    pay_dueAt = fields.AddDate("pay_dueAt", QStringLiteral("Data vencimento"));
+    pay_amount = fields.AddMoney("pay_amount", QStringLiteral("Valor"));
+    pay_itsPaid = fields.AddCheck("pay_itsPaid", QStringLiteral("Quero efetuar o pagamento"));
     connect(pay_itsPaid, &QCheckBox::clicked, this,
             [this] { TryRun([this] { payItsPaidClick(); }); });
-    pay_bankPlanId = tagged(new QComboBox(abaApplyRecurrence), "pay_bankPlanId");
-    pay_bankPlanId->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    pay_bankPlanId->setMinimumContentsLength(30);
-    auto* bankLabel = new QLabel(QStringLiteral("Banco de pagamento"), abaApplyRecurrence);
-    form->addRow(bankLabel, pay_bankPlanId);
-    pay_historic = tagged(new QLineEdit(abaApplyRecurrence), "pay_historic");
-    pay_historic->setMaxLength(kHistoricSize);
-    pay_historic->setMinimumWidth(pay_historic->fontMetrics().averageCharWidth() * 60);
-    form->addRow(QStringLiteral("Histórico para o financeiro"), pay_historic);
-    pay_updateApplyMonthLanc =
-        tagged(new QCheckBox(abaApplyRecurrence), "pay_updateApplyMonthLanc");
-    form->addRow(QString(), pay_updateApplyMonthLanc);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    payApplyUndoBtn = new QPushButton(QStringLiteral("Voltar"), abaApplyRecurrence);
-    payApplyUndoBtn->setObjectName(QStringLiteral("payApplyUndoBtn"));
-    payApplySaveBtn = new QPushButton(QStringLiteral("Save"), abaApplyRecurrence);
-    payApplySaveBtn->setObjectName(QStringLiteral("payApplySaveBtn"));
-    buttons->addWidget(payApplyUndoBtn);
-    buttons->addWidget(payApplySaveBtn);
-    layout->addLayout(buttons);
-    connect(payApplyUndoBtn, &QPushButton::clicked, this,
-            [this] { TryRun([this] { payApplyUndoBtnClick(); }); });
-    connect(payApplySaveBtn, &QPushButton::clicked, this,
-            [this] { TryRun([this] { payApplySaveBtnClick(); }); });
-
-    page->addTab(abaApplyRecurrence, QString());
-    page->setTabVisible(page->indexOf(abaApplyRecurrence), false);
+    pay_bankPlanId = fields.AddCombo("pay_bankPlanId", QStringLiteral("Banco de pagamento"));
+    pay_historic = fields.AddText("pay_historic", QStringLiteral("Histórico para o financeiro"),
+                                  kHistoricSize);
+    pay_updateApplyMonthLanc = fields.AddCheck("pay_updateApplyMonthLanc", QString());
+    payApplyUndoBtn = fields.AddButton("payApplyUndoBtn", QStringLiteral("Voltar"),
+                                       [this] { payApplyUndoBtnClick(); });
+    payApplySaveBtn = fields.AddButton("payApplySaveBtn", QStringLiteral("Save"),
+                                       [this] { payApplySaveBtnClick(); });
+    AddSidePage(*this, abaApplyRecurrence);
 }
 
 TBaseData* TFinancialRecurrenceView::OpenGrid() {
@@ -328,14 +277,12 @@ void TFinancialRecurrenceView::applyBtnClick() {
     ObjectToControls(currentPayment.get(), 1, QStringLiteral("pay_"));
     if (!currentPayment->itsPaid)
         pay_bankPlanId->setCurrentIndex(-1);
-    page->setTabText(page->indexOf(abaApplyRecurrence),
-                     row->fint(QStringLiteral("direction")) == goOut
-                         ? QStringLiteral("Cadastro de contas a pagar")
-                         : QStringLiteral("Cadastro de contas a receber"));
     pay_itsPaid->setEnabled(currentPayment->itsPaid);
     pay_updateApplyMonthLanc->setText(monthCaption(rowAppliedMonth(), proposed));
-    page->setTabVisible(page->indexOf(abaApplyRecurrence), true);
-    page->setCurrentWidget(abaApplyRecurrence);
+    ShowSidePage(*this, abaApplyRecurrence,
+                 row->fint(QStringLiteral("direction")) == goOut
+                     ? QStringLiteral("Cadastro de contas a pagar")
+                     : QStringLiteral("Cadastro de contas a receber"));
     pay_eventDay->setFocus(Qt::OtherFocusReason);
 }
 
@@ -373,8 +320,5 @@ void TFinancialRecurrenceView::payApplySaveBtnClick() {
 }
 
 void TFinancialRecurrenceView::payApplyUndoBtnClick() {
-    page->setCurrentWidget(abaGrid);
-    page->setTabVisible(page->indexOf(abaApplyRecurrence), false);
-    if (grid->isVisible() && grid->isEnabled())
-        grid->setFocus(Qt::OtherFocusReason);
+    LeaveSidePage(*this, abaApplyRecurrence);
 }

@@ -1,5 +1,7 @@
 #include "PlanTypeVW.h"
 
+#include "FinanceFields.h"
+
 #include "base/Exception.h"
 #include "data/BaseSingleton.h"
 #include "data/EnumTypes.h"
@@ -31,27 +33,14 @@ TPlanBalanceRepo* balances() {
     return TSingleton<TPlanBalanceRepo>::GetInstance();
 }
 
-QToolButton* toolButton(QWidget* bar, const char* name, const QString& hint,
-                        QStyle::StandardPixmap icon) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    button->setIcon(bar->style()->standardIcon(icon));
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(24, 24));
-    return button;
-}
-
 } // namespace
 
 TPlanTypeView::TPlanTypeView(QWidget* parent)
     : TRegisterView(QStringLiteral("Plano de contas"), QStringLiteral("Plano de contas"),
                     QStringLiteral("Plano de contas"), parent),
       currentPlan(std::make_unique<TPlanType>()) {
-    ToolButton9 = toolButton(toolbar, "ToolButton9", QStringLiteral("Visualizar o saldo diário"),
-                             QStyle::SP_FileDialogListView);
-    static_cast<QHBoxLayout*>(toolbar->layout())
-        ->insertWidget(toolbar->layout()->count() - 1, ToolButton9);
+    ToolButton9 = AddToolButton(toolbar, "ToolButton9", QStringLiteral("Visualizar o saldo diário"),
+                                QStyle::SP_FileDialogListView);
     connect(ToolButton9, &QToolButton::clicked, this,
             [this] { TryRun([this] { ToolButton9Click(); }); });
 
@@ -77,13 +66,11 @@ void TPlanTypeView::buildBalancePage() {
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     auto* bar = new QHBoxLayout(ToolBar1);
     bar->setContentsMargins(2, 2, 2, 2);
-    ToolButton1 =
-        toolButton(ToolBar1, "ToolButton1", QStringLiteral("Voltar"), QStyle::SP_ArrowBack);
-    ToolButton5 = toolButton(ToolBar1, "ToolButton5", QStringLiteral("Lançamentos do dia"),
-                             QStyle::SP_FileDialogDetailedView);
-    bar->addWidget(ToolButton1);
-    bar->addWidget(ToolButton5);
     bar->addStretch();
+    ToolButton1 =
+        AddToolButton(ToolBar1, "ToolButton1", QStringLiteral("Voltar"), QStyle::SP_ArrowBack);
+    ToolButton5 = AddToolButton(ToolBar1, "ToolButton5", QStringLiteral("Lançamentos do dia"),
+                                QStyle::SP_FileDialogDetailedView);
     layout->addWidget(ToolBar1);
     connect(ToolButton1, &QToolButton::clicked, this,
             [this] { TryRun([this] { ToolButton1Click(); }); });
