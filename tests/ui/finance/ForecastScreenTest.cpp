@@ -19,9 +19,10 @@ protected:
                     "quantityinstallments, planid from financial_forecast order by dueat, "
                     "direction");
     }
-    // lists every forecast, as the search panel does
+    // the search panel's search with no filter: forecasts of every status
     void listEverything(TFinancialForecastView& view) {
-        forecasts().GetDataSetActives();
+        ASSERT_TRUE(view.searchEvent);
+        view.searchEvent({});
         ASSERT_EQ(view.GridDataSet(), forecasts().DataClient());
     }
     // the payment page opened on the grid's row, the amount typed and left
@@ -167,6 +168,7 @@ TEST_F(ForecastScreenTest, APaymentWithADifferenceIsBookedAndReversed) {
 
     // reversed from the list of every forecast: the forecast reopens, the difference goes
     listEverything(*view);
+    EXPECT_EQ(view->GridDataSet()->Count(), 2);
     selectRow(*view, "amount", "100,00");
     messages.setConfirmAnswer(false);
     view->ToolButton3->click();
