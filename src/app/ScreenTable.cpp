@@ -1,5 +1,6 @@
 #include "ScreenTable.h"
 
+#include "ui/cards/AccountCardVW.h"
 #include "ui/finance/FinancialForecastVW.h"
 #include "ui/finance/FinancialRecurrenceVW.h"
 #include "ui/finance/PlanTypeVW.h"
@@ -20,14 +21,15 @@ const std::vector<TScreenEntry>& ScreenTable() {
     static const std::vector<TScreenEntry> screens{
         {"TClubListView", make<TClubListView>(), "Cadastros1", "Clubs1", "Clubes", false, nullptr,
          {}, 0},
-        {"TPlanTypeView", make<TPlanTypeView>(), "Cadastros1", "Planodecontas1", "Plano de contas", false,
+        {"TPlanTypeView", make<TPlanTypeView>(), "Cadastros1", "Planodecontas1",
+         "Plano de contas", false,
          "planBtn", "Plano de contas", 4},
         {"TClientView", make<TClientView>(), "Cadastros1", "Clientes1", "Clientes", true,
          "customerBtn", "Clientes", 1},
 
         {"TAccountView", make<TAccountView>(), "Contasdeadministracao1",
          "Administracaodecontas1", "Administração de contas", false, "accountsBtn", "Contas", 2},
-        {"TAccountCardView", {}, "Contasdeadministracao1", "Cartoes1", "Cartões", false,
+        {"TAccountCardView", make<TAccountCardView>(), "Contasdeadministracao1", "Cartoes1", "Cartões", false,
          "cardsBtn", "Cartões", 2},
         {"TAccountClubView", {}, "Contasdeadministracao1", "Clubes1", "Clubes", false,
          "clubsBtn", "Clubes", 2},
@@ -39,12 +41,14 @@ const std::vector<TScreenEntry>& ScreenTable() {
          "historicPointsBtn", "Histórico de pontos", 3},
         {"TSaleView", {}, "Movimento1", "Vendas1", "Vendas", false, "salesBtn", "Vendas", 3},
 
-        {"TFinancialForecastView", make<TFinancialForecastView>(), "Financeiro1", "Contasareceberepagar1",
+        {"TFinancialForecastView", make<TFinancialForecastView>(), "Financeiro1",
+         "Contasareceberepagar1",
          "Contas a receber e pagar", false, "financialForecastBtn",
          "Contas a receber e a pagar", 4},
         {"TFinancialView", {}, "Financeiro1", "Historicofinanceiro1", "Historico financeiro",
          false, "financialLancBtn", "Lançamentos", 4},
-        {"TFinancialRecurrenceView", make<TFinancialRecurrenceView>(), "Financeiro1", "Recorrencias1", "Recorrencias", false,
+        {"TFinancialRecurrenceView", make<TFinancialRecurrenceView>(), "Financeiro1",
+         "Recorrencias1", "Recorrencias", false,
          "recurrencesBtn", "Recorrências financeiras", 4},
     };
     // clang-format on

@@ -17,14 +17,18 @@ TAcCardInvoiceRepo::~TAcCardInvoiceRepo() {
 }
 
 TBaseData* TAcCardInvoiceRepo::GetDataSetActives(const QString& accountCardId, int year) {
-    return GetDataSet(QStringLiteral("select i.*, '?"
-                                     "?/?"
-                                     "?/?"
-                                     "?"
-                                     "?"
-                                     "?' dueat from invoice_card_vw i where "
-                                     "i.accountcardId = %1 and i.year_ = %2 order by i.year_, "
-                                     "i.month_")
+    // clang-format off
+    return GetDataSet(QStringLiteral(
+        "select i.*, '?"
+        "?/?"
+        "?/?"
+        "?"
+        "?"
+        "?' dueat "
+        "from invoice_card_vw i "
+        "where i.accountcardId = %1 and i.year_ = %2 "
+        "order by i.year_, i.month_")
+                          // clang-format on
                           .arg(TBaseContext::QuotedStr(accountCardId))
                           .arg(year));
 }
@@ -35,7 +39,7 @@ void TAcCardInvoiceRepo::ConfigureFields() {
         ->SetFieldGetText({"status", "dueat"})
         ->MakeInvisible({"accountName", "name", "year_", "month_", "closeday", "dueday",
                          "accountCardId", "accountid", "id"})
-        ->MakeTitles({"month_=Vencimento", "amount=Valor", "quantity=Compras"});
+        ->MakeTitles({"month_=Vencimento", "dueat=Vencimento", "amount=Valor", "quantity=Compras"});
     if (!FdataPurchases)
         FdataPurchases = context->NewClientOOP(static_cast<FbTransaction*>(nullptr));
     if (!FloadOnScroll) {
@@ -72,8 +76,13 @@ std::unique_ptr<TAcCardInvoiceModel> TAcCardInvoiceRepo::GetModel(const QString&
 QStringList TAcCardInvoiceRepo::GetYears(const QString& accountCardId) {
     QSet<int> years{QDate::currentDate().addMonths(-12).year(), QDate::currentDate().year()};
     const std::unique_ptr<TBaseData> rows = context->NewClientOOP(
-        QStringLiteral("select distinct year_ from %1 i where i.accountcardId = %2 order by "
-                       "i.year_")
+        // clang-format off
+        QStringLiteral(
+            "select distinct year_ "
+            "from %1 i "
+            "where i.accountcardId = %2 "
+            "order by i.year_")
+            // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(accountCardId)));
     for (rows->First(); !rows->Eof(); rows->Next())
         years.insert(rows->fint(QStringLiteral("year_")));
@@ -114,11 +123,14 @@ void TAcCardInvoiceRepo::LoadPurchases() {
     try {
         FdataPurchases->Open(
             QStringLiteral(
-                "select f.id, f.eventday, f.amount, f.historic, f.installment, "
-                "f.quantityInstallments, pc.name planname, f.dueat, iif(f.direction = 0, "
-                "'Entrada', 'Saida') natureza from FINANCIAL_FORECAST f left join plan_type pc "
-                "on pc.id = f.planid where f.accountCardId = %1 and f.dueat >= %2 and f.dueat "
-                "<= %3  order by f.eventday, f.createdat")
+                // clang-format off
+                "select f.id, f.eventday, f.amount, f.historic, f.installment, f.quantityInstallments, "
+                "pc.name planname, f.dueat, iif(f.direction = 0, 'Entrada', 'Saida') natureza "
+                "from FINANCIAL_FORECAST f "
+                "left join plan_type pc on pc.id = f.planid "
+                "where f.accountCardId = %1 and f.dueat >= %2 and f.dueat <= %3  "
+                "order by f.eventday, f.createdat")
+                // clang-format on
                 .arg(TBaseContext::QuotedStr(cardId), DateToSql(start), DateToSql(end)));
         FdataPurchases->SizeTitles({"eventday", "dueat"}, 1.1)
             ->SizeTitles({"planname"}, 2)

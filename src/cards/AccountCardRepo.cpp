@@ -17,16 +17,22 @@ std::unique_ptr<TAccountCardModel> TAccountCardRepo::GetAccountCard(const QStrin
 // engine walks it instead of the unique index by month, which passes every closed one first.
 TBaseData* TAccountCardRepo::GetDataSetActives() {
     return GetDataSet(QStringLiteral(
-        "select  c.*, ((select padleft from padding(iv.month_, 2)) || '-' || iv.year_) "
-        "invoiceOpen, iv.amount invoiceAmount, (c.creditlimit - c.amountOpen) limitAvaliable "
-        "from ( select ac.name conta, a.*, (select first 1 ic.id from invoice_card ic where "
-        "ic.accountcardid = a.id and ic.status = 0 order by ic.accountcardid, ic.status, "
-        "ic.year_, ic.month_) invoiceCardId, coalesce((select sum(iv.amount) from invoice_card ic "
-        "left join "
-        "invoice_card_vw iv on iv.id = ic.id where ic.accountcardid = a.id and ic.status = 0 "
-        "and iv.status = 0), 0) amountOpen from account_card a inner join account ac on ac.id = "
-        "a.accountid where a.isactive = 1 ) as c left join invoice_card_vw iv on iv.id = "
-        "c.invoiceCardId"));
+        // clang-format off
+        "select  c.*, ((select padleft "
+        "from padding(iv.month_, 2)) || '-' || iv.year_) invoiceOpen, iv.amount invoiceAmount, (c.creditlimit - c.amountOpen) limitAvaliable "
+        "from ( select ac.name conta, a.*, (select first 1 ic.id "
+        "from invoice_card ic "
+        "where ic.accountcardid = a.id and ic.status = 0 "
+        "order by ic.accountcardid, ic.status, ic.year_, "
+        "ic.month_) invoiceCardId, coalesce((select sum(iv.amount) "
+        "from invoice_card ic "
+        "left join invoice_card_vw iv on iv.id = ic.id "
+        "where ic.accountcardid = a.id and ic.status = 0 and iv.status = 0), 0) amountOpen "
+        "from account_card a "
+        "inner join account ac on ac.id = a.accountid "
+        "where a.isactive = 1 ) as c "
+        "left join invoice_card_vw iv on iv.id = c.invoiceCardId"));
+    // clang-format on
 }
 
 void TAccountCardRepo::ConfigureFields() {
@@ -50,8 +56,12 @@ void TAccountCardRepo::FieldGetText(const TFieldValue& field, QString& text, boo
 
 std::vector<std::unique_ptr<TAccountCardModel>> TAccountCardRepo::GetListModel(bool firstNull) {
     auto cards = ReadAll<TAccountCardModel>(
-        QStringLiteral("select ac.id, ac.name, ac.closeday, ac.dueday, ac.creditlimit from "
-                       "account_card ac order by ac.name"));
+        // clang-format off
+        QStringLiteral(
+            "select ac.id, ac.name, ac.closeday, ac.dueday, ac.creditlimit "
+            "from account_card ac "
+            "order by ac.name"));
+    // clang-format on
     if (firstNull) {
         auto none = std::make_unique<TAccountCardModel>();
         none->name = QStringLiteral("**Nenhum**");
@@ -64,8 +74,12 @@ std::vector<std::unique_ptr<TAccountCardModel>>
 TAccountCardRepo::GetListModelByAccount(const QString& accountId) {
     return ReadAll<TAccountCardModel>(
         QStringLiteral(
-            "select ac.id, ac.name, ac.closeday, ac.dueday, ac.creditlimit from account_card ac "
-            "where ac.accountid = %1 and ac.isactive = 1 order by ac.name")
+            // clang-format off
+            "select ac.id, ac.name, ac.closeday, ac.dueday, ac.creditlimit "
+            "from account_card ac "
+            "where ac.accountid = %1 and ac.isactive = 1 "
+            "order by ac.name")
+            // clang-format on
             .arg(TBaseContext::QuotedStr(accountId)));
 }
 

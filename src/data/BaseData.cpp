@@ -116,18 +116,17 @@ bool TFieldValue::IsNull() const {
     return m_data.IsNull(m_row, m_column);
 }
 QString TFieldValue::AsString() const {
-    const int storage = m_data.m_rowView.view[size_t(m_row)];
+    const int storage = m_data.StorageRow(m_row);
     return m_data.rawText(m_data.Field(m_column), storage);
 }
 int TFieldValue::AsInteger() const {
-    return int(
-        std::llround(m_data.number(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)])));
+    return int(std::llround(m_data.number(m_data.Field(m_column), m_data.StorageRow(m_row))));
 }
 double TFieldValue::AsFloat() const {
-    return m_data.number(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)]);
+    return m_data.number(m_data.Field(m_column), m_data.StorageRow(m_row));
 }
 Money TFieldValue::AsMoney() const {
-    return m_data.money(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)]);
+    return m_data.money(m_data.Field(m_column), m_data.StorageRow(m_row));
 }
 TDateTime TFieldValue::AsDateTime() const {
     return TDateTime(AsFloat());
@@ -192,7 +191,7 @@ TBaseData* TBaseData::ClientOpen(const QString& sql, const QVariantList& args, T
 TBaseData* TBaseData::Refresh() {
     if (m_sql.isEmpty())
         return this;
-    const int recNo = m_rowView.recNo;
+    const int recNo = m_rowView.Current();
     std::optional<ChangeGuard> guard;
     Loaded loaded = fetch(m_sql, [&] {
         guard.emplace(this);
@@ -257,10 +256,10 @@ void TBaseData::adopt(Loaded&& loaded, const QString& sql) {
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fieldIndex.emplace(m_fields[i]->FieldName.toLower(), int(i));
     m_rows = loaded.rows;
-    m_rowView.filter.reset(); // parsed again against these columns
+    m_rowView.SetFilter(m_rowView.FilterText(), nullptr); // parsed again against these columns
     m_active = true;
     rebuildOrder();
-    moveTo(m_rowView.view.empty() ? -1 : 0, m_rowView.view.empty(), true);
+    moveTo(IsEmpty() ? -1 : 0, IsEmpty(), true);
 }
 
 std::unique_ptr<TField> TBaseData::newField(const FbColumn& column) {
@@ -367,10 +366,7 @@ void TBaseData::releaseRows() {
         field->texts.clear();
         field->nulls = {};
     }
-    m_rowView.order = {};
-    m_rowView.view = {};
-    m_rowView.recNo = -1;
-    m_rowView.eof = m_rowView.bof = true;
+    m_rowView.Clear();
 }
 
 // ---- change notification ----------------------------------------------------------------
@@ -400,10 +396,7 @@ void TBaseData::EnableControls() {
 // ---- cursor -----------------------------------------------------------------------------
 
 void TBaseData::moveTo(int recNo, bool eof, bool bof) {
-    const bool moved = recNo != m_rowView.recNo;
-    m_rowView.recNo = recNo;
-    m_rowView.eof = eof;
-    m_rowView.bof = bof;
+    const bool moved = m_rowView.MoveTo(recNo, eof, bof);
     if (moved && m_disabled == 0)
         emit AfterScroll();
 }
@@ -414,19 +407,19 @@ TBaseData* TBaseData::First() {
 }
 
 TBaseData* TBaseData::Next() {
-    if (m_rowView.recNo + 1 < Count())
-        moveTo(m_rowView.recNo + 1, false, false);
+    if (m_rowView.Current() + 1 < Count())
+        moveTo(m_rowView.Current() + 1, false, false);
     else
-        m_rowView.eof = true;
+        m_rowView.SetEof(true);
     return this;
 }
 
 TBaseData* TBaseData::Prior() {
-    if (m_rowView.recNo > 0)
-        moveTo(m_rowView.recNo - 1, false, false);
+    if (m_rowView.Current() > 0)
+        moveTo(m_rowView.Current() - 1, false, false);
     else
-        m_rowView.bof = true;
-    m_rowView.eof = IsEmpty();
+        m_rowView.SetBof(true);
+    m_rowView.SetEof(IsEmpty());
     return this;
 }
 
@@ -522,7 +515,7 @@ TBaseData* TBaseData::SetFloatFormat(const QStringList& keyValue) {
         field->decimals = n;
         field->grouping = true;
     }
-    if (!m_rowView.view.empty())
+    if (!IsEmpty())
         emit dataChanged(index(0, 0), index(Count() - 1, columnCount() - 1), {Qt::DisplayRole});
     return this;
 }
@@ -549,12 +542,12 @@ QString TBaseData::DisplayText(int row, int column) const {
         field.OnGetText(TFieldValue(*this, column, row), text, true);
         return text;
     }
-    return formattedText(field, m_rowView.view[size_t(row)]);
+    return formattedText(field, StorageRow(row));
 }
 
 QVariant TBaseData::Value(int row, int column) const {
     const TField& field = Field(column);
-    const int storage = m_rowView.view[size_t(row)];
+    const int storage = StorageRow(row);
     if (field.nulls[size_t(storage)])
         return {};
     switch (field.DataType) {
@@ -577,14 +570,14 @@ QVariant TBaseData::Value(int row, int column) const {
 }
 
 bool TBaseData::IsNull(int row, int column) const {
-    return Field(column).nulls[size_t(m_rowView.view[size_t(row)])];
+    return Field(column).nulls[size_t(StorageRow(row))];
 }
 
 int TBaseData::currentStorageRow(const QString& name, const TField** field) const {
     *field = &FieldByName(name);
-    if (m_rowView.recNo < 0)
+    if (m_rowView.Current() < 0)
         throw Exception(QStringLiteral("%1: não há registro corrente").arg(m_dataSetName));
-    return m_rowView.view[size_t(m_rowView.recNo)];
+    return StorageRow(m_rowView.Current());
 }
 
 // ---- readers ----------------------------------------------------------------------------
@@ -727,7 +720,7 @@ double TBaseData::fsum(const QString& name, bool prepare, const QString& filter)
     if (prepare)
         prepare_loop(filter, ol_storeRecno | ol_storeFilter | ol_disableControls | ol_go_first);
     double sum = 0;
-    for (; m_rowView.recNo >= 0 && !m_rowView.eof; Next())
+    for (; m_rowView.Current() >= 0 && !Eof(); Next())
         sum += ffloat(name);
     if (prepare)
         prepare_loop_done();
@@ -739,7 +732,7 @@ Money TBaseData::fsumMoney(const QString& name, bool prepare, const QString& fil
     if (prepare)
         prepare_loop(filter, ol_storeRecno | ol_storeFilter | ol_disableControls | ol_go_first);
     Money sum;
-    for (; m_rowView.recNo >= 0 && !m_rowView.eof; Next())
+    for (; m_rowView.Current() >= 0 && !Eof(); Next())
         sum += fmoney(name);
     if (prepare)
         prepare_loop_done();
@@ -756,16 +749,15 @@ void TBaseData::applyView() {
 // The rows are evaluated once and views see one reset, whatever changed.
 void TBaseData::applyFilter(const QString& filter, bool filtered) {
     std::unique_ptr<TDataFilter> parsed;
-    const bool sameText = filter == m_rowView.filterText && (m_rowView.filter || !m_active);
+    const bool sameText =
+        filter == m_rowView.FilterText() && (m_rowView.HasParsedFilter() || !m_active);
     if (!sameText && !filter.trimmed().isEmpty() && m_active)
         parsed = std::make_unique<TDataFilter>(*this, filter);
     beginChange();
-    if (!sameText) {
-        m_rowView.filterText = filter;
-        m_rowView.filter = std::move(parsed);
-    }
-    const bool evaluate = !sameText || filtered != m_rowView.filtered;
-    m_rowView.filtered = filtered;
+    if (!sameText)
+        m_rowView.SetFilter(filter, std::move(parsed));
+    const bool evaluate = !sameText || filtered != m_rowView.Filtered();
+    m_rowView.SetFiltered(filtered);
     if (evaluate)
         applyView();
     endChange();
@@ -773,11 +765,11 @@ void TBaseData::applyFilter(const QString& filter, bool filtered) {
 }
 
 void TBaseData::SetFilter(const QString& filter) {
-    applyFilter(filter, m_rowView.filtered);
+    applyFilter(filter, m_rowView.Filtered());
 }
 
 void TBaseData::SetFiltered(bool filtered) {
-    applyFilter(m_rowView.filterText, filtered);
+    applyFilter(m_rowView.FilterText(), filtered);
 }
 
 TBaseData* TBaseData::filterStr(const QString& filter) {
@@ -791,9 +783,7 @@ TBaseData* TBaseData::filterStr(const QString& filter, const QVariantList& args)
 
 TBaseData* TBaseData::filterClear() {
     beginChange();
-    m_rowView.filtered = false;
-    m_rowView.filterText.clear();
-    m_rowView.filter.reset();
+    m_rowView.ClearFilter();
     applyView();
     endChange();
     First();
@@ -801,21 +791,21 @@ TBaseData* TBaseData::filterClear() {
 }
 
 void TBaseData::storeRecNo() {
-    m_rowView.Frecno = m_rowView.recNo >= 0 ? m_rowView.recNo + 1 : -1;
+    m_rowView.StoreCurrent();
 }
 
 void TBaseData::restoreRecNo() {
-    if (m_rowView.Frecno > 0 && m_rowView.Frecno <= Count())
-        moveTo(m_rowView.Frecno - 1, false, false);
+    const int stored = m_rowView.StoredCurrent();
+    if (stored >= 0 && stored < Count())
+        moveTo(stored, false, false);
 }
 
 void TBaseData::storeFilter() {
-    m_rowView.Ffilter = m_rowView.filterText;
-    m_rowView.Ffiltered = m_rowView.filtered;
+    m_rowView.StoreFilter();
 }
 
 void TBaseData::restoreFilter() {
-    applyFilter(m_rowView.Ffilter, m_rowView.Ffiltered);
+    applyFilter(m_rowView.StoredFilterText(), m_rowView.StoredFiltered());
 }
 
 void TBaseData::prepare_loop(const QString& filter, TOptions_loopC options) {
@@ -852,9 +842,10 @@ void TBaseData::prepare_loop_done() {
 
 void TBaseData::CheckUnCheckRow(const QString& fieldName) {
     TField& field = FieldByName(fieldName);
-    if (m_rowView.recNo < 0)
+    const int current = m_rowView.Current();
+    if (current < 0)
         return;
-    const auto row = size_t(m_rowView.view[size_t(m_rowView.recNo)]);
+    const auto row = size_t(StorageRow(current));
     const bool checked =
         !field.nulls[row] && field.texts.size() > row && field.texts.at(row) == u"S";
     if (field.texts.size() <= row)
@@ -862,7 +853,7 @@ void TBaseData::CheckUnCheckRow(const QString& fieldName) {
     field.texts.set(row, checked ? QStringView() : QStringView(u"S"));
     field.nulls[row] = false;
     const int column = m_fieldIndex.at(field.FieldName.toLower());
-    emit dataChanged(index(m_rowView.recNo, column), index(m_rowView.recNo, column));
+    emit dataChanged(index(current, column), index(current, column));
 }
 
 void TBaseData::CheckUnCheckAllRows(bool check, const QString& fieldName, const QString& filter) {
@@ -875,7 +866,7 @@ void TBaseData::CheckUnCheckAllRows(bool check, const QString& fieldName, const 
     DisableControls();
     if (!filter.isEmpty())
         filterStr(filter);
-    for (int row : m_rowView.view) {
+    for (int row : m_rowView.StorageRows()) {
         field.texts.set(size_t(row), check ? QStringView(u"S") : QStringView());
         field.nulls[size_t(row)] = false;
     }
@@ -893,13 +884,13 @@ void TBaseData::AddIndex(const QString& name, const QString& fields, bool descen
         FieldByName(column.trimmed());
         columns << column.trimmed();
     }
-    m_rowView.indexes[name] = TDataView::IndexDef{columns, descending};
+    m_rowView.AddIndex(name, TDataView::IndexDef{columns, descending});
 }
 
 void TBaseData::SetIndexName(const QString& name) {
-    if (!name.isEmpty() && !m_rowView.indexes.count(name))
+    if (!name.isEmpty() && !m_rowView.HasIndex(name))
         throw Exception(QStringLiteral("Índice '%1' não encontrado").arg(name));
-    m_rowView.indexName = name;
+    m_rowView.SetIndexName(name);
     beginChange();
     rebuildOrder();
     endChange();
@@ -907,30 +898,30 @@ void TBaseData::SetIndexName(const QString& name) {
 }
 
 QString TBaseData::IndexFieldNames() const {
-    const auto found = m_rowView.indexes.find(m_rowView.indexName);
-    return found == m_rowView.indexes.end() ? QString() : found->second.fields.join(';');
+    const TDataView::IndexDef* index = m_rowView.CurrentIndex();
+    return index ? index->fields.join(';') : QString();
 }
 
 bool TBaseData::IndexDescending() const {
-    const auto found = m_rowView.indexes.find(m_rowView.indexName);
-    return found != m_rowView.indexes.end() && found->second.descending;
+    const TDataView::IndexDef* index = m_rowView.CurrentIndex();
+    return index && index->descending;
 }
 
 void TBaseData::rebuildOrder() {
-    const auto found = m_rowView.indexes.find(m_rowView.indexName);
+    const TDataView::IndexDef* index = m_rowView.CurrentIndex();
     std::vector<const TField*> keys;
-    if (found != m_rowView.indexes.end())
-        for (const QString& name : found->second.fields)
+    if (index)
+        for (const QString& name : index->fields)
             if (const TField* field = FindField(name))
                 keys.push_back(field);
-    m_rowView.Sort(m_rows, keys, found != m_rowView.indexes.end() && found->second.descending,
-                   m_presentation);
-    if (m_rowView.filtered && m_rowView.filter == nullptr &&
-        !m_rowView.filterText.trimmed().isEmpty()) {
+    m_rowView.Sort(m_rows, keys, index && index->descending, m_presentation);
+    if (m_rowView.Filtered() && !m_rowView.HasParsedFilter() &&
+        !m_rowView.FilterText().trimmed().isEmpty()) {
         try {
-            m_rowView.filter = std::make_unique<TDataFilter>(*this, m_rowView.filterText);
+            m_rowView.SetFilter(m_rowView.FilterText(),
+                                std::make_unique<TDataFilter>(*this, m_rowView.FilterText()));
         } catch (const Exception&) {
-            m_rowView.filtered = false; // the filter no longer fits the columns of this select
+            m_rowView.SetFiltered(false); // the filter no longer fits the columns of this select
         }
     }
     applyView();

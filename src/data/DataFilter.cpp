@@ -444,7 +444,7 @@ bool TDataFilter::evaluate(const Node& node, int storageRow) const {
     default: break;
     }
     const TField& field = m_data.Field(node.column);
-    const bool isNull = field.nulls[size_t(storageRow)];
+    const bool isNull = field.IsNullAt(size_t(storageRow));
     if (node.op == Op::IsNull)
         return isNull;
     if (node.op == Op::IsNotNull || isNull)
@@ -462,7 +462,7 @@ bool TDataFilter::evaluate(const Node& node, int storageRow) const {
     }
     const Literal& value = node.literals.front();
     if (value.isScaled)
-        return compareScaled(node.op, field.ints[size_t(storageRow)], value);
+        return compareScaled(node.op, field.IntegerAt(size_t(storageRow)), value);
     if (numeric && value.isNumber)
         return compare(node.op, m_data.number(field, storageRow), value.number);
     return compare(node.op, text(), QStringView(value.text));

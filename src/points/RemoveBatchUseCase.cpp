@@ -42,8 +42,12 @@ bool TRemoveBatchUseCase::Run(const QString& id) {
         // and the whole removal is rolled back.
         for (size_t i = 0; i < batch->payments.size(); ++i) {
             FbSql* deleted = context->SqlExec(
-                QStringLiteral("delete from financial_forecast where batchpaymentid = %1 and "
-                               "status = 0")
+                // clang-format off
+                QStringLiteral(
+                    "delete "
+                    "from financial_forecast "
+                    "where batchpaymentid = %1 and status = 0")
+                    // clang-format on
                     .arg(TBaseContext::QuotedStr(batch->payments[i]->id)));
             if (deleted->rowsAffected() != open[i])
                 throw Exception(kPaid);

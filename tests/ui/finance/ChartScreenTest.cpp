@@ -45,11 +45,11 @@ TEST_F(ChartScreenTest, AccountsAreKeptAndASavedAccountKeepsItsKind) {
     EXPECT_EQ(items(view->kind),
               QStringList({"Bancos", "Receita", "Despesa", "Outras entradas", "Outras saídas"}));
     EXPECT_TRUE(view->kind->isEnabled());
-    type(view->seq, "120");
+    TypeInto(view->seq, "120");
     view->saveBtn->click();
     EXPECT_EQ(messages.last().text, "Nome precisa ser preenchido");
     EXPECT_EQ(view->focusWidget(), view->name);
-    type(view->name, "Caixa da loja");
+    TypeInto(view->name, "Caixa da loja");
     view->saveBtn->click();
     EXPECT_EQ(messages.last().text, "Natureza precisa ser selecionada");
     EXPECT_EQ(view->focusWidget(), view->kind);
@@ -66,7 +66,7 @@ TEST_F(ChartScreenTest, AccountsAreKeptAndASavedAccountKeepsItsKind) {
     view->updateBtn->click();
     EXPECT_FALSE(view->kind->isEnabled());
     EXPECT_EQ(view->kind->currentText(), "Bancos");
-    type(view->name, "Caixa central");
+    TypeInto(view->name, "Caixa central");
     view->saveBtn->click();
     EXPECT_EQ(rows("select seq, kind from plan_type where name = 'Caixa central'"),
               QStringList({"120|0"}));

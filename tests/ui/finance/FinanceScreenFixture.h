@@ -2,6 +2,7 @@
 
 #include "../../finance/FinanceFixture.h"
 #include "MessageRecorder.h"
+#include "ScreenDriving.h"
 #include "screens/BaseVW.h"
 #include "screens/DataGrid.h"
 
@@ -20,16 +21,6 @@ protected:
         view->resize(1100, 700);
         view->show();
         return view;
-    }
-    template <typename T> static T* control(QWidget* view, const char* name) {
-        T* found = view->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    static void type(QLineEdit* edit, const QString& text) {
-        edit->clear();
-        edit->setCursorPosition(0);
-        QTest::keyClicks(edit, text);
     }
     static QStringList column(TBaseData* data, const char* name) {
         QStringList values;

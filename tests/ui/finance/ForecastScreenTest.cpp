@@ -29,7 +29,7 @@ protected:
     void startPayment(TFinancialForecastView& view, const QString& paid) {
         view.ToolButton1->click();
         ASSERT_TRUE(showing(view, view.abaPay));
-        type(view.pay_amount, paid);
+        TypeInto(view.pay_amount, paid);
         view.payAmountExit();
     }
 };
@@ -55,11 +55,11 @@ TEST_F(ForecastScreenTest, APayableInInstallmentsIsEnteredOnTheScreen) {
     EXPECT_TRUE(view->panelCartao->isVisible());
 
     choose(view->planid, "Compras de pontos");
-    type(view->eventDay, "05012024");
-    type(view->amount, "300,00");
-    type(view->dueat, "10012024");
-    type(view->splitInstallmentsQuantity, "3");
-    type(view->historic, "Notebook");
+    TypeInto(view->eventDay, "05012024");
+    TypeInto(view->amount, "300,00");
+    TypeInto(view->dueat, "10012024");
+    TypeInto(view->splitInstallmentsQuantity, "3");
+    TypeInto(view->historic, "Notebook");
     view->saveBtn->click();
     ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
     EXPECT_TRUE(showing(*view, view->abaGrid));
@@ -112,14 +112,14 @@ TEST_F(ForecastScreenTest, ARefusedSaveNamesItsFieldAndWritesNothing) {
             view->directionExit();
             choose(view->planid, "Tarifas");
         }
-        type(view->eventDay, c.eventDay);
-        type(view->amount, c.amount);
-        type(view->dueat, "10012024");
-        type(view->historic, c.historic);
+        TypeInto(view->eventDay, c.eventDay);
+        TypeInto(view->amount, c.amount);
+        TypeInto(view->dueat, "10012024");
+        TypeInto(view->historic, c.historic);
         view->saveBtn->click();
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.last().text, QString::fromUtf8(c.message));
-        EXPECT_EQ(view->focusWidget(), control<QWidget>(view.get(), c.field));
+        EXPECT_EQ(view->focusWidget(), Control<QWidget>(view.get(), c.field));
         EXPECT_TRUE(showing(*view, view->abaCadastro));
         EXPECT_TRUE(stored().isEmpty());
         view->cancelEdit();
@@ -141,7 +141,7 @@ TEST_F(ForecastScreenTest, APaymentWithADifferenceIsBookedAndReversed) {
     EXPECT_FALSE(view->pay_difPlanId->isEnabled());
     EXPECT_EQ(view->pay_difAmount->AsMoney(), Money());
 
-    type(view->pay_amount, "98,00");
+    TypeInto(view->pay_amount, "98,00");
     view->payAmountExit();
     EXPECT_EQ(view->pay_difAmount->AsMoney(), M("-2.00"));
     EXPECT_TRUE(view->pay_difPlanId->isEnabled());
@@ -152,10 +152,10 @@ TEST_F(ForecastScreenTest, APaymentWithADifferenceIsBookedAndReversed) {
     EXPECT_EQ(messages.last().text, "Banco de pagamento precisa ser selecionado");
     EXPECT_EQ(count("select count(*) from financial"), 0);
 
-    type(view->pay_paidAt, "15012024");
+    TypeInto(view->pay_paidAt, "15012024");
     choose(view->pay_bankPlanId, "Banco Aurora");
     choose(view->pay_difPlanId, "Juros recebidos");
-    type(view->pay_difHistoric, "Desconto");
+    TypeInto(view->pay_difHistoric, "Desconto");
     messages.clear();
     view->payConfirmBtn->click();
     ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();

@@ -44,11 +44,11 @@ protected:
         view.direction->setCurrentIndex(1);
         view.directionExit();
         choose(view.planid, "Tarifas");
-        type(view.amount, "39,90");
-        type(view.dayrecurrence, day);
-        type(view.validityStarts, starts);
-        type(view.validityEnds, ends);
-        type(view.historic, "Assinatura");
+        TypeInto(view.amount, "39,90");
+        TypeInto(view.dayrecurrence, day);
+        TypeInto(view.validityStarts, starts);
+        TypeInto(view.validityEnds, ends);
+        TypeInto(view.historic, "Assinatura");
     }
 };
 
@@ -84,7 +84,7 @@ TEST_F(RecurrenceScreenTest, SavingChecksTheValidityMonthsAndNamesTheField) {
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.last().caption, "Erro");
         EXPECT_EQ(messages.last().text, QString::fromUtf8(c.message));
-        EXPECT_EQ(view->focusWidget(), control<QWidget>(view.get(), c.field));
+        EXPECT_EQ(view->focusWidget(), Control<QWidget>(view.get(), c.field));
         EXPECT_EQ(count("select count(*) from financial_recurrence"), saved);
         view->cancelEdit();
     }
@@ -94,9 +94,9 @@ TEST_F(RecurrenceScreenTest, SavingChecksTheValidityMonthsAndNamesTheField) {
 
     messages.clear();
     view->addBtn->click();
-    type(view->dayrecurrence, "5");
-    type(view->validityStarts, "202401");
-    type(view->validityEnds, "202412");
+    TypeInto(view->dayrecurrence, "5");
+    TypeInto(view->validityStarts, "202401");
+    TypeInto(view->validityEnds, "202412");
     view->saveBtn->click();
     EXPECT_EQ(messages.last().text, "Entrada ou saída precisa ser selecionada");
     EXPECT_EQ(view->focusWidget(), view->direction);
@@ -156,7 +156,7 @@ TEST_F(RecurrenceScreenTest, ApplyingPaidWritesTheEntryTheSettledForecastAndTheM
     EXPECT_TRUE(forecastRows().isEmpty());
     EXPECT_EQ(appliedMonth(id), "");
 
-    type(view->pay_eventDay, "07022024");
+    TypeInto(view->pay_eventDay, "07022024");
     view->payEventDayExit();
     choose(view->pay_bankPlanId, "Banco Aurora");
     messages.clear();
@@ -261,7 +261,7 @@ TEST_F(RecurrenceScreenTest, TheDialogWritesTheForecastAndTheMonthTogether) {
               "Alterar mês de recorrencia de 2024-03 para 2024-04");
 
     // the due date moved to May: May is the month applied
-    type(dialog.conta_dueat, "10052024");
+    TypeInto(dialog.conta_dueat, "10052024");
     dialog.contaDueatExit();
     EXPECT_EQ(dialog.updateApplyMonth->text(),
               "Alterar mês de recorrencia de 2024-03 para 2024-05");
@@ -293,10 +293,10 @@ TEST_F(RecurrenceScreenTest, TheDialogOfACardRecurrenceOffersAPayable) {
     EXPECT_EQ(dialog.page->tabText(dialog.page->indexOf(dialog.abaCtpCar)),
               "Cadastro de Contas a pagar");
     dialog.updateApplyMonth->setChecked(false);
-    type(dialog.conta_historic, "");
+    TypeInto(dialog.conta_historic, "");
     dialog.saveContaBtn->click();
     EXPECT_EQ(messages.last().text, "Histórico precisa ser preenchido");
-    type(dialog.conta_historic, "Streaming fevereiro");
+    TypeInto(dialog.conta_historic, "Streaming fevereiro");
     dialog.saveContaBtn->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(appliedMonth(id), "");

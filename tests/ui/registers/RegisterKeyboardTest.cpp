@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "ScreenDriving.h"
 #include "TestSupport.h"
 
 #include "app/MainView.h"
@@ -32,20 +33,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
         return view;
     }
-    static bool editing(const TBaseView& view) {
-        return view.page->currentWidget() == view.abaCadastro;
-    }
     static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(target, Qt::Key(key), modifiers);
-    }
-    template <typename T> static T* control(QWidget* view, const char* name) {
-        T* found = view->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    static void type(QLineEdit* edit, const QString& text) {
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
     }
     void addAccount(const char* name) {
         context().SqlExec(QStringLiteral("insert into account (id, name, isactive) "
@@ -64,12 +53,12 @@ TEST_F(RegisterKeyboardTest, ShortcutsAddSaveOpenAndLeaveRecords) {
 
     // Ctrl+N: the first field that takes typing has the cursor (the number is the database's)
     press(view.get(), Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(editing(*view));
-    auto* name = control<QLineEdit>(view.get(), "name");
+    ASSERT_TRUE(Editing(*view));
+    auto* name = Control<QLineEdit>(view.get(), "name");
     EXPECT_EQ(view->focusWidget(), name);
     QTest::keyClicks(name, "Ana Souza");
     press(name, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(editing(*view));
+    EXPECT_FALSE(Editing(*view));
     EXPECT_EQ(view->GridDataSet()->Count(), 1);
     EXPECT_TRUE(view->updateBtn->isEnabled());
     EXPECT_TRUE(view->removeBtn->isEnabled());
@@ -77,11 +66,11 @@ TEST_F(RegisterKeyboardTest, ShortcutsAddSaveOpenAndLeaveRecords) {
     // Enter on the grid opens the row; Esc without changes goes back without a question
     view->grid->setFocus();
     press(view->grid, Qt::Key_Return);
-    ASSERT_TRUE(editing(*view));
+    ASSERT_TRUE(Editing(*view));
     EXPECT_EQ(name->text(), "Ana Souza");
     EXPECT_EQ(view->focusWidget(), name);
     press(name, Qt::Key_Escape);
-    EXPECT_FALSE(editing(*view));
+    EXPECT_FALSE(Editing(*view));
     EXPECT_TRUE(messages.empty());
 
     // a double click opens it too; F2 saves what was typed
@@ -90,10 +79,10 @@ TEST_F(RegisterKeyboardTest, ShortcutsAddSaveOpenAndLeaveRecords) {
     const QPoint cell = view->grid->visualRect(view->grid->model()->index(0, nameColumn)).center();
     QTest::mouseClick(view->grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(view->grid->viewport(), Qt::LeftButton, {}, cell);
-    ASSERT_TRUE(editing(*view));
-    type(name, "Ana Souza Lima");
+    ASSERT_TRUE(Editing(*view));
+    TypeInto(name, "Ana Souza Lima");
     press(name, Qt::Key_F2);
-    EXPECT_FALSE(editing(*view));
+    EXPECT_FALSE(Editing(*view));
     EXPECT_EQ(context().SqlScalar("select name from account").AsString, "Ana Souza Lima");
 
     // Delete on the grid asks, naming the record; elsewhere it only edits text
@@ -114,8 +103,8 @@ TEST_F(RegisterKeyboardTest, ChangesAreNotLostWithoutAsking) {
     addAccount("Carla");
     auto view = open<TAccountView>();
     view->updateBtn->click();
-    auto* name = control<QLineEdit>(view.get(), "name");
-    type(name, "Carla Dias");
+    auto* name = Control<QLineEdit>(view.get(), "name");
+    TypeInto(name, "Carla Dias");
 
     // Esc asks; "Não" stays with what was typed
     messages.setConfirmAnswer(false);
@@ -123,7 +112,7 @@ TEST_F(RegisterKeyboardTest, ChangesAreNotLostWithoutAsking) {
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.last().kind, TMessageKind::Confirm);
     EXPECT_EQ(messages.last().text, "Descartar as alterações?");
-    EXPECT_TRUE(editing(*view));
+    EXPECT_TRUE(Editing(*view));
     EXPECT_EQ(name->text(), "Carla Dias");
 
     // closing the screen asks the same, and "Não" keeps it open
@@ -134,7 +123,7 @@ TEST_F(RegisterKeyboardTest, ChangesAreNotLostWithoutAsking) {
     // "Sim" discards: the stored record is untouched
     messages.setConfirmAnswer(true);
     press(name, Qt::Key_Escape);
-    EXPECT_FALSE(editing(*view));
+    EXPECT_FALSE(Editing(*view));
     EXPECT_EQ(context().SqlScalar("select name from account").AsString, "Carla");
     EXPECT_TRUE(view->close());
 }
@@ -142,24 +131,20 @@ TEST_F(RegisterKeyboardTest, ChangesAreNotLostWithoutAsking) {
 TEST_F(RegisterKeyboardTest, ARefusalPutsTheCursorOnItsField) {
     auto view = open<TClientView>();
     view->addBtn->click();
-    auto* birth = control<QLineEdit>(view.get(), "birthDate");
-    QTest::keyClicks(control<QLineEdit>(view.get(), "name"), "Bruno");
-    type(birth, "31021990");
+    auto* birth = Control<QLineEdit>(view.get(), "birthDate");
+    QTest::keyClicks(Control<QLineEdit>(view.get(), "name"), "Bruno");
+    TypeInto(birth, "31021990");
     view->saveBtn->click();
     EXPECT_EQ(messages.last().text, "Existe um campo de data e/ou hora preenchido incorretamente");
     EXPECT_EQ(view->focusWidget(), birth);
 
     // a message that quotes a label sends the cursor to that label's field
-    context().SqlExec("create exception e_refused 'Nome já usado por outro cliente'");
-    context().Transacao()->commit();
-    context().SqlExec("create trigger refuse_client for client before insert as "
-                      "begin exception e_refused; end");
-    context().Transacao()->commit();
-    type(birth, "01011990");
+    RefuseInserts(context(), "client", "Nome já usado por outro cliente");
+    TypeInto(birth, "01011990");
     view->saveBtn->click();
     EXPECT_TRUE(messages.last().text.contains("Nome já usado por outro cliente"));
-    EXPECT_TRUE(editing(*view));
-    EXPECT_EQ(view->focusWidget(), control<QLineEdit>(view.get(), "name"));
+    EXPECT_TRUE(Editing(*view));
+    EXPECT_EQ(view->focusWidget(), Control<QLineEdit>(view.get(), "name"));
 }
 
 TEST_F(RegisterKeyboardTest, GridColumnsShowTheirDatesAndTitlesWhole) {
