@@ -1,6 +1,9 @@
 #include "ScreenTable.h"
 
 #include "ui/cards/AccountCardVW.h"
+#include "ui/finance/FinancialForecastVW.h"
+#include "ui/finance/FinancialRecurrenceVW.h"
+#include "ui/finance/PlanTypeVW.h"
 #include "ui/registers/AccountVW.h"
 #include "ui/registers/ClientVW.h"
 #include "ui/registers/ClubListVW.h"
@@ -18,7 +21,8 @@ const std::vector<TScreenEntry>& ScreenTable() {
     static const std::vector<TScreenEntry> screens{
         {"TClubListView", make<TClubListView>(), "Cadastros1", "Clubs1", "Clubes", false, nullptr,
          {}, 0},
-        {"TPlanTypeView", {}, "Cadastros1", "Planodecontas1", "Plano de contas", false,
+        {"TPlanTypeView", make<TPlanTypeView>(), "Cadastros1", "Planodecontas1",
+         "Plano de contas", false,
          "planBtn", "Plano de contas", 4},
         {"TClientView", make<TClientView>(), "Cadastros1", "Clientes1", "Clientes", true,
          "customerBtn", "Clientes", 1},
@@ -37,12 +41,14 @@ const std::vector<TScreenEntry>& ScreenTable() {
          "historicPointsBtn", "Histórico de pontos", 3},
         {"TSaleView", {}, "Movimento1", "Vendas1", "Vendas", false, "salesBtn", "Vendas", 3},
 
-        {"TFinancialForecastView", {}, "Financeiro1", "Contasareceberepagar1",
+        {"TFinancialForecastView", make<TFinancialForecastView>(), "Financeiro1",
+         "Contasareceberepagar1",
          "Contas a receber e pagar", false, "financialForecastBtn",
          "Contas a receber e a pagar", 4},
         {"TFinancialView", {}, "Financeiro1", "Historicofinanceiro1", "Historico financeiro",
          false, "financialLancBtn", "Lançamentos", 4},
-        {"TFinancialRecurrenceView", {}, "Financeiro1", "Recorrencias1", "Recorrencias", false,
+        {"TFinancialRecurrenceView", make<TFinancialRecurrenceView>(), "Financeiro1",
+         "Recorrencias1", "Recorrencias", false,
          "recurrencesBtn", "Recorrências financeiras", 4},
     };
     // clang-format on

@@ -81,10 +81,11 @@ void TFinancialForecastRepo::ConfigureFields() {
         ->SizeTitles({"historic"}, 3)
         ->SizeTitles({"detail"}, 5)
         ->SetFloatFormat({"amount=2"})
-        ->MakeTitles({"seq=Numero", "direction=E/S", "kind=Natureza", "amount=Valor",
-                      "dueat=Vencimento", "paidat=Data quitação", "eventday=Data evento",
-                      "installment=Nº parcela", "quantityInstallments=Qtde parcelas",
-                      "historic=Historico", "createdAt=Data cadastro", "accountcard=Cartão"});
+        ->MakeTitles({"seq=Numero", "direction=E/S", "kind=Natureza", "planname=Plano de contas",
+                      "amount=Valor", "dueat=Vencimento", "paidat=Data quitação",
+                      "eventday=Data evento", "installment=Nº parcela",
+                      "quantityInstallments=Qtde parcelas", "historic=Historico",
+                      "createdAt=Data cadastro", "accountcard=Cartão"});
 }
 
 void TFinancialForecastRepo::FieldGetText(const TFieldValue& field, QString& text,

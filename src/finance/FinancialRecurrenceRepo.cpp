@@ -79,10 +79,11 @@ void TFinancialRecurrenceRepo::ConfigureFields() {
         ->SizeTitles({"planname"}, 2)
         ->SizeTitles({"historic"}, 3)
         ->SetFloatFormat({"amount=2"})
-        ->MakeTitles({"direction=E/S", "kind=Natureza", "amount=Valor", "historic=Historico",
-                      "dayRecurrence=Dia recorrência", "validityStarts=Inicio", "validityEnds=Fim",
-                      "createdAt=Data cadastro", "appliedMonth=Mês aplicado", "accountcard=Cartão",
-                      "daystarts=Começa", "dayends=Termina", "daynext=Proximo pgto"});
+        ->MakeTitles({"seq=Numero", "planname=Plano de contas", "direction=E/S", "kind=Natureza",
+                      "amount=Valor", "historic=Historico", "dayRecurrence=Dia recorrência",
+                      "validityStarts=Inicio", "validityEnds=Fim", "createdAt=Data cadastro",
+                      "appliedMonth=Mês aplicado", "accountcard=Cartão", "daystarts=Começa",
+                      "dayends=Termina", "daynext=Proximo pgto"});
 }
 
 void TFinancialRecurrenceRepo::FieldGetText(const TFieldValue& field, QString& text,

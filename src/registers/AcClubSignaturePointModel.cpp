@@ -1,6 +1,7 @@
 #include "AcClubSignaturePointModel.h"
 
 #include "data/EnumTypes.h"
+#include "finance/FinancialRecurrenceModel.h"
 
 KESTRAM_PROPERTIES(TAcClubSignaturePointModel, TAcClubSignaturePointEtd,
                    PUBLIC(vinculateRecurrence), PUBLIC(planId), PUBLIC(dayRecurrence),
@@ -8,9 +9,10 @@ KESTRAM_PROPERTIES(TAcClubSignaturePointModel, TAcClubSignaturePointEtd,
 
 namespace {
 
-// the day must exist in the month: 31 in April or 30 in February is not a date
+// the recurrence's rule: a set month, a day the month's end keeps inside it
 bool dayInMonth(TDateTime month, int day) {
-    return !month.isNull() && QDate(month.date().year(), month.date().month(), day).isValid();
+    return !month.isNull() &&
+           TFinancialRecurrenceModel::ValidMonth(month.date().year(), month.date().month(), day);
 }
 
 } // namespace

@@ -188,6 +188,28 @@ TEST_F(MembershipsTest, ABonusNeverBooksAFee) {
     EXPECT_EQ(recurrenceCount(), 0);
 }
 
+// The recurrence keeps a day inside a shorter month, so any month can start or end it.
+TEST_F(MembershipsTest, ARecurrenceDayLateInTheMonthStartsAndEndsInAnyMonth) {
+    const QString membership = newMembership(ana, aurora);
+    const struct {
+        int day;
+        TDateTime startsAt, endsAt;
+    } cases[] = {
+        {31, Day(2024, 4, 1), Day(2024, 12, 31)},
+        {30, Day(2024, 1, 1), Day(2025, 2, 28)},
+        {29, Day(2023, 2, 1), Day(2023, 11, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        TAcClubSignaturePointModel plan = subscription(membership);
+        plan.dayRecurrence = qint16(c.day);
+        plan.startsAt = c.startsAt;
+        plan.endsAt = c.endsAt;
+        EXPECT_NO_THROW(signatures().Post(plan));
+    }
+    EXPECT_EQ(recurrenceCount(), int(std::size(cases)));
+}
+
 TEST_F(MembershipsTest, ARecurrenceThatCannotBeWrittenLeavesNothing) {
     const QString membership = newMembership(ana, aurora);
     const struct {
@@ -200,18 +222,7 @@ TEST_F(MembershipsTest, ARecurrenceThatCannotBeWrittenLeavesNothing) {
         {"no end date", [](auto& p) { p.endsAt = TDateTime(); }, "Formato de validade incorreto"},
         {"no start date", [](auto& p) { p.startsAt = TDateTime(); },
          "Formato de validade incorreto"},
-        {"31 in a first month of April",
-         [](auto& p) {
-             p.startsAt = Day(2024, 4, 1);
-             p.dayRecurrence = 31;
-         },
-         "Formato de validade incorreto"},
-        {"30 in a last month of February",
-         [](auto& p) {
-             p.endsAt = Day(2025, 2, 28);
-             p.dayRecurrence = 30;
-         },
-         "Formato de validade incorreto"},
+        {"day 32", [](auto& p) { p.dayRecurrence = 32; }, "Formato de validade incorreto"},
         {"day 0", [](auto& p) { p.dayRecurrence = 0; }, "Formato de validade incorreto"},
         {"an account the database does not know", [](auto& p) { p.planId = "no-such-plan"; }, ""},
     };

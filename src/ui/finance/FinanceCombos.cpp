@@ -1,0 +1,47 @@
+#include "FinanceCombos.h"
+
+#include "cards/AccountCardRepo.h"
+#include "data/BaseSingleton.h"
+#include "finance/PlanTypeRepo.h"
+#include "screens/BaseF.h"
+
+#include <QComboBox>
+
+namespace {
+
+void fillPlans(QComboBox* combo, const EnumKinds& kinds, bool withoutCashOrBank,
+               TComboItems& items) {
+    TComboItems filled;
+    for (const auto& plan : TSingleton<TPlanTypeRepo>::GetInstance()->GetByKind(kinds))
+        if (!withoutCashOrBank || plan->isCashOrBank != 1)
+            filled.push_back(std::make_unique<TSelectModel>(plan->id, plan->name));
+    TBaseForm::FillCombo(combo, filled);
+    combo->setCurrentIndex(-1);
+    items = std::move(filled);
+}
+
+} // namespace
+
+void FillPlanCombo(QComboBox* combo, int direction, TComboItems& items) {
+    fillPlans(combo,
+              direction == goOut ? EnumKinds{kExpense, kOuthersOut}
+                                 : EnumKinds{kRevenue, kOuthersIn},
+              true, items);
+}
+
+void FillKindCombo(QComboBox* combo, const EnumKinds& kinds, TComboItems& items) {
+    fillPlans(combo, kinds, false, items);
+}
+
+void FillCardCombo(QComboBox* combo, bool firstNull, TComboItems& items) {
+    TComboItems filled;
+    for (const auto& card : TSingleton<TAccountCardRepo>::GetInstance()->GetListModel(firstNull))
+        filled.push_back(std::make_unique<TSelectModel>(card->id, card->name));
+    TBaseForm::FillCombo(combo, filled);
+    items = std::move(filled);
+}
+
+void FillDirectionCombo(QComboBox* combo) {
+    combo->clear();
+    combo->addItems({QStringLiteral("Receita"), QStringLiteral("Despesa")});
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "data/EnumTypes.h"
+#include "data/SelectModel.h"
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+
+// The lists of the finance screens' combo boxes. Each combo keeps its items in a list the
+// screen owns, which a refill replaces.
+using TComboItems = std::vector<std::unique_ptr<TSelectModel>>;
+
+// The accounts a forecast or recurrence of a direction books on: expense and other outgoing
+// for money out, revenue and other income for money in; never a bank or cash account.
+void FillPlanCombo(QComboBox* combo, int direction, TComboItems& items);
+// The active accounts of the kinds, by name.
+void FillKindCombo(QComboBox* combo, const EnumKinds& kinds, TComboItems& items);
+// The cards by name, after a first "**Nenhum**" without id when asked.
+void FillCardCombo(QComboBox* combo, bool firstNull, TComboItems& items);
+// The direction drop-down: "Receita" for money in, "Despesa" for money out.
+void FillDirectionCombo(QComboBox* combo);

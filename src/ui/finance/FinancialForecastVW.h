@@ -1,0 +1,78 @@
+#pragma once
+
+#include "FinanceCombos.h"
+#include "finance/FinancialForecastModel.h"
+#include "finance/FinancialPaymentModel.h"
+#include "screens/RegisterVW.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TEditQx;
+
+// Payables and receivables: the open ones listed, entered in installments, paid with the
+// difference booked, reversed, and their due dates moved by a month.
+class TFinancialForecastView : public TRegisterView {
+    Q_OBJECT
+public:
+    explicit TFinancialForecastView(QWidget* parent = nullptr);
+    ~TFinancialForecastView() override;
+
+    void LoadRecord(bool isNew) override;
+    void saveBtnClick() override;
+    void RemoveRecord() override;
+
+    void ToolButton1Click(); // pay
+    void ToolButton3Click(); // reverse
+    void AdjustDueDate(int position);
+    void directionExit();
+    void payAmountExit();
+    void payConfirmBtnClick();
+    void payFinanUndoBtnClick();
+
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton3;
+    QAction* AjustarMesSeguinte;
+    QAction* AjustarMesAnterior;
+
+    QLineEdit* seq;
+    QComboBox* direction;
+    QLineEdit* eventDay;
+    QComboBox* planid;
+    QWidget* panelCartao;
+    QComboBox* accountCardId;
+    TEditQx* amount;
+    QLineEdit* dueat;
+    QLineEdit* splitInstallmentsQuantity;
+    QLineEdit* historic;
+
+    QWidget* abaPay;
+    QLineEdit* pay_paidAt;
+    TEditQx* pay_amount;
+    QLabel* lbPayAmount;
+    TEditQx* pay_difAmount;
+    QComboBox* pay_bankPlanId;
+    QLabel* lbPayBank;
+    QLineEdit* pay_historic;
+    QComboBox* pay_difPlanId;
+    QLineEdit* pay_difHistoric;
+    QPushButton* payFinanUndoBtn;
+    QPushButton* payConfirmBtn;
+
+protected:
+    TBaseData* OpenGrid() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildPayPage();
+    // the grid's row has a card: its payment and reversal go through the invoice
+    bool RowHasCard() const;
+
+    std::unique_ptr<TFinancialForecastModel> currentFinancial;
+    std::unique_ptr<TFinancialPaymentModel> currentPayment;
+    TComboItems plans, cards, banks, difPlans;
+    bool m_searchable = false;
+};

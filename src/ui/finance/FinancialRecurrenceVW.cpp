@@ -1,0 +1,324 @@
+#include "FinancialRecurrenceVW.h"
+
+#include "FinanceFields.h"
+
+#include "base/Exception.h"
+#include "cards/AccountCardRepo.h"
+#include "data/BaseSingleton.h"
+#include "data/HelperUtils.h"
+#include "finance/ApplyFinancialRecurrenceUseCase.h"
+#include "finance/FinancialRecurrenceListRepo.h"
+#include "screens/DataGrid.h"
+#include "screens/EditFields.h"
+#include "screens/UserFormat.h"
+#include "screens/qx_edits_dx.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kMonthMask = QStringLiteral("9999-99;_");
+// how a month left blank is stored, as a month text with no month in it
+const QString kBlankMonth = QStringLiteral("    -  ");
+
+// The screen's own list: the cash-flow page's list of recurrences never moves its cursor.
+TFinancialRecurrenceRepo* repo() {
+    return TSingleton<TFinancialRecurrenceListRepo>::GetInstance();
+}
+
+TDateTime dayOf(const TBaseData& data, int row, const char* column) {
+    const int index = data.FieldIndex(QLatin1String(column));
+    return index < 0 || data.IsNull(row, index)
+               ? TDateTime()
+               : TDateTime::fromDateTime(data.Value(row, index).toDateTime());
+}
+
+// paints the recurrences whose next payment is due
+class TDueRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* data = qobject_cast<const TBaseData*>(index.model());
+        if (data && TFinancialRecurrenceView::IsDue(*data, index.row()))
+            option->backgroundBrush = QColor(192, 220, 192);
+    }
+};
+
+QString monthCaption(const QString& appliedMonth, TDateTime day) {
+    return QStringLiteral("Alterar mês de recorrencia de %1 para %2")
+        .arg(appliedMonth, day.date().toString(QStringLiteral("yyyy-MM")));
+}
+
+} // namespace
+
+TFinancialRecurrenceView::TFinancialRecurrenceView(QWidget* parent)
+    : TRegisterView(QStringLiteral("Recorrências financeiras"), QStringLiteral("Financeiro"),
+                    QStringLiteral("Registro de conta"), parent),
+      currentFinancial(std::make_unique<TFinancialRecurrenceModel>()),
+      currentPayment(std::make_unique<TApplyFinanciaRecurrenceModel>()) {
+    applyBtn = AddToolButton(toolbar, "applyBtn",
+                             QStringLiteral("Aceitar recorrencia, cadastrar conta e programar a "
+                                            "recorrencia para o próximo período"),
+                             QStyle::SP_DialogApplyButton);
+    connect(applyBtn, &QToolButton::clicked, this, [this] { TryRun([this] { applyBtnClick(); }); });
+
+    contextMenu->addSeparator();
+    Criarumacopia1 = contextMenu->addAction(QStringLiteral("Criar uma cópia"));
+    Criarumacopia1->setObjectName(QStringLiteral("Criarumacopia1"));
+    connect(Criarumacopia1, &QAction::triggered, this,
+            [this] { TryRun([this] { CriarUmaCopiaClick(); }); });
+
+    grid->setItemDelegate(new TDueRowDelegate(grid));
+
+    TEditFields fields(formFields);
+    seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"));
+    seq->setEnabled(false);
+    direction =
+        fields.AddDropDownList(QStringLiteral("direction"), QStringLiteral("Entrada ou Saída"));
+    FillDirectionCombo(direction);
+    connect(direction, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { TryRun([this] { directionExit(); }); });
+    planid = fields.AddDropDownList(QStringLiteral("planid"), QStringLiteral("Plano de contas"));
+    planid->setMinimumContentsLength(30);
+    amount = TFinanceFields(static_cast<QFormLayout*>(formFields->layout()), formFields,
+                            TEditFields::kTag)
+                 .AddMoney("amount", QStringLiteral("Valor"));
+    dayrecurrence = fields.AddInteger(QStringLiteral("dayrecurrence"), QStringLiteral("Dia*"));
+    dayrecurrence->setDisplayFormat(QStringLiteral("00"));
+    dayrecurrence->setMaxLength(2);
+    dayrecurrence->setToolTip(QStringLiteral("Dia da recorrência"));
+    validityStarts = addMonth(QStringLiteral("validityStarts"), QStringLiteral("Início"));
+    validityEnds = addMonth(QStringLiteral("validityEnds"), QStringLiteral("Fim"));
+    appliedMonth = addMonth(QStringLiteral("appliedMonth"), QStringLiteral("Última*"));
+    appliedMonth->setToolTip(QStringLiteral(
+        "Ano/mês da última recorrencia. Utilizada para controlar os cadastros recorrentes de "
+        "contas e lançamentos, e também o fluxo de caixa"));
+    historic =
+        fields.AddText(QStringLiteral("historic"), QStringLiteral("Histórico"), kHistoricSize);
+    historic->setMinimumWidth(historic->fontMetrics().averageCharWidth() * 60);
+    accountCardId = fields.AddDropDownList(QStringLiteral("accountCardId"),
+                                           QStringLiteral("Cartão de Crédito"));
+
+    PointRefusalAt(QStringLiteral("Entrada ou saída"), direction);
+    PointRefusalAt(QStringLiteral("Plano de contas"), planid);
+    PointRefusalAt(QStringLiteral("Valor deve"), amount);
+
+    buildApplyPage();
+}
+
+TFinancialRecurrenceView::~TFinancialRecurrenceView() = default;
+
+// a month edit with the small caption of its format under it
+QLineEdit* TFinancialRecurrenceView::addMonth(const QString& name, const QString& label) {
+    auto* box = new QWidget(formFields);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(name);
+    edit->setProperty("tag", TEditFields::kTag);
+    edit->setInputMask(kMonthMask);
+    edit->setMaxLength(7);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00")) + 24);
+    column->addWidget(edit);
+    auto* format = new QLabel(QStringLiteral("AAAA-MM"), box);
+    QFont small = format->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    format->setFont(small);
+    column->addWidget(format);
+    auto* caption = new QLabel(label, formFields);
+    caption->setBuddy(edit);
+    static_cast<QFormLayout*>(formFields->layout())->addRow(caption, box);
+    return edit;
+}
+
+void TFinancialRecurrenceView::buildApplyPage() {
+    abaApplyRecurrence = new QWidget(page);
+    abaApplyRecurrence->setObjectName(QStringLiteral("abaApplyRecurrence"));
+    TFinanceFields fields(abaApplyRecurrence, 1);
+    pay_eventDay = fields.AddDate("pay_eventDay", QStringLiteral("Data evento"));
+    connect(pay_eventDay, &QLineEdit::editingFinished, this,
+            [this] { TryRun([this] { payEventDayExit(); }); });
+    pay_dueAt = fields.AddDate("pay_dueAt", QStringLiteral("Data vencimento"));
+    pay_amount = fields.AddMoney("pay_amount", QStringLiteral("Valor"));
+    pay_itsPaid = fields.AddCheck("pay_itsPaid", QStringLiteral("Quero efetuar o pagamento"));
+    connect(pay_itsPaid, &QCheckBox::clicked, this,
+            [this] { TryRun([this] { payItsPaidClick(); }); });
+    pay_bankPlanId = fields.AddCombo("pay_bankPlanId", QStringLiteral("Banco de pagamento"));
+    pay_historic = fields.AddText("pay_historic", QStringLiteral("Histórico para o financeiro"),
+                                  kHistoricSize);
+    pay_updateApplyMonthLanc = fields.AddCheck("pay_updateApplyMonthLanc", QString());
+    payApplyUndoBtn = fields.AddButton("payApplyUndoBtn", QStringLiteral("Voltar"),
+                                       [this] { payApplyUndoBtnClick(); });
+    payApplySaveBtn = fields.AddButton("payApplySaveBtn", QStringLiteral("Save"),
+                                       [this] { payApplySaveBtnClick(); });
+    AddSidePage(*this, abaApplyRecurrence);
+}
+
+TBaseData* TFinancialRecurrenceView::OpenGrid() {
+    return repo()->GetDataSetActives();
+}
+
+bool TFinancialRecurrenceView::IsDue(const TBaseData& data, int row) {
+    const TDateTime next = dayOf(data, row, "daynext");
+    const TDateTime starts = dayOf(data, row, "daystarts");
+    const TDateTime ends = dayOf(data, row, "dayends");
+    return !next.isNull() && next <= TDateTime::now() && !starts.isNull() && !ends.isNull() &&
+           starts <= next && next <= ends;
+}
+
+void TFinancialRecurrenceView::prepareEdit(bool directionEnabled) {
+    if (currentFinancial->planId.isEmpty()) {
+        planid->clear();
+        plans.clear();
+    } else {
+        FillPlanCombo(planid, currentFinancial->direction, plans);
+    }
+    direction->setEnabled(directionEnabled);
+    FillCardCombo(accountCardId, false, cards);
+    ObjectToControls(currentFinancial.get(), TEditFields::kTag);
+    if (currentFinancial->accountCardId.isEmpty())
+        accountCardId->setCurrentIndex(-1);
+}
+
+void TFinancialRecurrenceView::LoadRecord(bool isNew) {
+    currentFinancial =
+        isNew ? std::make_unique<TFinancialRecurrenceModel>() : repo()->GetById(CurrentId());
+    prepareEdit(isNew);
+    if (isNew)
+        direction->setCurrentIndex(-1);
+}
+
+void TFinancialRecurrenceView::directionExit() {
+    if (direction->currentIndex() >= 0)
+        FillPlanCombo(planid, direction->currentIndex(), plans);
+}
+
+void TFinancialRecurrenceView::saveBtnClick() {
+    const int day = dayrecurrence->text().trimmed().toInt();
+    for (QLineEdit* month : {validityStarts, validityEnds})
+        if (!TFinancialRecurrenceModel::ValidMonth(month->text(), day))
+            throw Exception(QStringLiteral("Formato de validade incorreto"), month->objectName());
+    if (direction->currentIndex() < 0)
+        throw Exception(QStringLiteral("Entrada ou saída precisa ser selecionada"),
+                        direction->objectName());
+    ControlsToObject(currentFinancial.get(), TEditFields::kTag);
+    if (currentFinancial->planId.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Plano de contas precisa ser informado"),
+                        planid->objectName());
+    if (currentFinancial->amount <= Money())
+        throw Exception(QStringLiteral("Valor deve ser maior que zero"), amount->objectName());
+    if (TFinancialRecurrenceModel::MonthIndex(currentFinancial->appliedMonth) < 0)
+        currentFinancial->appliedMonth = kBlankMonth;
+    if (repo()->Post(*currentFinancial, true))
+        Saved();
+}
+
+void TFinancialRecurrenceView::RemoveRecord() {
+    if (repo()->Remove(CurrentId()))
+        GridDataSet()->Refresh();
+}
+
+void TFinancialRecurrenceView::CriarUmaCopiaClick() {
+    if (!HasRecord())
+        return;
+    updateBtnClick(); // the row as a change shows it, then made a new record
+    currentFinancial->id.clear();
+    currentFinancial->seq = 0;
+    currentFinancial->signatureId.clear();
+    prepareEdit(true);
+    page->setTabText(page->indexOf(abaCadastro), QStringLiteral("Cópia de ") + formName());
+}
+
+QString TFinancialRecurrenceView::rowAppliedMonth() const {
+    return GridDataSet()->fstr(QStringLiteral("appliedmonth"), false);
+}
+
+void TFinancialRecurrenceView::applyBtnClick() {
+    if (!HasRecord())
+        return;
+    TBaseData* row = GridDataSet();
+    const TDateTime proposed = TFinancialRecurrenceModel::ProposedDay(
+        rowAppliedMonth(), row->fstr(QStringLiteral("validitystarts")),
+        row->fint(QStringLiteral("dayrecurrence")));
+    FillKindCombo(pay_bankPlanId, {kCashOrBank}, banks);
+
+    currentPayment = std::make_unique<TApplyFinanciaRecurrenceModel>();
+    currentPayment->recurrenceId = CurrentId();
+    currentPayment->historic = row->fstr(QStringLiteral("historic"));
+    currentPayment->amount = row->fmoney(QStringLiteral("amount"));
+    currentPayment->planId = row->fstr(QStringLiteral("planid"));
+    currentPayment->eventDay = proposed;
+    currentPayment->updateApplyMonthLanc = true;
+    const QString card = row->fstr(QStringLiteral("accountcardid"));
+    currentPayment->itsPaid = card.isEmpty();
+    currentPayment->dueAt =
+        card.isEmpty()
+            ? proposed
+            : TSingleton<TAccountCardRepo>::GetInstance()->GetAccountCard(card)->firstInstallment(
+                  proposed);
+
+    ObjectToControls(currentPayment.get(), 1, QStringLiteral("pay_"));
+    if (!currentPayment->itsPaid)
+        pay_bankPlanId->setCurrentIndex(-1);
+    pay_itsPaid->setEnabled(currentPayment->itsPaid);
+    pay_updateApplyMonthLanc->setText(monthCaption(rowAppliedMonth(), proposed));
+    ShowSidePage(*this, abaApplyRecurrence,
+                 row->fint(QStringLiteral("direction")) == goOut
+                     ? QStringLiteral("Cadastro de contas a pagar")
+                     : QStringLiteral("Cadastro de contas a receber"));
+    pay_eventDay->setFocus(Qt::OtherFocusReason);
+}
+
+void TFinancialRecurrenceView::payEventDayExit() {
+    TDateTime day;
+    if (TryMaskedDateTime(pay_eventDay, day))
+        pay_updateApplyMonthLanc->setText(monthCaption(rowAppliedMonth(), day));
+}
+
+void TFinancialRecurrenceView::payItsPaidClick() {
+    if (!pay_itsPaid->isChecked())
+        pay_bankPlanId->setCurrentIndex(-1);
+}
+
+void TFinancialRecurrenceView::payApplySaveBtnClick() {
+    try {
+        ControlsToObject(currentPayment.get(), 1, QStringLiteral("pay_"));
+    } catch (const Exception& refusal) {
+        MsgError(refusal.message());
+        return;
+    }
+    TApplyFinancialRecurrenceUseCase apply;
+    if (!apply.Run(*currentPayment)) {
+        MsgError(apply.lastError);
+        QString error;
+        QString property;
+        if (!currentPayment->Valid(error, property))
+            if (auto* field =
+                    abaApplyRecurrence->findChild<QWidget*>(QStringLiteral("pay_") + property))
+                field->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    GridDataSet()->Refresh();
+    payApplyUndoBtnClick();
+}
+
+void TFinancialRecurrenceView::payApplyUndoBtnClick() {
+    LeaveSidePage(*this, abaApplyRecurrence);
+}
