@@ -1,0 +1,143 @@
+#include "../registers/MembershipFixture.h"
+
+#include "base/Exception.h"
+#include "data/EnumTypes.h"
+#include "points/InventoryRepo.h"
+#include "sales/SalesRepo.h"
+
+namespace {
+
+// A client and a membership holding 100 K bought for 2.000,00 (20,00 per 1K).
+class SalesRepoTest : public MembershipTest {
+protected:
+    void SetUp() override {
+        MembershipTest::SetUp();
+        exec("insert into client (id, seq, name, nickname) values ('cl1', 1, 'Carla Dias', '')");
+        membership = newMembership(NewAccount("Ana"), NewClub("Aurora"));
+        TInventoryModel stock;
+        stock.accountClubId = membership;
+        stock.createdAt = Day(2024, 1, 2);
+        stock.quantity = 100;
+        stock.totalCost = M("2000.00");
+        stock.pointType = qint16(ptBonusProduct);
+        TSingleton<TInventoryRepo>::GetInstance()->PostManual(stock);
+    }
+    TSalesRepo& sales() { return *TSingleton<TSalesRepo>::GetInstance(); }
+
+    // 30 K sold on 10/03/2024 for 900,00 in 3 installments, open
+    std::unique_ptr<TSalesModel> newSale() {
+        auto sale = std::make_unique<TSalesModel>();
+        sale->clientId = "cl1";
+        sale->soldAt = Day(2024, 3, 10);
+        auto line = std::make_unique<TSaleMilesModel>();
+        line->accountClubId = membership;
+        line->quantity = 30;
+        line->UpdateCost(TSingleton<TInventoryRepo>::GetInstance()
+                             ->GetLastByDate(membership, sale->soldAt)
+                             ->averageCost);
+        sale->miles.push_back(std::move(line));
+        auto receipt = std::make_unique<TSalePaymentModel>();
+        auto plan = std::make_shared<TPlanTypeModel>();
+        plan->id = revenue;
+        plan->kind = qint16(kRevenue);
+        receipt->setPlan(plan);
+        receipt->planId = revenue;
+        receipt->amount = M("900.00");
+        receipt->installments = 3;
+        sale->payments.push_back(std::move(receipt));
+        return sale;
+    }
+    // what a sale has written outside its own tables
+    QStringList effects() {
+        return rows("select quantity, cost, isactive, historic from inventory where salesid "
+                    "is not null order by id") +
+               rows("select direction, amount, status, cast(dueat as date), historic from "
+                    "financial_forecast where salespaymentid is not null order by dueat");
+    }
+    double stock() {
+        return TSingleton<TInventoryRepo>::GetInstance()
+            ->GetLastByDate(membership, Day(2030, 1, 1))
+            ->totalQuantity;
+    }
+
+    QString membership;
+};
+
+TEST_F(SalesRepoTest, AFinishedSaleTakesItsPointsAndBooksItsReceivablesOnce) {
+    auto sale = newSale();
+    ASSERT_TRUE(sales().Post(*sale));
+    ASSERT_TRUE(sales().Post(*sale)); // open: saved twice, nothing leaves the stock
+    EXPECT_TRUE(effects().isEmpty());
+    EXPECT_EQ(rows("select total, totalcost from sales"), QStringList({"900.00|600.00"}));
+    EXPECT_EQ(rows("select price, totalcost, profit from sales_miles"),
+              QStringList({"900.00|600.00|300.00"}));
+
+    sale->finished = true;
+    sale->finishedAt = Day(2024, 3, 11);
+    ASSERT_TRUE(sales().Post(*sale));
+    const QStringList finished{
+        "-30|20|1|Venda 30K - Carla Dias",
+        "0|300.00|0|2024-04-09|Venda Carla Dias",
+        "0|300.00|0|2024-05-09|Venda Carla Dias",
+        "0|300.00|0|2024-06-09|Venda Carla Dias",
+    };
+    EXPECT_EQ(effects(), finished);
+    EXPECT_DOUBLE_EQ(stock(), 70);
+
+    // saved again as it is: nothing more, and no error
+    ASSERT_TRUE(sales().Post(*sales().GetModelById(sale->id)));
+    EXPECT_EQ(effects(), finished);
+    // changed while finished: refused, the stock and receivables stay as they were
+    auto changed = sales().GetModelById(sale->id);
+    changed->miles[0]->quantity = 40;
+    try {
+        sales().Post(*changed);
+        ADD_FAILURE() << "a finished sale was changed";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Esta venda está finalizada e não pode ser alterada: reabra a "
+                               "venda para alterá-la.");
+    }
+    EXPECT_EQ(effects(), finished);
+
+    // reopening gives the points back and drops the open receivables
+    ASSERT_TRUE(sales().Reverse(sale->id));
+    EXPECT_DOUBLE_EQ(stock(), 100);
+    EXPECT_EQ(effects(), QStringList({"-30|20|0|Venda 30K - Carla Dias"}));
+    EXPECT_EQ(count("select count(*) from sales where finishedat is null"), 1);
+
+    // a dropped line goes from the open sale
+    auto reopened = sales().GetModelById(sale->id);
+    reopened->miles.clear();
+    ASSERT_TRUE(sales().Post(*reopened));
+    EXPECT_EQ(count("select count(*) from sales_miles"), 0);
+}
+
+TEST_F(SalesRepoTest, ReopeningIsRefusedWhenItCannotBeUndone) {
+    auto sale = newSale();
+    sale->finished = true;
+    sale->finishedAt = Day(2024, 3, 11);
+    ASSERT_TRUE(sales().Post(*sale));
+    // the first installment is paid
+    exec("update financial_forecast set status = 1 where salespaymentid is not null and "
+         "dueat = '2024-04-09'");
+    const QStringList before = effects();
+    const auto refused = [&](const QString& id, const char* message) {
+        try {
+            sales().Reverse(id);
+            ADD_FAILURE() << "reopened";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_EQ(effects(), before);
+    };
+    refused(sale->id, "Exitem contas já pagas, a operação não pode mais ser desfeita. Faça os "
+                      "ajustes manualmente por favor");
+    EXPECT_EQ(count("select count(*) from sales where finishedat is not null"), 1);
+    refused("nenhuma", "Registro não finalizado ou inexistente");
+
+    exec("update financial_forecast set status = 0");
+    ASSERT_TRUE(sales().Reverse(sale->id));
+    EXPECT_THROW(sales().Reverse(sale->id), Exception); // already open
+}
+
+} // namespace
