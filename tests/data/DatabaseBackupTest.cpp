@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QFileInfo>
 #include <QProcess>
 #include <chrono>
@@ -312,7 +313,9 @@ TEST_F(DatabaseBackupTest, WorksThroughANetworkServer) {
         [&] { DatabaseBackup::Restore(half.fileName(), partial, nullptr, "sysdba", password); });
     EXPECT_TRUE(truncated.contains("não é uma cópia de segurança completa"))
         << truncated.toStdString();
-    EXPECT_FALSE(QFile::exists(partial.file));
+    // the server drops its half-made file once its service has ended, on a busy machine a
+    // moment later
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(partial.file); }, 5000));
     const QString unwritable = failureOf([&] {
         DatabaseBackup::Backup(original, programFolder() + "sem pasta/x.fbk", nullptr, "sysdba",
                                password);

@@ -4,6 +4,7 @@
 #include "data/EnumTypes.h"
 #include "points/InventoryRepo.h"
 #include "sales/SalesRepo.h"
+#include "sales/TicketsRepo.h"
 
 namespace {
 
@@ -138,6 +139,21 @@ TEST_F(SalesRepoTest, ReopeningIsRefusedWhenItCannotBeUndone) {
     exec("update financial_forecast set status = 0");
     ASSERT_TRUE(sales().Reverse(sale->id));
     EXPECT_THROW(sales().Reverse(sale->id), Exception); // already open
+}
+
+TEST_F(SalesRepoTest, ATicketSaleKeepsItsHeaderAndIsRemovedSoftly) {
+    TTicketsRepo& tickets = *TSingleton<TTicketsRepo>::GetInstance();
+    TTicketsSaleModel ticket;
+    ticket.clientId = "cl1";
+    ticket.soldAt = Day(2024, 3, 10);
+    ticket.items.push_back(std::make_unique<TTicketItem>()); // not stored
+    ASSERT_TRUE(tickets.Post(ticket));
+    ASSERT_FALSE(ticket.id.isEmpty());
+    EXPECT_EQ(tickets.GetModelById(ticket.id)->clientId, "cl1");
+    EXPECT_EQ(tickets.GetDataSetActives()->Count(), 1);
+    EXPECT_FALSE(tickets.DataClient()->FieldByName("id").Visible);
+    ASSERT_TRUE(tickets.Remove(ticket.id));
+    EXPECT_EQ(rows("select isactive from ticket_sale"), QStringList({"0"}));
 }
 
 } // namespace
