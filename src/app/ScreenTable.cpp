@@ -1,5 +1,6 @@
 #include "ScreenTable.h"
 
+#include "ui/points/BatchVW.h"
 #include "ui/registers/AccountVW.h"
 #include "ui/registers/ClientVW.h"
 #include "ui/registers/ClubListVW.h"
@@ -29,7 +30,7 @@ const std::vector<TScreenEntry>& ScreenTable() {
         {"TAccountClubView", {}, "Contasdeadministracao1", "Clubes1", "Clubes", false,
          "clubsBtn", "Clubes", 2},
 
-        {"TBatchView", {}, "Movimento1", "Compravendatransferencias1",
+        {"TBatchView", make<TBatchView>(), "Movimento1", "Compravendatransferencias1",
          "Compra / venda / transferencias", false, "buysBtn",
          "Compras e transferências de pontos", 3},
         {"TInventoryView", {}, "Movimento1", "Historicodepontos1", "Histórico de pontos", false,
