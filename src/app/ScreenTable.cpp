@@ -1,6 +1,7 @@
 #include "ScreenTable.h"
 
 #include "ui/points/BatchVW.h"
+#include "ui/points/InventoryVW.h"
 #include "ui/registers/AccountVW.h"
 #include "ui/registers/ClientVW.h"
 #include "ui/registers/ClubListVW.h"
@@ -33,7 +34,7 @@ const std::vector<TScreenEntry>& ScreenTable() {
         {"TBatchView", make<TBatchView>(), "Movimento1", "Compravendatransferencias1",
          "Compra / venda / transferencias", false, "buysBtn",
          "Compras e transferências de pontos", 3},
-        {"TInventoryView", {}, "Movimento1", "Historicodepontos1", "Histórico de pontos", false,
+        {"TInventoryView", make<TInventoryView>(), "Movimento1", "Historicodepontos1", "Histórico de pontos", false,
          "historicPointsBtn", "Histórico de pontos", 3},
         {"TSaleView", {}, "Movimento1", "Vendas1", "Vendas", false, "salesBtn", "Vendas", 3},
 

@@ -179,24 +179,10 @@ TBatchView::TBatchView(QWidget* parent)
     : TBaseView(parent), repo(TSingleton<TBatchRepo>::GetInstance()),
       currentBatch(TBatchModelHelper::NewBuyBatch()) {
     setWindowTitle(QStringLiteral("Lote Movimento"));
-    auto* row = static_cast<QHBoxLayout*>(toolbar->layout());
-    const auto tool = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon,
-                          void (TBatchView::*action)()) {
-        auto* btn = new QToolButton(toolbar);
-        btn->setObjectName(QLatin1String(name));
-        btn->setToolTip(hint);
-        btn->setIcon(style()->standardIcon(icon));
-        btn->setAutoRaise(true);
-        btn->setIconSize(QSize(24, 24));
-        connect(btn, &QToolButton::clicked, this,
-                [this, action] { TryRun([&] { (this->*action)(); }); });
-        row->insertWidget(row->count() - 1, btn);
-        return btn;
-    };
-    buyBtn = tool("buyBtn", QStringLiteral("Compra de pontos"), QStyle::SP_DialogApplyButton,
-                  &TBatchView::buyBtnClick);
-    transferBtn = tool("transferBtn", QStringLiteral("Transferencia de pontos"),
-                       QStyle::SP_ArrowRight, &TBatchView::transferBtnClick);
+    buyBtn = AddToolButton(toolbar, "buyBtn", QStringLiteral("Compra de pontos"),
+                           QStyle::SP_DialogApplyButton, [this] { buyBtnClick(); });
+    transferBtn = AddToolButton(toolbar, "transferBtn", QStringLiteral("Transferencia de pontos"),
+                                QStyle::SP_ArrowRight, [this] { transferBtnClick(); });
 
     auto* panels = new QVBoxLayout(formFields);
     buildBuyPanel();

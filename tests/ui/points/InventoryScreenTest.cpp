@@ -1,0 +1,320 @@
+#include "../../registers/MembershipFixture.h"
+
+#include "MessageRecorder.h"
+#include "base/Exception.h"
+#include "points/BatchModelHelper.h"
+#include "points/BatchRepo.h"
+#include "screens/DataGrid.h"
+#include "screens/FileDialogs.h"
+#include "screens/SearchPanel.h"
+#include "screens/qx_edits_dx.h"
+#include "ui/points/InventoryVW.h"
+#include "ui/points/MembershipCostChart.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+TDateTime At(int year, int month, int day, int hour = 0) {
+    return TDateTime::fromDateTime(QDate(year, month, day), QTime(hour, 0));
+}
+
+// The ledger screen over João's memberships.
+class InventoryScreenTest : public MembershipTest {
+protected:
+    void SetUp() override {
+        MembershipTest::SetUp();
+        joao = NewAccount("João");
+        origem = NewClub("Clube Origem", ctBank);
+        destino = NewClub("Clube Destino", ctAirline);
+        source = newMembership(joao, origem);
+        destination = newMembership(joao, destino);
+        previousAnswer = SetTypedPathHandler([this](QWidget*, const QString& caption,
+                                                    const QString& label, const QString& proposed) {
+            asked << caption + "|" + label + "|" + proposed;
+            return answer;
+        });
+    }
+    void TearDown() override {
+        view.reset();
+        SetTypedPathHandler(previousAnswer);
+        MembershipTest::TearDown();
+    }
+    void open() {
+        view = std::make_unique<TInventoryView>();
+        view->show();
+    }
+    void purchase(const QString& membership, double quantity, TDateTime at, const char* paid) {
+        auto batch = TBatchModelHelper::NewBuyBatch();
+        batch->accountClubId = membership;
+        batch->quantity = quantity;
+        batch->createdAt = at;
+        batch->historic = "Compra";
+        auto payment = std::make_unique<TBatchPaymentModel>();
+        payment->amount = M(paid);
+        payment->installments = 1;
+        payment->planId = expense;
+        payment->firstInstallment = at;
+        batch->payments.push_back(std::move(payment));
+        TSingleton<TBatchRepo>::GetInstance()->Post(*batch);
+    }
+    // a monthly subscription of 2 K for 49,90 crediting on the 5th
+    void subscribe(TDateTime starts, TDateTime ends) {
+        TAcClubSignaturePointModel plan;
+        plan.accountClubId = destination;
+        plan.pointType = ptSign;
+        plan.quantity = 2;
+        plan.cost = M("49.90");
+        plan.historic = "Assinatura Clube Destino";
+        plan.startsAt = starts;
+        plan.endsAt = ends;
+        plan.dayPoint = 5;
+        signatures().Post(plan);
+    }
+    static void choose(QComboBox* combo, const QString& text) {
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->setCurrentIndex(index);
+    }
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+    bool on(QWidget* tab) const { return view->page->currentWidget() == tab; }
+
+    QString joao, origem, destino, source, destination;
+    std::unique_ptr<TInventoryView> view;
+    MessageRecorder messages{true};
+    QString answer;
+    QStringList asked;
+    TTypedPathHandler previousAnswer;
+};
+
+TEST_F(InventoryScreenTest, ManualMovementsKeepTheirCostPerThousand) {
+    open();
+    EXPECT_EQ(view->windowTitle(), "Histórico/Estoque de Pontos");
+    EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaGrid)), "Registro de pontos");
+    EXPECT_TRUE(view->searchBtn->isVisible());
+    EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaEstoque)));
+    EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaPontosFuturos)));
+
+    const struct {
+        const char* quantity;
+        double stored;
+    } cases[] = {{"10", 10}, {"-10", -10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        view->addBtn->click();
+        ASSERT_TRUE(on(view->abaCadastro));
+        EXPECT_FALSE(view->createdat->isReadOnly());
+        EXPECT_EQ(view->createdat->text(),
+                  QDate::currentDate().toString("dd/MM/yyyy") + " 00:00:00");
+        type(view->createdat, "10/03/2024 12:00:00");
+        choose(view->accountclubid, "Clube Destino - João");
+        choose(view->pointtype, "Bonus Compras");
+        type(view->quantity, c.quantity);
+        view->totalCost->setText("180,00");
+        view->historic->setText("Ajuste");
+        view->saveBtn->click();
+        EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
+        EXPECT_TRUE(on(view->abaGrid));
+    }
+    EXPECT_EQ(rows("select cast(quantity as integer), cast(cost as numeric(9,2)), totalcost, "
+                   "pointtype, historic from inventory order by quantity desc"),
+              QStringList({"10|18.00|180.00|4|Ajuste", "-10|18.00|180.00|4|Ajuste"}));
+    EXPECT_EQ(view->GridDataSet()->Count(), 2);
+
+    // an existing movement keeps its moment
+    view->updateBtn->click();
+    EXPECT_TRUE(view->createdat->isReadOnly());
+    EXPECT_EQ(view->createdat->text(), "10/03/2024 12:00:00");
+}
+
+TEST_F(InventoryScreenTest, AManualMovementNeedsItsMembershipAndAQuantity) {
+    open();
+    view->addBtn->click();
+    type(view->quantity, "10");
+    view->saveBtn->click();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.last().text, "Selecione a conta por favor");
+    EXPECT_EQ(view->focusWidget(), view->accountclubid);
+
+    choose(view->accountclubid, "Clube Destino - João");
+    type(view->quantity, "0");
+    view->saveBtn->click();
+    EXPECT_EQ(messages.last().text, "Informe a quantidade por favor");
+    EXPECT_EQ(view->focusWidget(), view->quantity);
+    EXPECT_TRUE(on(view->abaCadastro));
+    EXPECT_EQ(count("select count(*) from inventory"), 0);
+}
+
+TEST_F(InventoryScreenTest, PassengersAreAskedOnlyForASaleThatTakesPoints) {
+    open();
+    view->addBtn->click();
+    const struct {
+        const char* type;
+        const char* quantity;
+        bool asked;
+    } cases[] = {{"Venda", "-10", true}, {"Venda", "10", false}, {"Compra", "-10", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.quantity);
+        choose(view->pointtype, c.type);
+        type(view->quantity, c.quantity);
+        EXPECT_EQ(view->passagercount->isEnabled(), c.asked);
+    }
+    choose(view->pointtype, "Venda");
+    type(view->quantity, "-10");
+    view->passagercount->setText("3");
+    type(view->quantity, "10");
+    EXPECT_EQ(view->passagercount->AsInteger(), 0);
+}
+
+TEST_F(InventoryScreenTest, TheDayOfACreditRegisteredOnAnotherDayIsReadFromItsDigits) {
+    const QDate today(2026, 12, 13);
+    const struct {
+        const char* answer;
+        QDate day;
+    } cases[] = {{"5", QDate(2026, 12, 5)},         {"05", QDate(2026, 12, 5)},
+                 {"0503", QDate(2026, 3, 5)},       {"050324", QDate(2024, 3, 5)},
+                 {"05/03/2024", QDate(2024, 3, 5)}, {"05032024", QDate(2024, 3, 5)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TInventoryView::CreditDay(c.answer, today), c.day) << c.answer;
+    for (const char* refused : {"123", "", "0", "3102", "12345", "1234567", "310224x9"}) {
+        SCOPED_TRACE(refused);
+        try {
+            TInventoryView::CreditDay(refused, today);
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), "Data inválida");
+        }
+    }
+}
+
+TEST_F(InventoryScreenTest, PendingCreditsAreRegisteredOnTheirDayOrAnother) {
+    subscribe(Day(2024, 1, 5), Day(2024, 3, 5));
+    open();
+    view->pointsFuturesBtn->click();
+    ASSERT_TRUE(on(view->abaPontosFuturos));
+    EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaPontosFuturos)), "Pontos futuros");
+    ASSERT_EQ(view->DataSetPontosFuturos()->Count(), 3);
+
+    view->DataSetPontosFuturos()->First();
+    view->aceptPointBtn->click();
+    EXPECT_EQ(view->DataSetPontosFuturos()->Count(), 2);
+    EXPECT_EQ(view->GridDataSet()->Count(), 1);
+
+    answer = "123";
+    view->ToolButton1->click();
+    EXPECT_EQ(asked.last(), "Dia de pontuação|Informe o dia da pontuação|" +
+                                QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(messages.last().caption, "Erro");
+    EXPECT_EQ(messages.last().text, "Data inválida");
+    EXPECT_EQ(view->DataSetPontosFuturos()->Count(), 2);
+
+    answer = "20/03/2024";
+    view->ToolButton1->click();
+    EXPECT_EQ(view->DataSetPontosFuturos()->Count(), 1);
+    EXPECT_EQ(rows("select cast(cast(createdat as date) as varchar(10)), cast(quantity as "
+                   "integer), cast(cost as numeric(9,2)), pointtype from inventory order by "
+                   "createdat"),
+              QStringList({"2024-01-05|2|24.95|1", "2024-03-20|2|24.95|1"}));
+}
+
+TEST_F(InventoryScreenTest, ACreditNotDueYetIsNotRegistered) {
+    const QDate next = QDate::currentDate().addMonths(1);
+    subscribe(TDateTime::fromDate(QDate(next.year(), next.month(), 5)),
+              TDateTime::fromDate(QDate(next.year(), next.month(), 5).addMonths(2)));
+    open();
+    view->pointsFuturesBtn->click();
+    ASSERT_GT(view->DataSetPontosFuturos()->Count(), 0);
+    view->DataSetPontosFuturos()->First();
+    answer = "05";
+    view->aceptPointBtn->click();
+    view->ToolButton1->click();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(count("select count(*) from inventory"), 0);
+}
+
+TEST_F(InventoryScreenTest, StockIsShownByMembershipOrByClubNowOrOnADay) {
+    purchase(destination, 100, At(2024, 1, 10, 9), "1800.00");
+    purchase(source, 50, At(2024, 2, 10, 9), "1000.00");
+    open();
+    view->invetoryByAccountBtn->click();
+    ASSERT_TRUE(on(view->abaEstoque));
+    EXPECT_FALSE(view->StockByClub());
+    TBaseData* stock = view->gridEstoque->DataSet();
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->Count(), 2);
+    EXPECT_TRUE(stock->FieldByName("account").Visible);
+
+    view->ToolButton12->click();
+    EXPECT_TRUE(view->StockByClub());
+    EXPECT_FALSE(view->gridEstoque->DataSet()->FieldByName("account").Visible);
+    view->ToolButton12->click();
+    EXPECT_FALSE(view->StockByClub());
+
+    // on a day before the second purchase: only the first membership holds points
+    answer = "01/02/2024 00:00:00";
+    view->inventoryByDateBtn->click();
+    EXPECT_TRUE(asked.last().startsWith("Dia inventário|Informe o dia|"));
+    EXPECT_TRUE(view->StockByClub());
+    QStringList clubs;
+    for (int row = 0; row < view->gridEstoque->DataSet()->Count(); ++row)
+        clubs << view->gridEstoque->DataSet()->DisplayText(
+            row, view->gridEstoque->DataSet()->FieldIndex("club"));
+    EXPECT_EQ(clubs, QStringList({"Clube Destino"}));
+    view->inventoryByDateBtn->click();
+    EXPECT_EQ(asked.last(), "Dia inventário|Informe o dia|01/02/2024 00:00:00");
+    EXPECT_FALSE(view->StockByClub());
+    view->undoEstoqueBtn->click();
+    EXPECT_TRUE(on(view->abaGrid));
+}
+
+TEST_F(InventoryScreenTest, TheChartDrawsTheLoadedRowsOfTheSelectedMembership) {
+    purchase(destination, 100, At(2024, 1, 10, 9), "1800.00");
+    purchase(source, 30, At(2024, 1, 20, 9), "900.00");
+    purchase(destination, 50, At(2024, 2, 10, 9), "1200.00");
+    open();
+    TBaseData* ledger = view->GridDataSet();
+    ASSERT_EQ(ledger->Count(), 3);
+    ledger->First(); // the newest: the destination's second purchase
+    ASSERT_EQ(ledger->fstr("accountclubid"), destination);
+    view->chartBtn->click();
+    ASSERT_TRUE(on(view->abaGrafico));
+
+    const auto at = [](int month, int day) {
+        return double(At(2024, month, day, 9).toDateTime().toMSecsSinceEpoch());
+    };
+    EXPECT_EQ(view->chart->BalancePoints(),
+              QList<QPointF>({QPointF(at(1, 10), 100), QPointF(at(2, 10), 150)}));
+    const QList<QPointF> costs = view->chart->CostPoints();
+    ASSERT_EQ(costs.size(), 2);
+    EXPECT_EQ(costs[0].x(), at(1, 10));
+    EXPECT_DOUBLE_EQ(costs[0].y(), 18);
+    EXPECT_EQ(costs[1].x(), at(2, 10));
+    EXPECT_DOUBLE_EQ(costs[1].y(), 20);
+}
+
+TEST_F(InventoryScreenTest, TheSearchOffersPointTypesAndDirectionsAsLists) {
+    open();
+    view->searchBtn->click();
+    QComboBox* fields = view->searchBasePanel->searchBaseFieldList;
+    choose(fields, "E/S");
+    TFieldProps* direction = view->SelectedSearchField();
+    ASSERT_NE(direction, nullptr);
+    EXPECT_TRUE(direction->isEnum);
+    EXPECT_FALSE(direction->multSelect);
+    EXPECT_EQ(direction->OnGetEnumList(), QStringList({"Entrada", "Saída"}));
+    EXPECT_FALSE(direction->condition.contains(TFieldPropsCondition::IsEmpty));
+    EXPECT_TRUE(direction->condition.contains(TFieldPropsCondition::IsNotEmpty));
+    choose(fields, "Tipo");
+    TFieldProps* type = view->SelectedSearchField();
+    EXPECT_TRUE(type->isEnum);
+    EXPECT_EQ(type->OnGetEnumList().value(6), "Venda");
+}
+
+} // namespace
