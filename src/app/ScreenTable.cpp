@@ -2,6 +2,7 @@
 
 #include "ui/points/BatchVW.h"
 #include "ui/points/InventoryVW.h"
+#include "ui/registers/AccountClubVW.h"
 #include "ui/registers/AccountVW.h"
 #include "ui/registers/ClientVW.h"
 #include "ui/registers/ClubListVW.h"
@@ -28,7 +29,7 @@ const std::vector<TScreenEntry>& ScreenTable() {
          "Administracaodecontas1", "Administração de contas", false, "accountsBtn", "Contas", 2},
         {"TAccountCardView", {}, "Contasdeadministracao1", "Cartoes1", "Cartões", false,
          "cardsBtn", "Cartões", 2},
-        {"TAccountClubView", {}, "Contasdeadministracao1", "Clubes1", "Clubes", false,
+        {"TAccountClubView", make<TAccountClubView>(), "Contasdeadministracao1", "Clubes1", "Clubes", false,
          "clubsBtn", "Clubes", 2},
 
         {"TBatchView", make<TBatchView>(), "Movimento1", "Compravendatransferencias1",
