@@ -1,8 +1,6 @@
-#include "../../registers/MembershipFixture.h"
+#include "PointsScreenFixture.h"
 
 #include "MessageRecorder.h"
-#include "points/BatchModelHelper.h"
-#include "points/BatchRepo.h"
 #include "screens/qx_edits_dx.h"
 #include "ui/points/BatchVW.h"
 
@@ -20,15 +18,10 @@ namespace {
 
 // The batch screen driven as a user does: João holds points in a bank programme and sends
 // them to an airline.
-class BatchScreenTest : public MembershipTest {
+class BatchScreenTest : public PointsScreenTest {
 protected:
     void SetUp() override {
-        MembershipTest::SetUp();
-        joao = NewAccount("João");
-        origem = NewClub("Clube Origem", ctBank);
-        destino = NewClub("Clube Destino", ctAirline);
-        source = newMembership(joao, origem);
-        destination = newMembership(joao, destino);
+        PointsScreenTest::SetUp();
         card = newCard(joao, "Visa", 25, 5);
         view = std::make_unique<TBatchView>();
         view->show();
@@ -36,30 +29,10 @@ protected:
 
     // the source's 100 K at 20,00 per 1K, bought before the transfer
     void stockTheSource() {
-        auto batch = TBatchModelHelper::NewBuyBatch();
-        batch->accountClubId = source;
-        batch->quantity = 100;
-        batch->createdAt = TDateTime::fromDateTime(QDate(2024, 2, 1), QTime(9, 0));
-        batch->historic = "Compra";
-        auto payment = std::make_unique<TBatchPaymentModel>();
-        payment->amount = M("2000.00");
-        payment->installments = 1;
-        payment->planId = expense;
-        payment->firstInstallment = Day(2024, 3, 5);
-        batch->payments.push_back(std::move(payment));
-        TSingleton<TBatchRepo>::GetInstance()->Post(*batch);
+        purchase(source, 100, At(2024, 2, 1, 9), "2000.00");
         view->refreshBtnClick();
     }
 
-    static void type(QLineEdit* edit, const QString& text) {
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
-    static void choose(QComboBox* combo, const QString& text) {
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setCurrentIndex(index);
-    }
     static QStringList items(const QComboBox* combo) {
         QStringList texts;
         for (int i = 0; i < combo->count(); ++i)
@@ -75,8 +48,8 @@ protected:
     bool editing() const { return view->page->currentWidget() == view->abaCadastro; }
 
     void addBuyPayment(const QString& amount, const QString& installments) {
-        choose(view->pay_accountcardid, "Visa");
-        choose(view->pay_planid, "Compras de pontos");
+        Choose(view->pay_accountcardid, "Visa");
+        Choose(view->pay_planid, "Compras de pontos");
         view->pay_amount->setText(amount);
         view->pay_installments->setText(installments);
         view->pay_addBtn->click();
@@ -84,25 +57,29 @@ protected:
 
     // the Part's transfer typed on the screen: 50 K from the source's 100 K at 20,00, 10 K of
     // them bought for 350,00, bonuses 80 % at the destination and 10 % back
-    void typeTransfer() {
+    // 50 K from the source's 100 K to the airline on 01/03/2024 at 10:00
+    void startTransfer() {
         stockTheSource();
         view->transferBtn->click();
-        type(view->trpg_createdat, "01/03/2024 10:00:00");
-        type(view->trpg_quantity, "50");
-        choose(view->trpg_accountClubSourceId, "Clube Origem - João");
-        choose(view->trpg_accountClubId, "Clube Destino");
+        TypeAndLeave(view->trpg_createdat, "01/03/2024 10:00:00");
+        TypeAndLeave(view->trpg_quantity, "50");
+        Choose(view->trpg_accountClubSourceId, "Clube Origem - João");
+        Choose(view->trpg_accountClubId, "Clube Destino");
+    }
+    void typeTransfer() {
+        startTransfer();
         view->cartBuyQuantity->setCurrentIndex(2);
-        type(view->trpg_bonusDestiny, "80");
-        type(view->trpg_bonusSource, "10");
+        TypeAndLeave(view->trpg_bonusDestiny, "80");
+        TypeAndLeave(view->trpg_bonusSource, "10");
         view->newSaleMiles->click();
-        choose(view->trpg_accountcardid, "Visa");
-        choose(view->trpg_planid, "Compras de pontos");
+        Choose(view->trpg_accountcardid, "Visa");
+        Choose(view->trpg_planid, "Compras de pontos");
         view->trpg_amount->setText("350,00");
         view->trpg_installments->setText("2");
         view->milesPostBtn->click();
     }
 
-    QString joao, origem, destino, source, destination, card;
+    QString card;
     std::unique_ptr<TBatchView> view;
     MessageRecorder messages{true};
 };
@@ -126,9 +103,9 @@ TEST_F(BatchScreenTest, APurchaseShowsItsCostWhileTypedAndIsPosted) {
     EXPECT_EQ(view->buy_cost1k->text(), "?");
     EXPECT_EQ(view->buy_totalCost->text(), "?");
 
-    type(view->buy_createdat, "10/03/2024 14:30:00");
-    choose(view->buy_accountClubId, "Clube Destino - João");
-    type(view->buy_quantity, "100");
+    TypeAndLeave(view->buy_createdat, "10/03/2024 14:30:00");
+    Choose(view->buy_accountClubId, "Clube Destino - João");
+    TypeAndLeave(view->buy_quantity, "100");
     // no payment yet: nothing to cost
     EXPECT_EQ(view->buy_cost1k->text(), "?");
     EXPECT_EQ(view->buy_historic->text(), "Compra Clube Destino - João 100K Custo ?");
@@ -171,15 +148,15 @@ TEST_F(BatchScreenTest, APurchaseShowsItsCostWhileTypedAndIsPosted) {
 
 TEST_F(BatchScreenTest, APurchaseRefusedPutsTheCursorOnItsField) {
     view->buyBtn->click();
-    type(view->buy_quantity, "100");
+    TypeAndLeave(view->buy_quantity, "100");
     view->saveBuyBtn->click();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.last().text, "Nenhum clube selecionado");
     EXPECT_EQ(view->focusWidget(), view->buy_accountClubId);
     EXPECT_TRUE(editing());
 
-    choose(view->buy_accountClubId, "Clube Destino - João");
-    type(view->buy_quantity, "0");
+    Choose(view->buy_accountClubId, "Clube Destino - João");
+    TypeAndLeave(view->buy_quantity, "0");
     EXPECT_EQ(view->buy_cost1k->text(), "?");
     view->saveBuyBtn->click();
     EXPECT_EQ(messages.last().text, "Quantidade deve ser maior que zero");
@@ -188,7 +165,7 @@ TEST_F(BatchScreenTest, APurchaseRefusedPutsTheCursorOnItsField) {
     messages.clear();
     view->pay_addBtn->click();
     EXPECT_EQ(messages.last().text, "Selecione o cartão por favor");
-    choose(view->pay_accountcardid, "Visa");
+    Choose(view->pay_accountcardid, "Visa");
     view->pay_addBtn->click();
     EXPECT_EQ(messages.last().text, "Selecione o plano de contas por favor");
     EXPECT_EQ(view->pay_list->count(), 0);
@@ -242,7 +219,7 @@ TEST_F(BatchScreenTest, ThePartsTransferShowsItsFiguresAndHistoryAndIsPosted) {
 
 TEST_F(BatchScreenTest, TheCartOffersSharesOfTheQuantityToBuy) {
     view->transferBtn->click();
-    type(view->trpg_quantity, "50");
+    TypeAndLeave(view->trpg_quantity, "50");
     EXPECT_EQ(items(view->cartBuyQuantity),
               QStringList({"50.000 pts", "45.000 pts + R$ ", "40.000 pts + R$ ", "35.000 pts + R$ ",
                            "30.000 pts + R$ ", "25.000 pts + R$ ", "20.000 pts + R$ ",
@@ -252,7 +229,7 @@ TEST_F(BatchScreenTest, TheCartOffersSharesOfTheQuantityToBuy) {
     view->cartBuyQuantity->setCurrentIndex(2);
     EXPECT_EQ(view->trpg_quantitybuy->AsValue(), 10);
     // the chosen share stays when the quantity changes
-    type(view->trpg_quantity, "100");
+    TypeAndLeave(view->trpg_quantity, "100");
     EXPECT_EQ(view->cartBuyQuantity->currentIndex(), 2);
     EXPECT_EQ(view->cartBuyQuantity->itemText(0), "100.000 pts");
     EXPECT_EQ(view->trpg_quantitybuy->AsValue(), 20);
@@ -273,8 +250,8 @@ TEST_F(BatchScreenTest, TheHistoryNamesTheOperationByItsBonuses) {
     view->transferBtn->click();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + "/" + c.destiny);
-        type(view->trpg_bonusDestiny, c.destiny);
-        type(view->trpg_bonusSource, c.source);
+        TypeAndLeave(view->trpg_bonusDestiny, c.destiny);
+        TypeAndLeave(view->trpg_bonusSource, c.source);
         EXPECT_TRUE(view->trpg_historic->text().startsWith(c.historic))
             << view->trpg_historic->text().toStdString();
         EXPECT_FALSE(view->trpg_historic->text().contains("inf"));
@@ -283,14 +260,9 @@ TEST_F(BatchScreenTest, TheHistoryNamesTheOperationByItsBonuses) {
 }
 
 TEST_F(BatchScreenTest, ASourceBonusOfAHundredIsRefusedWhenTheFieldIsLeft) {
-    stockTheSource();
-    view->transferBtn->click();
-    type(view->trpg_createdat, "01/03/2024 10:00:00");
-    type(view->trpg_quantity, "50");
-    choose(view->trpg_accountClubSourceId, "Clube Origem - João");
-    choose(view->trpg_accountClubId, "Clube Destino");
+    startTransfer();
     messages.clear();
-    type(view->trpg_bonusSource, "100");
+    TypeAndLeave(view->trpg_bonusSource, "100");
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.last().text, "Bonus de volta deve ser menor que 100%");
     for (QLabel* label : view->transferPanel->findChildren<QLabel*>()) {
@@ -306,21 +278,21 @@ TEST_F(BatchScreenTest, ASourceBonusOfAHundredIsRefusedWhenTheFieldIsLeft) {
 TEST_F(BatchScreenTest, DatesAreProposedWhenEachDateIsLeft) {
     view->transferBtn->click();
     // a credit before the transfer's day, or none, becomes the next day
-    type(view->trpg_creditat, "01/01/2024");
-    type(view->trpg_createdat, "31/03/2024 23:00:00");
+    TypeAndLeave(view->trpg_creditat, "01/01/2024");
+    TypeAndLeave(view->trpg_createdat, "31/03/2024 23:00:00");
     EXPECT_EQ(view->trpg_creditat->text(), "01/04/2024");
-    type(view->trpg_creditat, "10/04/2024");
-    type(view->trpg_createdat, "01/04/2024 08:00:00");
+    TypeAndLeave(view->trpg_creditat, "10/04/2024");
+    TypeAndLeave(view->trpg_createdat, "01/04/2024 08:00:00");
     EXPECT_EQ(view->trpg_creditat->text(), "10/04/2024");
 
     EXPECT_FALSE(view->trpg_creditbonusdestinyat->isEnabled());
-    type(view->trpg_bonusDestiny, "80");
+    TypeAndLeave(view->trpg_bonusDestiny, "80");
     EXPECT_TRUE(view->trpg_creditbonusdestinyat->isEnabled());
     EXPECT_EQ(view->trpg_creditbonusdestinyat->text(), "21/04/2024");
-    type(view->trpg_bonusDestiny, "0");
+    TypeAndLeave(view->trpg_bonusDestiny, "0");
     EXPECT_FALSE(view->trpg_creditbonusdestinyat->isEnabled());
     EXPECT_EQ(view->trpg_creditbonusdestinyat->text(), "//");
-    type(view->trpg_bonusSource, "5");
+    TypeAndLeave(view->trpg_bonusSource, "5");
     EXPECT_EQ(view->trpg_creditbonussourceat->text(), "21/04/2024");
 }
 
@@ -330,19 +302,19 @@ TEST_F(BatchScreenTest, DestinationsFollowTheSourceAndTheSameClubBox) {
     const QString terceiro = NewClub("Clube Terceiro", ctAirline);
     newMembership(joao, terceiro);
     view->transferBtn->click();
-    choose(view->trpg_accountClubSourceId, "Clube Origem - João");
+    Choose(view->trpg_accountClubSourceId, "Clube Origem - João");
     // João's airline memberships, by club
     EXPECT_EQ(items(view->trpg_accountClubId), QStringList({"Clube Destino", "Clube Terceiro"}));
-    choose(view->trpg_accountClubId, "Clube Terceiro");
+    Choose(view->trpg_accountClubId, "Clube Terceiro");
     QTest::mouseClick(view->sameClubCheck, Qt::LeftButton);
     EXPECT_EQ(items(view->trpg_accountClubId),
               QStringList({"Ana - Clube Origem", "João - Clube Origem"}));
     EXPECT_EQ(view->trpg_accountClubId->currentIndex(), -1);
     QTest::mouseClick(view->sameClubCheck, Qt::LeftButton);
-    choose(view->trpg_accountClubId, "Clube Terceiro");
+    Choose(view->trpg_accountClubId, "Clube Terceiro");
     // choosing the source again keeps the club chosen
-    choose(view->trpg_accountClubSourceId, "Clube Destino - João");
-    choose(view->trpg_accountClubSourceId, "Clube Origem - João");
+    Choose(view->trpg_accountClubSourceId, "Clube Destino - João");
+    Choose(view->trpg_accountClubSourceId, "Clube Origem - João");
     EXPECT_EQ(view->trpg_accountClubId->currentText(), "Clube Terceiro");
 }
 

@@ -1,9 +1,7 @@
-#include "../../registers/MembershipFixture.h"
+#include "PointsScreenFixture.h"
 
 #include "MessageRecorder.h"
 #include "base/Exception.h"
-#include "points/BatchModelHelper.h"
-#include "points/BatchRepo.h"
 #include "screens/DataGrid.h"
 #include "screens/FileDialogs.h"
 #include "screens/SearchPanel.h"
@@ -19,20 +17,11 @@
 
 namespace {
 
-TDateTime At(int year, int month, int day, int hour = 0) {
-    return TDateTime::fromDateTime(QDate(year, month, day), QTime(hour, 0));
-}
-
 // The ledger screen over João's memberships.
-class InventoryScreenTest : public MembershipTest {
+class InventoryScreenTest : public PointsScreenTest {
 protected:
     void SetUp() override {
-        MembershipTest::SetUp();
-        joao = NewAccount("João");
-        origem = NewClub("Clube Origem", ctBank);
-        destino = NewClub("Clube Destino", ctAirline);
-        source = newMembership(joao, origem);
-        destination = newMembership(joao, destino);
+        PointsScreenTest::SetUp();
         previousAnswer = SetTypedPathHandler([this](QWidget*, const QString& caption,
                                                     const QString& label, const QString& proposed) {
             asked << caption + "|" + label + "|" + proposed;
@@ -42,25 +31,11 @@ protected:
     void TearDown() override {
         view.reset();
         SetTypedPathHandler(previousAnswer);
-        MembershipTest::TearDown();
+        PointsScreenTest::TearDown();
     }
     void open() {
         view = std::make_unique<TInventoryView>();
         view->show();
-    }
-    void purchase(const QString& membership, double quantity, TDateTime at, const char* paid) {
-        auto batch = TBatchModelHelper::NewBuyBatch();
-        batch->accountClubId = membership;
-        batch->quantity = quantity;
-        batch->createdAt = at;
-        batch->historic = "Compra";
-        auto payment = std::make_unique<TBatchPaymentModel>();
-        payment->amount = M(paid);
-        payment->installments = 1;
-        payment->planId = expense;
-        payment->firstInstallment = at;
-        batch->payments.push_back(std::move(payment));
-        TSingleton<TBatchRepo>::GetInstance()->Post(*batch);
     }
     // a monthly subscription of 2 K for 49,90 crediting on the 5th
     void subscribe(TDateTime starts, TDateTime ends) {
@@ -75,18 +50,8 @@ protected:
         plan.dayPoint = 5;
         signatures().Post(plan);
     }
-    static void choose(QComboBox* combo, const QString& text) {
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setCurrentIndex(index);
-    }
-    static void type(QLineEdit* edit, const QString& text) {
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
     bool on(QWidget* tab) const { return view->page->currentWidget() == tab; }
 
-    QString joao, origem, destino, source, destination;
     std::unique_ptr<TInventoryView> view;
     MessageRecorder messages{true};
     QString answer;
@@ -113,10 +78,10 @@ TEST_F(InventoryScreenTest, ManualMovementsKeepTheirCostPerThousand) {
         EXPECT_FALSE(view->createdat->isReadOnly());
         EXPECT_EQ(view->createdat->text(),
                   QDate::currentDate().toString("dd/MM/yyyy") + " 00:00:00");
-        type(view->createdat, "10/03/2024 12:00:00");
-        choose(view->accountclubid, "Clube Destino - João");
-        choose(view->pointtype, "Bonus Compras");
-        type(view->quantity, c.quantity);
+        TypeAndLeave(view->createdat, "10/03/2024 12:00:00");
+        Choose(view->accountclubid, "Clube Destino - João");
+        Choose(view->pointtype, "Bonus Compras");
+        TypeAndLeave(view->quantity, c.quantity);
         view->totalCost->setText("180,00");
         view->historic->setText("Ajuste");
         view->saveBtn->click();
@@ -137,14 +102,14 @@ TEST_F(InventoryScreenTest, ManualMovementsKeepTheirCostPerThousand) {
 TEST_F(InventoryScreenTest, AManualMovementNeedsItsMembershipAndAQuantity) {
     open();
     view->addBtn->click();
-    type(view->quantity, "10");
+    TypeAndLeave(view->quantity, "10");
     view->saveBtn->click();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.last().text, "Selecione a conta por favor");
     EXPECT_EQ(view->focusWidget(), view->accountclubid);
 
-    choose(view->accountclubid, "Clube Destino - João");
-    type(view->quantity, "0");
+    Choose(view->accountclubid, "Clube Destino - João");
+    TypeAndLeave(view->quantity, "0");
     view->saveBtn->click();
     EXPECT_EQ(messages.last().text, "Informe a quantidade por favor");
     EXPECT_EQ(view->focusWidget(), view->quantity);
@@ -162,14 +127,14 @@ TEST_F(InventoryScreenTest, PassengersAreAskedOnlyForASaleThatTakesPoints) {
     } cases[] = {{"Venda", "-10", true}, {"Venda", "10", false}, {"Compra", "-10", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.quantity);
-        choose(view->pointtype, c.type);
-        type(view->quantity, c.quantity);
+        Choose(view->pointtype, c.type);
+        TypeAndLeave(view->quantity, c.quantity);
         EXPECT_EQ(view->passagercount->isEnabled(), c.asked);
     }
-    choose(view->pointtype, "Venda");
-    type(view->quantity, "-10");
+    Choose(view->pointtype, "Venda");
+    TypeAndLeave(view->quantity, "-10");
     view->passagercount->setText("3");
-    type(view->quantity, "10");
+    TypeAndLeave(view->quantity, "10");
     EXPECT_EQ(view->passagercount->AsInteger(), 0);
 }
 
@@ -303,7 +268,7 @@ TEST_F(InventoryScreenTest, TheSearchOffersPointTypesAndDirectionsAsLists) {
     open();
     view->searchBtn->click();
     QComboBox* fields = view->searchBasePanel->searchBaseFieldList;
-    choose(fields, "E/S");
+    Choose(fields, "E/S");
     TFieldProps* direction = view->SelectedSearchField();
     ASSERT_NE(direction, nullptr);
     EXPECT_TRUE(direction->isEnum);
@@ -311,7 +276,7 @@ TEST_F(InventoryScreenTest, TheSearchOffersPointTypesAndDirectionsAsLists) {
     EXPECT_EQ(direction->OnGetEnumList(), QStringList({"Entrada", "Saída"}));
     EXPECT_FALSE(direction->condition.contains(TFieldPropsCondition::IsEmpty));
     EXPECT_TRUE(direction->condition.contains(TFieldPropsCondition::IsNotEmpty));
-    choose(fields, "Tipo");
+    Choose(fields, "Tipo");
     TFieldProps* type = view->SelectedSearchField();
     EXPECT_TRUE(type->isEnum);
     EXPECT_EQ(type->OnGetEnumList().value(6), "Venda");

@@ -1,6 +1,7 @@
 #include "../../registers/MembershipFixture.h"
 
 #include "MessageRecorder.h"
+#include "ScreenDriving.h"
 #include "screens/DataGrid.h"
 #include "screens/qx_edits_dx.h"
 #include "ui/registers/AccountClubVW.h"
@@ -36,15 +37,6 @@ protected:
         open();
         view->signaturesBtn->click();
     }
-    static void choose(QComboBox* combo, const QString& text) {
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setCurrentIndex(index);
-    }
-    static void type(QLineEdit* edit, const QString& text) {
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
     bool editing() const { return view->page->currentWidget() == view->abaCadastro; }
 
     QString joao, destino;
@@ -66,13 +58,13 @@ TEST_F(AccountClubScreenTest, AMembershipNeedsItsAccountAndClub) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.last().text, "Selecione a conta por favor");
     EXPECT_EQ(view->focusWidget(), view->accountid);
-    choose(view->accountid, "João");
+    Choose(view->accountid, "João");
     view->saveBtn->click();
     EXPECT_EQ(messages.last().text, "Selecione o clube por favor");
     EXPECT_EQ(view->focusWidget(), view->clubid);
     EXPECT_EQ(count("select count(*) from account_club"), 0);
 
-    choose(view->clubid, "Clube Destino");
+    Choose(view->clubid, "Clube Destino");
     view->signedat->setText("02/01/2024");
     messages.clear();
     view->saveBtn->click();
@@ -109,18 +101,18 @@ TEST_F(AccountClubScreenTest, ASubscriptionIsSavedWithItsMonthlyRecurrence) {
     EXPECT_FALSE(view->sign_endsat->isEnabled());
     EXPECT_FALSE(view->sign_interval->isEnabled());
 
-    choose(view->sign_pointtype, "Assinatura");
+    Choose(view->sign_pointtype, "Assinatura");
     EXPECT_TRUE(view->sign_cost->isEnabled());
     EXPECT_TRUE(view->sign_vinculateRecurrence->isVisible());
     EXPECT_EQ(view->sign_historic->text(), "Assinatura Clube Destino João 0K");
     view->SpeedButton1->click(); // +10K
     view->SpeedButton2->click(); // +1K
     EXPECT_EQ(view->sign_historic->text(), "Assinatura Clube Destino João 11K");
-    type(view->sign_startsat, "05/01/2024");
+    TypeAndLeave(view->sign_startsat, "05/01/2024");
     EXPECT_EQ(view->sign_daypoint->AsInteger(), 5); // the start's day is proposed
-    type(view->sign_startsat, "20/01/2024");
+    TypeAndLeave(view->sign_startsat, "20/01/2024");
     EXPECT_EQ(view->sign_daypoint->AsInteger(), 5); // but not over a day given
-    type(view->sign_startsat, "05/01/2024");
+    TypeAndLeave(view->sign_startsat, "05/01/2024");
     view->sign_endsat->setText("05/06/2024");
     view->sign_cost->setText("49,90");
     view->sign_vinculateRecurrence->setChecked(true);
@@ -134,7 +126,7 @@ TEST_F(AccountClubScreenTest, ASubscriptionIsSavedWithItsMonthlyRecurrence) {
     EXPECT_EQ(count("select count(*) from aclub_signature_point"), 0);
     EXPECT_EQ(count("select count(*) from financial_recurrence"), 0);
 
-    choose(view->sign_planid, "Compras de pontos");
+    Choose(view->sign_planid, "Compras de pontos");
     messages.clear();
     view->saveSignBtn->click();
     EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
@@ -177,10 +169,10 @@ TEST_F(AccountClubScreenTest, ASubscriptionIsSavedWithItsMonthlyRecurrence) {
 TEST_F(AccountClubScreenTest, ABonusTakesAnIntervalAndNoCost) {
     openPlans();
     view->addSignBtn->click();
-    choose(view->sign_pointtype, "Assinatura");
+    Choose(view->sign_pointtype, "Assinatura");
     view->sign_cost->setText("49,90");
     view->sign_endsat->setText("05/06/2024");
-    choose(view->sign_pointtype, "Bonus");
+    Choose(view->sign_pointtype, "Bonus");
     EXPECT_FALSE(view->sign_cost->isEnabled());
     EXPECT_EQ(view->sign_cost->AsValue(), 0);
     EXPECT_EQ(view->sign_endsat->text(), "//");
@@ -189,7 +181,7 @@ TEST_F(AccountClubScreenTest, ABonusTakesAnIntervalAndNoCost) {
     view->sign_quantity->setText("2,5");
     EXPECT_EQ(view->sign_historic->text(), "Bonus Clube Destino João 2,5K");
     view->sign_interval->setText("3,6,9");
-    type(view->sign_startsat, "01/01/2024");
+    TypeAndLeave(view->sign_startsat, "01/01/2024");
     view->saveSignBtn->click();
     EXPECT_EQ(rows("select pointtype, interval, cost, historic from aclub_signature_point"),
               QStringList({"3|3,6,9|0.00|Bonus Clube Destino João 2,5K"}));
