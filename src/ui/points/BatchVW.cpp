@@ -223,7 +223,7 @@ void TBatchView::buildBuyPanel() {
     buy_historic = new QLineEdit(buyPanel);
     buy_historic->setObjectName(QStringLiteral("buy_historic"));
     buy_historic->setProperty("tag", kTag);
-    buy_historic->setMinimumWidth(buy_historic->fontMetrics().averageCharWidth() * 56);
+    buy_historic->setMinimumWidth(buy_historic->fontMetrics().averageCharWidth() * 64);
     left->addRow(QStringLiteral("Histórico"), buy_historic);
 
     auto* figures = new QGroupBox(buyPanel);
@@ -332,7 +332,7 @@ void TBatchView::buildTransferPanel() {
     trpg_historic = new QLineEdit(transferPanel);
     trpg_historic->setObjectName(QStringLiteral("trpg_historic"));
     trpg_historic->setProperty("tag", kTag);
-    trpg_historic->setMinimumWidth(trpg_historic->fontMetrics().averageCharWidth() * 56);
+    trpg_historic->setMinimumWidth(trpg_historic->fontMetrics().averageCharWidth() * 84);
     left->addRow(QStringLiteral("Histórico"), trpg_historic);
     trpg_creditat = maskedEdit(transferPanel, "trpg_creditat", kDateMask);
     left->addRow(QStringLiteral("Quando cai a transferencia"), trpg_creditat);
@@ -620,6 +620,7 @@ void TBatchView::BuildBuyHistoric() {
     buy_historic->setText(QStringLiteral("Compra %1 %2K Custo %3")
                               .arg(membership ? membership->name : QStringLiteral("? "),
                                    FloatToStr(valueOf(buy_quantity)), buy_cost1k->text()));
+    buy_historic->setCursorPosition(0); // its beginning says what it is
 }
 
 void TBatchView::RefreshBuyFigures() {
@@ -843,6 +844,7 @@ void TBatchView::BuildTransferHistoric() {
                  source ? source->name : QStringLiteral("? "),
                  destiny ? destiny->clubName : QStringLiteral("? "),
                  make.remove(QStringLiteral(" K")), transf_cost1k->text()));
+    trpg_historic->setCursorPosition(0);
 }
 
 void TBatchView::newSaleMilesClick() {

@@ -86,10 +86,15 @@ TInventoryView::TInventoryView(QWidget* parent)
     quantity->setFormatSize(QStringLiteral("0.3"));
     quantity->setMinimumWidth(quantity->fontMetrics().averageCharWidth() * 14 + 16);
     // the buttons beside the quantity, in its row
-    auto* quantityRow = static_cast<QFormLayout*>(formFields->layout());
+    auto* form = static_cast<QFormLayout*>(formFields->layout());
+    int quantityRow = 0;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(quantity, &quantityRow, &role);
+    const QFormLayout::TakeRowResult taken = form->takeRow(quantityRow);
     auto* buttons = new QWidget(formFields);
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->addWidget(quantity);
     SpeedButton2 = new QPushButton(QStringLiteral("+100K"), buttons);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton1 = new QPushButton(QStringLiteral("+10K"), buttons);
@@ -99,7 +104,9 @@ TInventoryView::TInventoryView(QWidget* parent)
     for (QPushButton* b : {SpeedButton2, SpeedButton1, SpeedButton3})
         buttonRow->addWidget(b);
     buttonRow->addStretch();
-    quantityRow->addRow(QString(), buttons);
+    form->insertRow(quantityRow, taken.labelItem->widget(), buttons);
+    delete taken.labelItem;
+    delete taken.fieldItem;
     totalCost = fields.AddInteger(QStringLiteral("totalCost"), QStringLiteral("Custo da operação"));
     totalCost->setFormato(fNumber);
     totalCost->setFormatSize(QStringLiteral("0.2"));

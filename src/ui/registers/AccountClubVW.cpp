@@ -144,6 +144,7 @@ void TAccountClubView::buildPlanPage() {
     quantityRow->addWidget(SpeedButton2);
     quantityRow->addWidget(SpeedButton1);
     quantityRow->addStretch();
+    quantityBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     form->addRow(QStringLiteral("Qtde em K"), quantityBox);
     sign_cost = numberEdit(panel, "sign_cost", fNumber, 2);
     form->addRow(QStringLiteral("Custo"), sign_cost);
