@@ -2,16 +2,22 @@
 
 #include "MessageRecorder.h"
 #include "base/Exception.h"
+#include "points/InventoryRepo.h"
 #include "screens/DataGrid.h"
 #include "screens/FileDialogs.h"
+#include "screens/FormControls.h"
 #include "screens/SearchPanel.h"
 #include "screens/qx_edits_dx.h"
 #include "ui/points/InventoryVW.h"
 #include "ui/points/MembershipCostChart.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -97,6 +103,11 @@ TEST_F(InventoryScreenTest, ManualMovementsKeepTheirCostPerThousand) {
     view->updateBtn->click();
     EXPECT_TRUE(view->createdat->isReadOnly());
     EXPECT_EQ(view->createdat->text(), "10/03/2024 12:00:00");
+    view->cancelEdit();
+
+    view->removeBtn->click();
+    EXPECT_EQ(view->GridDataSet()->Count(), 1);
+    EXPECT_EQ(count("select count(*) from inventory where isactive = 0"), 1);
 }
 
 TEST_F(InventoryScreenTest, AManualMovementNeedsItsMembershipAndAQuantity) {
@@ -280,6 +291,86 @@ TEST_F(InventoryScreenTest, TheSearchOffersPointTypesAndDirectionsAsLists) {
     TFieldProps* type = view->SelectedSearchField();
     EXPECT_TRUE(type->isEnum);
     EXPECT_EQ(type->OnGetEnumList().value(6), "Venda");
+}
+
+TEST_F(InventoryScreenTest, SearchingOutgoingMovementsListsOnlyThem) {
+    purchase(source, 100, At(2024, 2, 1, 9), "2000.00");
+    TInventoryModel outflow;
+    outflow.accountClubId = source;
+    outflow.createdAt = At(2024, 2, 2, 9);
+    outflow.quantity = -30;
+    outflow.pointType = ptBonusProduct;
+    TSingleton<TInventoryRepo>::GetInstance()->PostManual(outflow);
+    open();
+    ASSERT_EQ(view->GridDataSet()->Count(), 2);
+    view->searchBtn->click();
+    Choose(view->searchBasePanel->searchBaseFieldList, "E/S");
+    view->searchBasePanel->searchBaseFieldValuesCheckCombo->SetChecked(1, true); // Saída
+    view->AddFilter("=");
+    ASSERT_EQ(view->GridDataSet()->Count(), 1);
+    EXPECT_EQ(view->GridDataSet()->ffloat("quantity"), -30);
+}
+
+// The ledger, the stock and a credit registered on another day are read under the wait cursor.
+TEST_F(InventoryScreenTest, LongWorkShowsTheWaitCursor) {
+    purchase(destination, 100, At(2024, 1, 10, 9), "1800.00");
+    subscribe(Day(2024, 1, 5), Day(2024, 3, 5));
+    QList<Qt::CursorShape> shapes;
+    const auto watch = [&](TBaseData* data) {
+        QObject::connect(data, &QAbstractItemModel::modelReset, data, [&] {
+            shapes << (QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                      : Qt::ArrowCursor);
+        });
+    };
+    open();
+    watch(view->GridDataSet());
+    view->searchBasePanel->Search({});
+    EXPECT_EQ(shapes, QList<Qt::CursorShape>({Qt::WaitCursor}));
+
+    view->invetoryByAccountBtn->click();
+    watch(view->gridEstoque->DataSet());
+    shapes.clear();
+    view->ToolButton12->click();
+    EXPECT_EQ(shapes, QList<Qt::CursorShape>({Qt::WaitCursor}));
+
+    view->pointsFuturesBtn->click();
+    view->DataSetPontosFuturos()->First();
+    shapes.clear();
+    answer = "20/03/2024";
+    view->ToolButton1->click();
+    EXPECT_FALSE(shapes.isEmpty());
+    EXPECT_FALSE(shapes.contains(Qt::ArrowCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // and given back
+}
+
+// Due credits are painted money green; later ones keep the grid's colours.
+TEST_F(InventoryScreenTest, DueCreditsArePaintedMoneyGreen) {
+    const QDate today = QDate::currentDate();
+    subscribe(TDateTime::fromDate(today.addMonths(-1)), TDateTime::fromDate(today.addMonths(2)));
+    open();
+    view->pointsFuturesBtn->click();
+    TBaseData* credits = view->DataSetPontosFuturos();
+    ASSERT_GE(credits->Count(), 2);
+    const int column = credits->FieldIndex("historic");
+    const auto background = [&](int row) {
+        QImage image(300, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(view->gridPontosFuturos);
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled;
+        view->gridPontosFuturos->itemDelegate()->paint(&painter, option,
+                                                       credits->index(row, column));
+        painter.end();
+        return QColor(image.pixel(295, 3));
+    };
+    const int last = credits->Count() - 1;
+    ASSERT_FALSE(credits->fdatet("createdat") > TDateTime::now());
+    EXPECT_EQ(background(0), QColor(192, 220, 192));
+    credits->Last();
+    ASSERT_TRUE(credits->fdatet("createdat") > TDateTime::now());
+    EXPECT_NE(background(last), QColor(192, 220, 192));
 }
 
 } // namespace

@@ -82,6 +82,21 @@ TEST_F(AccountClubScreenTest, AMembershipNeedsItsAccountAndClub) {
     EXPECT_EQ(view->signedat->text(), "02/01/2024");
 }
 
+TEST_F(AccountClubScreenTest, AMembershipWithPointsIsNotRemoved) {
+    const QString membership = newMembership(joao, destino);
+    context().SqlExec(QStringLiteral("insert into inventory (id, accountclubid, createdat, "
+                                     "quantity, cost, isactive, pointtype) values ('i1', '%1', "
+                                     "'2024-01-10 09:00:00', 10, 18, 1, 0)")
+                          .arg(membership));
+    context().Transacao()->commit();
+    open();
+    view->removeBtn->click();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.last().caption, "Erro");
+    EXPECT_EQ(view->GridDataSet()->Count(), 1);
+    EXPECT_EQ(count("select count(*) from account_club"), 1);
+}
+
 TEST_F(AccountClubScreenTest, ASubscriptionIsSavedWithItsMonthlyRecurrence) {
     openPlans();
     ASSERT_EQ(view->page->currentWidget(), view->abaAssinatura);
