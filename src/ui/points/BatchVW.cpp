@@ -39,8 +39,6 @@ constexpr int kTag = TEditFields::kTag;
 const QString kUnknown = QStringLiteral("?");
 const QString& kDateTimeMask = TBaseView::DateTimeMask;
 const QString& kDateMask = TBaseView::DateMask;
-const QString kBadDate =
-    QStringLiteral("Existe um campo de data e/ou hora preenchido incorretamente");
 
 // A figure that cannot be worked out (a divisor of zero) shows "?", never "inf" or "nan".
 QString number(double value, int decimals) {
@@ -49,51 +47,6 @@ QString number(double value, int decimals) {
 
 QString points(double value) {
     return std::isfinite(value) ? FormatPoints(value) : kUnknown;
-}
-
-// the value of a number edit, 0 while it holds something that is not a number
-double valueOf(const TEditQx* edit) {
-    try {
-        return edit->AsValue();
-    } catch (const Exception&) {
-        return 0;
-    }
-}
-
-QLineEdit* maskedEdit(QWidget* parent, const char* name, const QString& mask) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setProperty("tag", kTag);
-    edit->setInputMask(mask);
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(
-                              mask == kDateMask ? QStringLiteral("00/00/0000")
-                                                : QStringLiteral("00/00/0000 00:00:00")) +
-                          24);
-    return edit;
-}
-
-TEditQx* numberEdit(QWidget* parent, const char* name, TMoedaFormat format, int decimals,
-                    bool bound = true) {
-    auto* edit = new TEditQx(parent);
-    edit->setObjectName(QLatin1String(name));
-    if (bound)
-        edit->setProperty("tag", kTag);
-    edit->setFormato(format);
-    edit->setFormatSize(QStringLiteral("0.%1").arg(decimals));
-    edit->setAsValue(0);
-    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 14 + 16);
-    return edit;
-}
-
-QComboBox* dropDown(QWidget* parent, const char* name, bool bound = true) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    if (bound)
-        combo->setProperty("tag", kTag);
-    combo->setEditable(false);
-    combo->setMinimumContentsLength(24);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    return combo;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
@@ -126,17 +79,7 @@ QWidget* withButtons(QWidget* parent, QWidget* edit, std::initializer_list<QWidg
 }
 
 void addTo(TEditQx* edit, double amount) {
-    edit->setAsValue(valueOf(edit) + amount);
-}
-
-template <typename T>
-void fillObjects(QComboBox* combo, const std::vector<std::unique_ptr<T>>& models,
-                 const std::function<QString(const T&)>& text) {
-    const QSignalBlocker blocker(combo);
-    combo->clear();
-    for (const auto& model : models)
-        combo->addItem(text(*model), ObjectItemData(model.get()));
-    combo->setCurrentIndex(-1);
+    edit->setAsValue(ValueOrZero(edit) + amount);
 }
 
 QString dateText(const QDate& day) {
@@ -211,14 +154,14 @@ void TBatchView::buildBuyPanel() {
     buy_seq->setProperty("tag", kTag);
     buy_seq->setEnabled(false);
     left->addRow(QStringLiteral("Numero"), buy_seq);
-    buy_createdat = maskedEdit(buyPanel, "buy_createdat", kDateTimeMask);
+    buy_createdat = NewMaskedEdit(buyPanel, "buy_createdat", kDateTimeMask);
     left->addRow(QStringLiteral("Data"), buy_createdat);
-    buy_quantity = numberEdit(buyPanel, "buy_quantity", fNumber, 0);
+    buy_quantity = NewNumberEdit(buyPanel, "buy_quantity", fNumber, 0);
     SpeedButton1 = button(buyPanel, "SpeedButton1", QStringLiteral("+10K"));
     SpeedButton2 = button(buyPanel, "SpeedButton2", QStringLiteral("+100K"));
     left->addRow(QStringLiteral("Quantidade"),
                  withButtons(buyPanel, buy_quantity, {SpeedButton1, SpeedButton2}));
-    buy_accountClubId = dropDown(buyPanel, "buy_accountClubId");
+    buy_accountClubId = NewDropDownList(buyPanel, "buy_accountClubId");
     left->addRow(QStringLiteral("Para a conta"), buy_accountClubId);
     buy_historic = new QLineEdit(buyPanel);
     buy_historic->setObjectName(QStringLiteral("buy_historic"));
@@ -240,11 +183,11 @@ void TBatchView::buildBuyPanel() {
     auto* payment = new QGroupBox(buyPanel);
     auto* paymentRows = new QFormLayout(payment);
     paymentRows->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pay_accountcardid = dropDown(payment, "pay_accountcardid", false);
+    pay_accountcardid = NewDropDownList(payment, "pay_accountcardid", false);
     paymentRows->addRow(QStringLiteral("Como vai pagar"), pay_accountcardid);
-    pay_amount = numberEdit(payment, "pay_amount", fNumber, 2, false);
+    pay_amount = NewNumberEdit(payment, "pay_amount", fNumber, 2, false);
     paymentRows->addRow(QStringLiteral("Valor da compra"), pay_amount);
-    pay_planid = dropDown(payment, "pay_planid", false);
+    pay_planid = NewDropDownList(payment, "pay_planid", false);
     paymentRows->addRow(QStringLiteral("Tipo de operação"), pay_planid);
     pay_installments = new QLineEdit(payment);
     pay_installments->setObjectName(QStringLiteral("pay_installments"));
@@ -307,34 +250,35 @@ void TBatchView::buildTransferPanel() {
     trpg_seq->setProperty("tag", kTag);
     trpg_seq->setEnabled(false);
     left->addRow(QStringLiteral("Numero"), trpg_seq);
-    trpg_createdat = maskedEdit(transferPanel, "trpg_createdat", kDateTimeMask);
+    trpg_createdat = NewMaskedEdit(transferPanel, "trpg_createdat", kDateTimeMask);
     left->addRow(QStringLiteral("Data"), trpg_createdat);
-    trpg_quantity = numberEdit(transferPanel, "trpg_quantity", fNumber, 3);
+    trpg_quantity = NewNumberEdit(transferPanel, "trpg_quantity", fNumber, 3);
     SpeedButton3 = button(transferPanel, "SpeedButton3", QStringLiteral("+10K"));
     SpeedButton4 = button(transferPanel, "SpeedButton4", QStringLiteral("+100K"));
     left->addRow(QStringLiteral("Transferir qtde total de?"),
                  withButtons(transferPanel, trpg_quantity, {SpeedButton3, SpeedButton4}));
-    trpg_accountClubSourceId = dropDown(transferPanel, "trpg_accountClubSourceId");
+    trpg_accountClubSourceId = NewDropDownList(transferPanel, "trpg_accountClubSourceId");
     sameClubCheck = new QCheckBox(QStringLiteral("Entre clubes"), transferPanel);
     sameClubCheck->setObjectName(QStringLiteral("sameClubCheck"));
     left->addRow(QStringLiteral("Da conta"),
                  withButtons(transferPanel, trpg_accountClubSourceId, {sameClubCheck}));
-    trpg_bonusSource = numberEdit(transferPanel, "trpg_bonusSource", fInteger, 0);
+    trpg_bonusSource = NewNumberEdit(transferPanel, "trpg_bonusSource", fInteger, 0);
     left->addRow(QStringLiteral("% Bonus"), trpg_bonusSource);
-    trpg_creditbonussourceat = maskedEdit(transferPanel, "trpg_creditbonussourceat", kDateMask);
+    trpg_creditbonussourceat = NewMaskedEdit(transferPanel, "trpg_creditbonussourceat", kDateMask);
     left->addRow(QStringLiteral("Quando cai o bonus"), trpg_creditbonussourceat);
-    trpg_accountClubId = dropDown(transferPanel, "trpg_accountClubId");
+    trpg_accountClubId = NewDropDownList(transferPanel, "trpg_accountClubId");
     left->addRow(QStringLiteral("Para a conta"), trpg_accountClubId);
-    trpg_bonusDestiny = numberEdit(transferPanel, "trpg_bonusDestiny", fInteger, 0);
+    trpg_bonusDestiny = NewNumberEdit(transferPanel, "trpg_bonusDestiny", fInteger, 0);
     left->addRow(QStringLiteral("% Bonus"), trpg_bonusDestiny);
-    trpg_creditbonusdestinyat = maskedEdit(transferPanel, "trpg_creditbonusdestinyat", kDateMask);
+    trpg_creditbonusdestinyat =
+        NewMaskedEdit(transferPanel, "trpg_creditbonusdestinyat", kDateMask);
     left->addRow(QStringLiteral("Quando cai o bonus"), trpg_creditbonusdestinyat);
     trpg_historic = new QLineEdit(transferPanel);
     trpg_historic->setObjectName(QStringLiteral("trpg_historic"));
     trpg_historic->setProperty("tag", kTag);
     trpg_historic->setMinimumWidth(trpg_historic->fontMetrics().averageCharWidth() * 84);
     left->addRow(QStringLiteral("Histórico"), trpg_historic);
-    trpg_creditat = maskedEdit(transferPanel, "trpg_creditat", kDateMask);
+    trpg_creditat = NewMaskedEdit(transferPanel, "trpg_creditat", kDateMask);
     left->addRow(QStringLiteral("Quando cai a transferencia"), trpg_creditat);
     BitBtn2 = button(transferPanel, "BitBtn2", QStringLiteral("Save"));
     left->addRow(BitBtn2);
@@ -369,9 +313,9 @@ void TBatchView::buildTransferPanel() {
     auto* cart = new QGroupBox(QStringLiteral("Carrinho / Custos da operação"), transferPanel);
     auto* cartRows = new QFormLayout(cart);
     cartRows->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cartBuyQuantity = dropDown(cart, "cartBuyQuantity", false);
+    cartBuyQuantity = NewDropDownList(cart, "cartBuyQuantity", false);
     cartRows->addRow(QStringLiteral("Usar pontos e comprar o restante"), cartBuyQuantity);
-    trpg_quantitybuy = numberEdit(cart, "trpg_quantitybuy", fNumber, 3);
+    trpg_quantitybuy = NewNumberEdit(cart, "trpg_quantitybuy", fNumber, 3);
     SpeedButton8 = button(cart, "SpeedButton8", QStringLiteral("+10K"));
     SpeedButton7 = button(cart, "SpeedButton7", QStringLiteral("+100K"));
     cartRows->addRow(QStringLiteral("Quantidade de pontos a comprar"),
@@ -398,11 +342,11 @@ void TBatchView::buildTransferPanel() {
     tabDadosPagamento = new QWidget(pageTrPg);
     auto* dataRows = new QFormLayout(tabDadosPagamento);
     dataRows->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    trpg_accountcardid = dropDown(tabDadosPagamento, "trpg_accountcardid", false);
+    trpg_accountcardid = NewDropDownList(tabDadosPagamento, "trpg_accountcardid", false);
     dataRows->addRow(QStringLiteral("Como vai pagar"), trpg_accountcardid);
-    trpg_amount = numberEdit(tabDadosPagamento, "trpg_amount", fNumber, 2, false);
+    trpg_amount = NewNumberEdit(tabDadosPagamento, "trpg_amount", fNumber, 2, false);
     dataRows->addRow(QStringLiteral("Valor da compra"), trpg_amount);
-    trpg_planid = dropDown(tabDadosPagamento, "trpg_planid", false);
+    trpg_planid = NewDropDownList(tabDadosPagamento, "trpg_planid", false);
     dataRows->addRow(QStringLiteral("Tipo de operação"), trpg_planid);
     trpg_installments = new QLineEdit(tabDadosPagamento);
     trpg_installments->setObjectName(QStringLiteral("trpg_installments"));
@@ -551,24 +495,20 @@ void TBatchView::LoadRecord(bool) {
         m_transfer ? TBatchModelHelper::NewTransferBatch() : TBatchModelHelper::NewBuyBatch();
 
     cards = TSingleton<TAccountCardRepo>::GetInstance()->GetListModel(false);
-    const std::function<QString(const TAccountCardModel&)> cardText =
-        [](const TAccountCardModel& card) { return card.name; };
-    fillObjects(pay_accountcardid, cards, cardText);
-    fillObjects(trpg_accountcardid, cards, cardText);
+    FillObjects(pay_accountcardid, cards);
+    FillObjects(trpg_accountcardid, cards);
 
     plans = TSingleton<TPlanTypeRepo>::GetInstance()->GetByKind({kExpense});
     std::erase_if(plans, [](const auto& plan) { return plan->isCashOrBank != 0; });
     const std::function<QString(const TPlanTypeModel&)> planText = [](const TPlanTypeModel& plan) {
         return plan.name;
     };
-    fillObjects(pay_planid, plans, planText);
-    fillObjects(trpg_planid, plans, planText);
+    FillObjects(pay_planid, plans);
+    FillObjects(trpg_planid, plans);
 
     memberships = TSingleton<TAccountClubRepo>::GetInstance()->GetListModel();
-    const std::function<QString(const TAccountClubModel&)> membershipText =
-        [](const TAccountClubModel& membership) { return membership.name; };
-    fillObjects(buy_accountClubId, memberships, membershipText);
-    fillObjects(trpg_accountClubSourceId, memberships, membershipText);
+    FillObjects(buy_accountClubId, memberships);
+    FillObjects(trpg_accountClubSourceId, memberships);
     destinations.clear();
     trpg_accountClubId->clear();
     cartBuyQuantity->clear();
@@ -619,7 +559,7 @@ void TBatchView::BuildBuyHistoric() {
     const TAccountClubModel* membership = chosen(buy_accountClubId);
     buy_historic->setText(QStringLiteral("Compra %1 %2K Custo %3")
                               .arg(membership ? membership->name : QStringLiteral("? "),
-                                   FloatToStr(valueOf(buy_quantity)), buy_cost1k->text()));
+                                   FloatToStr(ValueOrZero(buy_quantity)), buy_cost1k->text()));
     buy_historic->setCursorPosition(0); // its beginning says what it is
 }
 
@@ -658,12 +598,9 @@ std::unique_ptr<TBatchPaymentModel> TBatchView::readPayment(QComboBox* card, TEd
     payment->installments = int(TEditQx::ParseInteger(installments->text(), 0, 999));
     payment->planId =
         static_cast<const TPlanTypeModel*>(ComboItemObject(plan, plan->currentIndex()))->id;
-    TDateTime at;
-    if (!TryMaskedDateTime(operationDate, at))
-        throw Exception(kBadDate, operationDate->objectName());
     payment->firstInstallment = TSingleton<TAccountCardRepo>::GetInstance()
                                     ->GetAccountCard(payment->accountCardId)
-                                    ->firstInstallment(at);
+                                    ->firstInstallment(MaskedDateTime(operationDate));
     return payment;
 }
 
@@ -704,10 +641,8 @@ void TBatchView::trpg_accountClubSourceIdChange() {
     const TAccountClubModel* source = chosen(trpg_accountClubSourceId);
     if (!source)
         return;
-    TDateTime at;
-    if (!TryMaskedDateTime(trpg_createdat, at))
-        throw Exception(kBadDate, trpg_createdat->objectName());
-    const auto last = TSingleton<TInventoryRepo>::GetInstance()->GetLastByDate(source->id, at);
+    const auto last = TSingleton<TInventoryRepo>::GetInstance()->GetLastByDate(
+        source->id, MaskedDateTime(trpg_createdat));
     transf_inventoryAvailable->setText(points(last->totalQuantity));
     transf_inventory_cost1k->setText(number(last->averageCost, 3));
     LoadDestinations();
@@ -743,7 +678,7 @@ void TBatchView::LoadDestinations() {
 }
 
 void TBatchView::trpg_quantityExit() {
-    const double quantity = valueOf(trpg_quantity);
+    const double quantity = ValueOrZero(trpg_quantity);
     const int kept = std::max(0, cartBuyQuantity->currentIndex());
     {
         const QSignalBlocker blocker(cartBuyQuantity);
@@ -761,7 +696,7 @@ void TBatchView::trpg_quantityExit() {
 void TBatchView::cartBuyQuantityChange(int index) {
     if (index < 0)
         return;
-    trpg_quantitybuy->setAsValue(index / 10.0 * valueOf(trpg_quantity));
+    trpg_quantitybuy->setAsValue(index / 10.0 * ValueOrZero(trpg_quantity));
     RefreshTransferFigures();
 }
 
@@ -784,7 +719,7 @@ void proposeBonusCredit(QLineEdit* creditEdit, double bonus, const QLineEdit* tr
 
 void TBatchView::trpg_bonusSourceExit() {
     RefreshTransferFigures();
-    const double bonus = valueOf(trpg_bonusSource);
+    const double bonus = ValueOrZero(trpg_bonusSource);
     proposeBonusCredit(trpg_creditbonussourceat, bonus, trpg_createdat);
     BuildTransferHistoric(); // its word follows the bonuses
     if (bonus >= 100)        // nothing would be left to send
@@ -794,7 +729,7 @@ void TBatchView::trpg_bonusSourceExit() {
 
 void TBatchView::trpg_bonusDestinyExit() {
     RefreshTransferFigures();
-    proposeBonusCredit(trpg_creditbonusdestinyat, valueOf(trpg_bonusDestiny), trpg_createdat);
+    proposeBonusCredit(trpg_creditbonusdestinyat, ValueOrZero(trpg_bonusDestiny), trpg_createdat);
     BuildTransferHistoric();
 }
 
@@ -840,7 +775,7 @@ void TBatchView::BuildTransferHistoric() {
     QString make = transf_inventory_make->text();
     trpg_historic->setText(
         QStringLiteral("%1 %2 %3 %4 Custo %5")
-            .arg(TransferWord(valueOf(trpg_bonusSource), valueOf(trpg_bonusDestiny)),
+            .arg(TransferWord(ValueOrZero(trpg_bonusSource), ValueOrZero(trpg_bonusDestiny)),
                  source ? source->name : QStringLiteral("? "),
                  destiny ? destiny->clubName : QStringLiteral("? "),
                  make.remove(QStringLiteral(" K")), transf_cost1k->text()));

@@ -285,11 +285,7 @@ void TInventoryView::LoadRecord(bool isNew) {
 }
 
 void TInventoryView::quantityExit() {
-    double value = 0;
-    try {
-        value = quantity->AsValue();
-    } catch (const Exception&) {
-    }
+    const double value = ValueOrZero(quantity);
     const bool sale = value < 0 && pointtype->currentIndex() == kSalePointType;
     passagercount->setEnabled(sale);
     if (!sale)

@@ -31,45 +31,11 @@ namespace {
 
 constexpr int kTag = TEditFields::kTag;
 const QString kSign = QStringLiteral("sign_");
-const QString kBadDate =
-    QStringLiteral("Existe um campo de data e/ou hora preenchido incorretamente");
 
 template <typename T> T* bound(T* control, const char* name) {
     control->setObjectName(QLatin1String(name));
     control->setProperty("tag", kTag);
     return control;
-}
-
-TEditQx* numberEdit(QWidget* parent, const char* name, TMoedaFormat format, int decimals) {
-    auto* edit = bound(new TEditQx(parent), name);
-    edit->setFormato(format);
-    edit->setFormatSize(QStringLiteral("0.%1").arg(decimals));
-    edit->setAsValue(0);
-    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 12 + 16);
-    return edit;
-}
-
-QLineEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* edit = bound(new QLineEdit(parent), name);
-    edit->setInputMask(TBaseView::DateMask);
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 24);
-    return edit;
-}
-
-QComboBox* dropDown(QWidget* parent, const char* name) {
-    auto* combo = bound(new QComboBox(parent), name);
-    combo->setMinimumContentsLength(28);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    return combo;
-}
-
-template <typename T>
-void fillObjects(QComboBox* combo, const std::vector<std::unique_ptr<T>>& models) {
-    const QSignalBlocker blocker(combo);
-    combo->clear();
-    for (const auto& model : models)
-        combo->addItem(model->name, ObjectItemData(model.get()));
-    combo->setCurrentIndex(-1);
 }
 
 } // namespace
@@ -132,7 +98,7 @@ void TAccountClubView::buildPlanPage() {
     sign_pointtype->setObjectName(QStringLiteral("sign_pointtype"));
     sign_pointtype->addItems({QStringLiteral("Assinatura"), QStringLiteral("Bonus")});
     form->addRow(QStringLiteral("Tipo"), sign_pointtype);
-    sign_quantity = numberEdit(panel, "sign_quantity", fNumber, 1);
+    sign_quantity = NewNumberEdit(panel, "sign_quantity", fNumber, 1);
     SpeedButton2 = new QPushButton(QStringLiteral("+1K"), panel);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton1 = new QPushButton(QStringLiteral("+10K"), panel);
@@ -146,13 +112,13 @@ void TAccountClubView::buildPlanPage() {
     quantityRow->addStretch();
     quantityBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     form->addRow(QStringLiteral("Qtde em K"), quantityBox);
-    sign_cost = numberEdit(panel, "sign_cost", fNumber, 2);
+    sign_cost = NewNumberEdit(panel, "sign_cost", fNumber, 2);
     form->addRow(QStringLiteral("Custo"), sign_cost);
-    sign_startsat = dateEdit(panel, "sign_startsat");
+    sign_startsat = NewMaskedEdit(panel, "sign_startsat", TBaseView::DateMask);
     form->addRow(QStringLiteral("Assinado em"), sign_startsat);
-    sign_endsat = dateEdit(panel, "sign_endsat");
+    sign_endsat = NewMaskedEdit(panel, "sign_endsat", TBaseView::DateMask);
     form->addRow(QStringLiteral("Termina em"), sign_endsat);
-    sign_daypoint = numberEdit(panel, "sign_daypoint", fInteger, 0);
+    sign_daypoint = NewNumberEdit(panel, "sign_daypoint", fInteger, 0);
     form->addRow(QStringLiteral("Dia para pontuar"), sign_daypoint);
     sign_interval = bound(new QLineEdit(panel), "sign_interval");
     sign_interval->setMaxLength(64);
@@ -162,19 +128,19 @@ void TAccountClubView::buildPlanPage() {
     sign_historic->setMaxLength(64);
     sign_historic->setMinimumWidth(sign_historic->fontMetrics().averageCharWidth() * 56);
     form->addRow(QStringLiteral("Histórico"), sign_historic);
-    sign_accountCardId = dropDown(panel, "sign_accountCardId");
+    sign_accountCardId = NewDropDownList(panel, "sign_accountCardId");
     form->addRow(QStringLiteral("Cartão de Crédito"), sign_accountCardId);
     sign_vinculateRecurrence = bound(
         new QCheckBox(QStringLiteral("Cadastrar ou alterar recorrência no financeiro"), panel),
         "sign_vinculateRecurrence");
     form->addRow(QString(), sign_vinculateRecurrence);
-    sign_planid = dropDown(panel, "sign_planid");
+    sign_planid = NewDropDownList(panel, "sign_planid");
     form->addRow(QString(), sign_planid);
     sign_recurrenceInfo = bound(new QPlainTextEdit(panel), "sign_recurrenceInfo");
     sign_recurrenceInfo->setEnabled(false);
     sign_recurrenceInfo->setMaximumHeight(sign_recurrenceInfo->fontMetrics().lineSpacing() * 5);
     form->addRow(QString(), sign_recurrenceInfo);
-    sign_dayRecurrence = numberEdit(panel, "sign_dayRecurrence", fInteger, 0);
+    sign_dayRecurrence = NewNumberEdit(panel, "sign_dayRecurrence", fInteger, 0);
     label_dayRecurrence = new QLabel(QStringLiteral("Dia recorrencia"), panel);
     label_dayRecurrence->setObjectName(QStringLiteral("label_dayRecurrence"));
     label_dayRecurrence->setBuddy(sign_dayRecurrence);
@@ -294,9 +260,9 @@ void TAccountClubView::LoadSignature(bool isNew) {
     }
     plans = TSingleton<TPlanTypeRepo>::GetInstance()->GetByKind({kExpense});
     std::erase_if(plans, [](const auto& plan) { return plan->isCashOrBank != 0; });
-    fillObjects(sign_planid, plans);
+    FillObjects(sign_planid, plans);
     cards = TSingleton<TAccountCardRepo>::GetInstance()->GetListModel(false);
-    fillObjects(sign_accountCardId, cards);
+    FillObjects(sign_accountCardId, cards);
     ObjectToControls(currentSign.get(), kTag, kSign);
     sign_pointtype->setEnabled(isNew);
     sign_pointtype->setCurrentIndex(isNew ? -1 : currentSign->pointType == ptSign ? 0 : 1);
@@ -338,11 +304,7 @@ void TAccountClubView::sign_quantityChange() {
         return;
     const QString word = type != 0 ? QStringLiteral("Bonus") : QStringLiteral("Assinatura");
     const QString other = type != 0 ? QStringLiteral("Assinatura") : QStringLiteral("Bonus");
-    double quantity = 0;
-    try {
-        quantity = sign_quantity->AsValue();
-    } catch (const Exception&) {
-    }
+    const double quantity = ValueOrZero(sign_quantity);
     sign_historic->setText(page->tabText(page->indexOf(abaAssinatura)).replace(other, word) +
                            QStringLiteral(" ") + FloatToStr(quantity) + QStringLiteral("K"));
 }
@@ -350,10 +312,7 @@ void TAccountClubView::sign_quantityChange() {
 void TAccountClubView::sign_startsatExit() {
     if (sign_daypoint->AsInteger() != 0)
         return;
-    TDateTime starts;
-    if (!TryMaskedDateTime(sign_startsat, starts))
-        throw Exception(kBadDate, sign_startsat->objectName());
-    sign_daypoint->setAsValue(starts.date().day());
+    sign_daypoint->setAsValue(MaskedDateTime(sign_startsat).date().day());
 }
 
 void TAccountClubView::saveSignBtnClick() {
