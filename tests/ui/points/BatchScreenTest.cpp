@@ -55,8 +55,6 @@ protected:
         view->pay_addBtn->click();
     }
 
-    // the Part's transfer typed on the screen: 50 K from the source's 100 K at 20,00, 10 K of
-    // them bought for 350,00, bonuses 80 % at the destination and 10 % back
     // 50 K from the source's 100 K to the airline on 01/03/2024 at 10:00
     void startTransfer() {
         stockTheSource();
@@ -66,6 +64,9 @@ protected:
         Choose(view->trpg_accountClubSourceId, "Clube Origem - João");
         Choose(view->trpg_accountClubId, "Clube Destino");
     }
+
+    // a boomerang on top of it: 10 K of the 50 K bought for 350,00, bonuses 80 % at the
+    // destination and 10 % back
     void typeTransfer() {
         startTransfer();
         view->cartBuyQuantity->setCurrentIndex(2);
@@ -172,7 +173,7 @@ TEST_F(BatchScreenTest, APurchaseRefusedPutsTheCursorOnItsField) {
     EXPECT_EQ(count("select count(*) from batch"), 0);
 }
 
-TEST_F(BatchScreenTest, ThePartsTransferShowsItsFiguresAndHistoryAndIsPosted) {
+TEST_F(BatchScreenTest, ABoomerangWithABoughtPartShowsItsFiguresAndHistoryAndIsPosted) {
     typeTransfer();
     EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaCadastro)),
               "Transferência de pontos");
