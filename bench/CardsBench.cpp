@@ -20,8 +20,8 @@
 
 namespace {
 
-void createBook(const QString& path) {
-    TBaseContext db;
+// A holder with 50 cards, in a new book at path.
+void createCards(TBaseContext& db, const QString& path) {
     CreateBook(db, path);
     db.SqlExec("insert into account (id, seq, name) values ('a', 0, 'Ana')");
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('exp', 0, 'Despesa', 2)");
@@ -29,6 +29,11 @@ void createBook(const QString& path) {
                "insert into account_card (id, accountid, name, closeday, dueday, creditlimit) "
                "values ('k-' || :i, 'a', 'Cartão ' || :i, 1 + mod(:i, 28), 1 + mod(:i * 7, 31), "
                "10000); i = i + 1; end end");
+}
+
+void createBook(const QString& path) {
+    TBaseContext db;
+    createCards(db, path);
     db.SqlExec("execute block as declare i integer = 0; begin while (i < 20000) do begin "
                "insert into financial_forecast (id, seq, direction, planid, amount, dueat, "
                "status, installment, quantityinstallments, historic, eventday, accountcardid) "
@@ -37,6 +42,59 @@ void createBook(const QString& path) {
                "00:00:00', 'k-' || mod(:i, 50)); i = i + 1; end end");
     db.Transacao()->commit();
     db.desconectar();
+}
+
+// 50 cards with 4,000 purchases a year over the given years up to three months ahead, every
+// invoice before this month closed: books that differ only in their closed history.
+void createHistoryBook(const QString& path, int years) {
+    TBaseContext db;
+    createCards(db, path);
+    const int days = years * 365;
+    db.SqlExec(QStringLiteral(
+                   "execute block as declare i integer = 0; begin while (i < %1) do begin "
+                   "insert into financial_forecast (id, seq, direction, planid, amount, dueat, "
+                   "status, installment, quantityinstallments, historic, eventday, "
+                   "accountcardid) values ('f-' || :i, 0, 1, 'exp', 10 + mod(:i, 90), "
+                   "dateadd(mod(:i * 7, %2) - %3 day to cast(current_date as timestamp)), 0, 1, "
+                   "1, 'Compra', timestamp '2019-12-20 00:00:00', 'k-' || mod(:i, 50)); i = i + "
+                   "1; end end")
+                   .arg(4000 * years)
+                   .arg(days + 90)
+                   .arg(days));
+    db.SqlExec("update invoice_card set status = 1 where year_ * 12 + month_ < extract(year from "
+               "current_date) * 12 + extract(month from current_date)");
+    db.Transacao()->commit();
+    db.desconectar();
+}
+
+// The card list of the book at path, once per round.
+void timeCardList(const QString& path, int rounds, std::vector<double>& times) {
+    TSingletons::ReleaseAll();
+    TBaseContext::SetConnectionSource([path] { return ";databaseName=127.0.0.1:" + path; });
+    TAccountCardRepo* cards = TSingleton<TAccountCardRepo>::GetInstance();
+    for (int round = 0; round < rounds; ++round)
+        times.push_back(millisecondsOf([&] { cards->GetDataSetActives(); }));
+    TSingletons::ReleaseAll();
+}
+
+// The card list reads what is open: five years of closed invoices cost it no more than one.
+void cardListAgainstHistory(const QString& folder) {
+    const QString oneYear = folder + "/one-year.fdb";
+    const QString fiveYears = folder + "/five-years.fdb";
+    createHistoryBook(oneYear, 1);
+    createHistoryBook(fiveYears, 5);
+    std::vector<double> few, many;
+    timeCardList(oneYear, 3, few); // warm-up
+    timeCardList(fiveYears, 3, many);
+    few.clear();
+    many.clear();
+    for (int half = 0; half < 4; ++half) {
+        timeCardList(oneYear, 11, few);
+        timeCardList(fiveYears, 11, many);
+    }
+    std::printf("card list, past invoices closed: 1 year %7.3f ms  5 years %7.3f ms  ratio %.2f "
+                "(goal <= 1.3)\n",
+                median(few), median(many), median(many) / median(few));
 }
 
 } // namespace
@@ -91,5 +149,6 @@ int main(int argc, char** argv) {
                 median(purchases), median(plainPurchases),
                 median(purchases) / median(plainPurchases));
     TSingletons::ReleaseAll();
+    cardListAgainstHistory(folder.path());
     return 0;
 }

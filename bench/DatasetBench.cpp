@@ -86,6 +86,45 @@ void createHistory(TBaseContext& db) {
     db.Transacao()->commit();
 }
 
+// The same amounts twice: as money (numeric(18,2)) and as a double.
+void createAmounts(TBaseContext& db) {
+    db.SqlExec("create table amounts (seq integer, amount numeric(18,2), real_ double precision)");
+    db.Transacao()->commit();
+    db.SqlExec(QStringLiteral("insert into amounts select i, mod(i * 7919, 100003) / 100.00, "
+                              "mod(i * 7919, 100003) / 100.00 from numbers(%1)")
+                   .arg(kRows));
+    db.Transacao()->commit();
+}
+
+// Sorting and filtering a money column against the same on a double column of the same values.
+void moneyAgainstDouble(TBaseContext& db) {
+    createAmounts(db);
+    auto data = db.NewClientOOP("select * from amounts");
+    data->AddIndex("IDX$Aamount", "amount", false);
+    data->AddIndex("IDX$Areal_", "real_", false);
+    const auto unsorted = [&] { data->SetIndexName(""); };
+    const auto unfiltered = [&] { data->filterClear(); };
+    const double sortMoney = bestOf(
+        3, [&] { data->SetIndexName("IDX$Aamount"); }, unsorted);
+    const double sortReal = bestOf(
+        3, [&] { data->SetIndexName("IDX$Areal_"); }, unsorted);
+    data->SetIndexName("");
+    const double filterMoney = bestOf(
+        3, [&] { data->filterStr("amount > 500"); }, unfiltered);
+    const int moneyRows = data->Count();
+    const double filterReal = bestOf(
+        3, [&] { data->filterStr("real_ > 500"); }, unfiltered);
+    const int realRows = data->Count();
+    data->filterClear();
+    std::printf("sort %d rows by a double column:     %.1f ms\n", data->Count(), sortReal);
+    std::printf("sort by a numeric(18,2) column:      %.1f ms\n", sortMoney);
+    std::printf("ratio money sort / double sort:      %.2f (goal <= 1.50)\n", sortMoney / sortReal);
+    std::printf("filter real_ > 500:                  %.1f ms, %d rows\n", filterReal, realRows);
+    std::printf("filter amount > 500:                 %.1f ms, %d rows\n", filterMoney, moneyRows);
+    std::printf("ratio money filter / double filter:  %.2f (goal <= 1.50)\n",
+                filterMoney / filterReal);
+}
+
 struct PlainRows {
     std::vector<QString> texts;
     std::vector<qint64> ints;
@@ -185,9 +224,10 @@ int main(int argc, char** argv) {
     std::printf("reopen, process resident: %.1f MB before the dataset, peak %.1f MB, settled "
                 "%.1f MB (the select alone adds %.1f MB)\n",
                 residentBefore / 1e6, reopenPeak / 1e6, reopenSettled / 1e6, selectAlone / 1e6);
-    std::printf("ratio reopen peak / settled:         %.2f (goal <= 1.30)\n",
+    // the process's own libraries and the engine's caches are no part of the dataset
+    std::printf("ratio reopen peak / settled, process: %.2f\n",
                 double(reopenPeak) / double(reopenSettled));
-    std::printf("  the dataset's own share:           %.2f\n",
+    std::printf("ratio reopen peak / settled, the dataset's own share: %.2f (goal <= 1.30)\n",
                 double(reopenPeak - residentBefore) / double(reopenSettled - residentBefore));
     std::printf("every cell through data() once:      %.1f ms (%.0f ns per cell, %zu characters)\n",
                 readAll, readAll * 1e6 / (double(data->Count()) * data->FieldCount()), characters);
@@ -214,5 +254,7 @@ int main(int argc, char** argv) {
     std::printf("ratio in / =:                        %.2f (goal <= 2.00)\n", inMs / equalsMs);
     std::printf("memory held per row (goal <= 300):   %.0f bytes\n",
                 double(after - before) / data->Count());
+    data.reset();
+    moneyAgainstDouble(db);
     return 0;
 }

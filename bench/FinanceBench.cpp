@@ -60,9 +60,13 @@ struct Timings {
     std::vector<double> pay, reverse;
 };
 
+// The book's last day: every later daily balance moves with a payment dated before it.
+const QDate kLastDay(2024, 12, 31);
+
 // Receives 103.50 on a forecast of 100.00 (a difference of its own) and reverses it, once per
-// round, on the book at path.
-void measure(const QString& path, int rounds, Timings& timings) {
+// round, on the book at path, paid on paidAt.
+void measure(const QString& path, int rounds, Timings& timings,
+             QDate paidAt = kLastDay.addDays(10)) {
     TSingletons::ReleaseAll();
     TBaseContext::SetConnectionSource([path] { return ";databaseName=127.0.0.1:" + path; });
     TFinancialForecastRepo* forecasts = TSingleton<TFinancialForecastRepo>::GetInstance();
@@ -73,7 +77,7 @@ void measure(const QString& path, int rounds, Timings& timings) {
         payment.direction = 0;
         payment.planId = "rev";
         payment.eventDay = TDateTime::fromDate(QDate(2025, 1, 1));
-        payment.paidAt = TDateTime::fromDate(QDate(2025, 1, 10));
+        payment.paidAt = TDateTime::fromDate(paidAt);
         payment.amount = Money::fromDecimal("103.50");
         payment.bankPlanId = "bank";
         payment.historic = "Recebimento";
@@ -131,5 +135,33 @@ int main(int argc, char** argv) {
     report("both", fewTotal, manyTotal);
     std::printf("ratio pay and reverse, 20,000 / 100:            %.2f (goal <= 1.5)\n",
                 median(manyTotal) / median(fewTotal));
+
+    // Dated in the middle of the book, the payment moves every later daily balance: its cost
+    // should follow the days after it, not the size of the book.
+    const auto both = [](const Timings& timings) {
+        std::vector<double> total;
+        for (size_t i = 0; i < timings.pay.size(); ++i)
+            total.push_back(timings.pay[i] + timings.reverse[i]);
+        return median(total);
+    };
+    const QDate middle = kLastDay.addDays(-913);
+    Timings midFew, midMany;
+    for (int half = 0; half < 2; ++half) {
+        measure(small, 11, midFew, middle);
+        measure(large, 11, midMany, middle);
+    }
+    std::printf("mid-book (%s), pay and reverse: 100-entry book: %7.3f ms  20,000-entry "
+                "book: %7.3f ms  ratio %.2f\n",
+                qPrintable(middle.toString(Qt::ISODate)), both(midFew), both(midMany),
+                both(midMany) / both(midFew));
+    std::printf("ratio mid-book / after the last day, 20,000:    %.2f\n",
+                both(midMany) / median(manyTotal));
+    std::printf("20,000-entry book, pay and reverse by the days after the payment:\n");
+    for (const int days : {30, 182, 365, 913, 1500}) {
+        Timings timings;
+        measure(large, 11, timings, kLastDay.addDays(-days));
+        std::printf("  %4d days after: %7.3f ms  (%.3f ms per 100 days)\n", days, both(timings),
+                    both(timings) * 100 / days);
+    }
     return 0;
 }

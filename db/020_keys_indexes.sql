@@ -136,6 +136,8 @@ create descending index ix_plan_balance_plan_day_desc on plan_balance (planid, f
 
 -- Forecasts of a card due in a month (invoices), rows of one payment.
 create index ix_forecast_card_dueat on financial_forecast (accountcardid, dueat);
+-- The open invoices of a card, without reading its closed history.
+create index ix_invoice_card_open on invoice_card (accountcardid, status, year_, month_);
 create index ix_forecast_closeid on financial_forecast (closeid);
 
 -- Entries of one account on one day (daily balance), rows of one payment.

@@ -51,9 +51,8 @@ QString backupFolder(const TDatabaseLocation& database) {
     const QString last = RegistroWin::Read(kBackupPreferences, kLastFolder, QString()).toString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return QDir(last).absolutePath() + '/';
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-               .absolutePath() +
-           '/';
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return (documents.exists() ? documents.absolutePath() : QDir::homePath()) + '/';
 }
 
 void rememberBackupFolder(const TDatabaseLocation& database, const QString& file) {

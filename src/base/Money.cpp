@@ -15,22 +15,26 @@ const bool kConvertersRegistered = [] {
     return true;
 }();
 
-constexpr qint64 kMaxCents = std::numeric_limits<qint64>::max() / 10;
+constexpr qint64 kMaxCents = std::numeric_limits<qint64>::max() - 1; // room for the rounding
+
+// value × 10 + digit, false when it would pass kMaxCents
+bool appendDigit(qint64& value, int digit) {
+    if (value > (kMaxCents - digit) / 10)
+        return false;
+    value = value * 10 + digit;
+    return true;
+}
 
 // Cents of a decimal given as its sign, integer digits and fraction digits; the digits past
 // the cent decide the rounding, half to even. False when the value does not fit.
 bool centsOf(bool negative, QStringView integer, QStringView fraction, qint64& cents) {
     qint64 value = 0;
-    for (const QChar digit : integer) {
-        if (value > kMaxCents / 10)
+    for (const QChar digit : integer)
+        if (!appendDigit(value, digit.digitValue()))
             return false;
-        value = value * 10 + digit.digitValue();
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (value > kMaxCents / 10)
+    for (int i = 0; i < 2; ++i)
+        if (!appendDigit(value, i < fraction.size() ? fraction[i].digitValue() : 0))
             return false;
-        value = value * 10 + (i < fraction.size() ? fraction[i].digitValue() : 0);
-    }
     if (fraction.size() > 2) {
         const QStringView rest = fraction.mid(2);
         const int first = rest[0].digitValue();

@@ -29,6 +29,9 @@ public:
     // A scaled integer as the database keeps a NUMERIC: raw × 10^-scale (scale ≥ 0).
     static Money fromScaled(qint64 raw, int scale);
 
+    // The largest amount a numeric(18,2) column holds: 9.999.999.999.999.999,99.
+    static constexpr Money columnMax() { return Money(999'999'999'999'999'999); }
+
     constexpr qint64 cents() const { return m_cents; }
     constexpr bool isZero() const { return m_cents == 0; }
     // For ratios only (a cost per 1K): money itself never goes back through a double.

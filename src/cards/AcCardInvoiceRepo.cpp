@@ -17,14 +17,18 @@ TAcCardInvoiceRepo::~TAcCardInvoiceRepo() {
 }
 
 TBaseData* TAcCardInvoiceRepo::GetDataSetActives(const QString& accountCardId, int year) {
-    return GetDataSet(QStringLiteral("select i.*, '?"
-                                     "?/?"
-                                     "?/?"
-                                     "?"
-                                     "?"
-                                     "?' dueat from invoice_card_vw i where "
-                                     "i.accountcardId = %1 and i.year_ = %2 order by i.year_, "
-                                     "i.month_")
+    // clang-format off
+    return GetDataSet(QStringLiteral(
+        "select i.*, '?"
+        "?/?"
+        "?/?"
+        "?"
+        "?"
+        "?' dueat "
+        "from invoice_card_vw i "
+        "where i.accountcardId = %1 and i.year_ = %2 "
+        "order by i.year_, i.month_")
+                          // clang-format on
                           .arg(TBaseContext::QuotedStr(accountCardId))
                           .arg(year));
 }
@@ -41,10 +45,10 @@ void TAcCardInvoiceRepo::ConfigureFields() {
     if (!FloadOnScroll) {
         QObject::connect(dataClient.get(), &TBaseData::AfterScroll, [this] { LoadPurchases(); });
         FloadOnScroll = true;
-        LoadPurchases();
-    } else if (dataClient->IsEmpty()) {
-        LoadPurchases(); // an empty list scrolls nowhere, and its purchases must go too
     }
+    // opening the list (another card, another year) does not scroll it, yet changes the
+    // invoice under the cursor
+    LoadPurchases();
 }
 
 void TAcCardInvoiceRepo::FieldGetText(const TFieldValue& field, QString& text, bool displayText) {
@@ -72,8 +76,13 @@ std::unique_ptr<TAcCardInvoiceModel> TAcCardInvoiceRepo::GetModel(const QString&
 QStringList TAcCardInvoiceRepo::GetYears(const QString& accountCardId) {
     QSet<int> years{QDate::currentDate().addMonths(-12).year(), QDate::currentDate().year()};
     const std::unique_ptr<TBaseData> rows = context->NewClientOOP(
-        QStringLiteral("select distinct year_ from %1 i where i.accountcardId = %2 order by "
-                       "i.year_")
+        // clang-format off
+        QStringLiteral(
+            "select distinct year_ "
+            "from %1 i "
+            "where i.accountcardId = %2 "
+            "order by i.year_")
+            // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(accountCardId)));
     for (rows->First(); !rows->Eof(); rows->Next())
         years.insert(rows->fint(QStringLiteral("year_")));
@@ -114,11 +123,14 @@ void TAcCardInvoiceRepo::LoadPurchases() {
     try {
         FdataPurchases->Open(
             QStringLiteral(
-                "select f.id, f.eventday, f.amount, f.historic, f.installment, "
-                "f.quantityInstallments, pc.name planname, f.dueat, iif(f.direction = 0, "
-                "'Entrada', 'Saida') natureza from FINANCIAL_FORECAST f left join plan_type pc "
-                "on pc.id = f.planid where f.accountCardId = %1 and f.dueat >= %2 and f.dueat "
-                "<= %3  order by f.eventday, f.createdat")
+                // clang-format off
+                "select f.id, f.eventday, f.amount, f.historic, f.installment, f.quantityInstallments, "
+                "pc.name planname, f.dueat, iif(f.direction = 0, 'Entrada', 'Saida') natureza "
+                "from FINANCIAL_FORECAST f "
+                "left join plan_type pc on pc.id = f.planid "
+                "where f.accountCardId = %1 and f.dueat >= %2 and f.dueat <= %3  "
+                "order by f.eventday, f.createdat")
+                // clang-format on
                 .arg(TBaseContext::QuotedStr(cardId), DateToSql(start), DateToSql(end)));
         FdataPurchases->SizeTitles({"eventday", "dueat"}, 1.1)
             ->SizeTitles({"planname"}, 2)

@@ -11,16 +11,28 @@ std::unique_ptr<TAccountCardModel> TAccountCardRepo::GetAccountCard(const QStrin
                                             .arg(tableName, TBaseContext::QuotedStr(id)));
 }
 
+// Only the open invoices are read, through the index on card, status and month: the stored
+// status picks them and the view's status leaves the future ones out. The outer join keeps the
+// invoices as the first stream, and the order names every column of that index so that the
+// engine walks it instead of the unique index by month, which passes every closed one first.
 TBaseData* TAccountCardRepo::GetDataSetActives() {
     return GetDataSet(QStringLiteral(
-        "select  c.*, ((select padleft from padding(iv.month_, 2)) || '-' || iv.year_) "
-        "invoiceOpen, iv.amount invoiceAmount, (c.creditlimit - c.amountOpen) limitAvaliable "
-        "from ( select ac.name conta, a.*, (select first 1 ic.id from invoice_card ic where "
-        "ic.accountcardid = a.id and ic.status = 0 order by ic.year_,  ic.month_) invoiceCardId, "
-        "coalesce((select sum(iv.amount) from invoice_card_vw iv where iv.accountcardid = a.id "
-        "and iv.status = 0), 0) amountOpen from account_card a inner join account ac on ac.id = "
-        "a.accountid where a.isactive = 1 ) as c left join invoice_card_vw iv on iv.id = "
-        "c.invoiceCardId"));
+        // clang-format off
+        "select  c.*, ((select padleft "
+        "from padding(iv.month_, 2)) || '-' || iv.year_) invoiceOpen, iv.amount invoiceAmount, (c.creditlimit - c.amountOpen) limitAvaliable "
+        "from ( select ac.name conta, a.*, (select first 1 ic.id "
+        "from invoice_card ic "
+        "where ic.accountcardid = a.id and ic.status = 0 "
+        "order by ic.accountcardid, ic.status, ic.year_, "
+        "ic.month_) invoiceCardId, coalesce((select sum(iv.amount) "
+        "from invoice_card ic "
+        "left join invoice_card_vw iv on iv.id = ic.id "
+        "where ic.accountcardid = a.id and ic.status = 0 and iv.status = 0), 0) amountOpen "
+        "from account_card a "
+        "inner join account ac on ac.id = a.accountid "
+        "where a.isactive = 1 ) as c "
+        "left join invoice_card_vw iv on iv.id = c.invoiceCardId"));
+    // clang-format on
 }
 
 void TAccountCardRepo::ConfigureFields() {
@@ -39,13 +51,17 @@ void TAccountCardRepo::ConfigureFields() {
 void TAccountCardRepo::FieldGetText(const TFieldValue& field, QString& text, bool displayText) {
     TBaseRepo::FieldGetText(field, text, displayText);
     if (field.FieldName().trimmed().toLower() == QLatin1String("invoiceamount"))
-        text = QString::asprintf("%0.2f", field.AsFloat()); // an empty amount reads zero
+        text = field.AsMoney().format(); // an empty amount reads zero
 }
 
 std::vector<std::unique_ptr<TAccountCardModel>> TAccountCardRepo::GetListModel(bool firstNull) {
     auto cards = ReadAll<TAccountCardModel>(
-        QStringLiteral("select ac.id, ac.name, ac.closeday, ac.dueday, ac.creditlimit from "
-                       "account_card ac order by ac.name"));
+        // clang-format off
+        QStringLiteral(
+            "select ac.id, ac.name, ac.closeday, ac.dueday, ac.creditlimit "
+            "from account_card ac "
+            "order by ac.name"));
+    // clang-format on
     if (firstNull) {
         auto none = std::make_unique<TAccountCardModel>();
         none->name = QStringLiteral("**Nenhum**");
@@ -58,8 +74,12 @@ std::vector<std::unique_ptr<TAccountCardModel>>
 TAccountCardRepo::GetListModelByAccount(const QString& accountId) {
     return ReadAll<TAccountCardModel>(
         QStringLiteral(
-            "select ac.id, ac.name, ac.closeday, ac.dueday, ac.creditlimit from account_card ac "
-            "where ac.accountid = %1 and ac.isactive = 1 order by ac.name")
+            // clang-format off
+            "select ac.id, ac.name, ac.closeday, ac.dueday, ac.creditlimit "
+            "from account_card ac "
+            "where ac.accountid = %1 and ac.isactive = 1 "
+            "order by ac.name")
+            // clang-format on
             .arg(TBaseContext::QuotedStr(accountId)));
 }
 

@@ -17,4 +17,11 @@ public:
     QString expensePlanId;
     QString expenseHistoric;
     TDateTime dueAt;
+
+    // What a closing or an advance needs from the user, checked before anything is written:
+    // false with the message and the property it is about. The account of a closing's
+    // difference is checked against the difference the closing finds (DifferenceAccountMissing).
+    bool ValidPayment(QString& error, QString& field) const;
+    bool ValidAdvance(QString& error, QString& field) const;
+    static const QString& DifferenceAccountMissing();
 };

@@ -76,29 +76,29 @@ bool TBaseContext::ConnectToSource(QString& error) {
 TBaseContext::TBaseContext() : TBaseContext(nullptr) {}
 
 TBaseContext::TBaseContext(FbConnection* database)
-    : m_banco(database), FFreeDatabase(database == nullptr) {
+    : FBanco(database), FFreeDatabase(database == nullptr) {
     if (FFreeDatabase) {
-        m_ownedBanco = std::make_unique<FbConnection>();
-        m_banco = m_ownedBanco.get();
-        m_banco->setParam(QStringLiteral("user_name"), QLatin1String(kDefaultUser));
-        m_banco->setParam(QStringLiteral("password"), QLatin1String(kDefaultPassword));
+        FownedBanco = std::make_unique<FbConnection>();
+        FBanco = FownedBanco.get();
+        FBanco->setParam(QStringLiteral("user_name"), QLatin1String(kDefaultUser));
+        FBanco->setParam(QStringLiteral("password"), QLatin1String(kDefaultPassword));
     }
     if (FFreeDatabase)
-        m_banco->afterConnect = &DatabaseSchema::CheckVersion;
-    m_transacao = std::make_unique<FbTransaction>(m_banco, TransactionParams());
-    m_qrAux = std::make_unique<FbQuery>(m_banco, m_transacao.get());
-    m_iSQL = std::make_unique<FbSql>(m_banco, m_transacao.get());
-    m_client = std::make_unique<TBaseData>(this, m_transacao.get());
+        FBanco->afterConnect = &DatabaseSchema::CheckVersion;
+    FTransacao = std::make_unique<FbTransaction>(FBanco, TransactionParams());
+    FQrAux = std::make_unique<FbQuery>(FBanco, FTransacao.get());
+    FiSQL = std::make_unique<FbSql>(FBanco, FTransacao.get());
+    FClient = std::make_unique<TBaseData>(this, FTransacao.get());
     Floggeral = getini(QStringLiteral("Sistema"), QStringLiteral("Loggeral"), QStringLiteral("N"));
 }
 
 TBaseContext::~TBaseContext() {
-    m_client.reset();
-    m_qrAux.reset();
-    m_iSQL.reset();
+    FClient.reset();
+    FQrAux.reset();
+    FiSQL.reset();
     if (FFreeDatabase)
         desconectar();
-    m_transacao.reset();
+    FTransacao.reset();
 }
 
 // ---- connection -------------------------------------------------------------------------
@@ -127,13 +127,13 @@ TBaseContext& TBaseContext::ConfigureStr(const QString& paramsList) {
         Floggeral = loggeral;
     desconectar();
     if (!userName.isEmpty())
-        m_banco->setParam(QStringLiteral("user_name"), userName);
+        FBanco->setParam(QStringLiteral("user_name"), userName);
     if (!passWord.isEmpty())
-        m_banco->setParam(QStringLiteral("password"), passWord);
+        FBanco->setParam(QStringLiteral("password"), passWord);
     if (!charSet.isEmpty())
-        m_banco->setParam(QStringLiteral("lc_ctype"), charSet);
+        FBanco->setParam(QStringLiteral("lc_ctype"), charSet);
     if (!databaseName.isEmpty())
-        m_banco->databaseName = databaseName;
+        FBanco->databaseName = databaseName;
     return *this;
 }
 
@@ -145,7 +145,7 @@ bool TBaseContext::conectar() {
 bool TBaseContext::conectar(QString& error) {
     try {
         desconectar();
-        m_banco->connect();
+        FBanco->connect();
         return true;
     } catch (const Exception& e) {
         error = e.message();
@@ -157,32 +157,32 @@ bool TBaseContext::conectar(QString& error) {
 
 bool TBaseContext::desconectar() {
     try {
-        if (m_client)
-            m_client->Close();
-        m_banco->disconnect();
+        if (FClient)
+            FClient->Close();
+        FBanco->disconnect();
         return true;
     } catch (const Exception&) {
-        m_banco->forceDisconnect();
+        FBanco->forceDisconnect();
         return false;
     }
 }
 
 QString TBaseContext::GetParamsDB(const QString& name) const {
-    const QString value = m_banco->param(name);
+    const QString value = FBanco->param(name);
     if (!value.isEmpty())
         return value;
     const QString key = name.trimmed().toLower();
     if (key == QLatin1String("charset"))
-        return m_banco->param(QStringLiteral("lc_ctype"));
+        return FBanco->param(QStringLiteral("lc_ctype"));
     if (key == QLatin1String("username"))
-        return m_banco->param(QStringLiteral("user_name"));
+        return FBanco->param(QStringLiteral("user_name"));
     if (key == QLatin1String("databasename"))
-        return m_banco->databaseName;
+        return FBanco->databaseName;
     if (key == QLatin1String("connectionstring"))
         return QStringLiteral(";databaseName=%1;userName=%2;passWord=%3;charSet=%4")
-            .arg(m_banco->databaseName, m_banco->param(QStringLiteral("user_name")),
-                 m_banco->param(QStringLiteral("password")),
-                 m_banco->param(QStringLiteral("lc_ctype")));
+            .arg(FBanco->databaseName, FBanco->param(QStringLiteral("user_name")),
+                 FBanco->param(QStringLiteral("password")),
+                 FBanco->param(QStringLiteral("lc_ctype")));
     return {};
 }
 
@@ -193,11 +193,11 @@ void TBaseContext::SetParamsDB(const QString& name, const QString& value) {
     else if (key == QLatin1String("username"))
         key = QStringLiteral("user_name");
     if (key == QLatin1String("databasename"))
-        m_banco->databaseName = value;
+        FBanco->databaseName = value;
     else if (key == QLatin1String("connectionstring"))
         ConfigureStr(value);
     else
-        m_banco->setParam(key, value);
+        FBanco->setParam(key, value);
 }
 
 // ---- execution --------------------------------------------------------------------------
@@ -211,7 +211,7 @@ void TBaseContext::traceAfter() {
 }
 
 FbQuery* TBaseContext::SqlOpen(const QString& sql, FbQuery* query) {
-    FbQuery* target = query ? query : m_qrAux.get();
+    FbQuery* target = query ? query : FQrAux.get();
     traceBefore(sql, QStringLiteral(".SqlOpen"));
     target->close();
     target->setSql(sql);
@@ -225,7 +225,7 @@ FbQuery* TBaseContext::SqlOpen(const QString& sql, const QVariantList& args, FbQ
 }
 
 FbSql* TBaseContext::SqlExec(const QString& sql, FbSql* statement) {
-    FbSql* target = statement ? statement : m_iSQL.get();
+    FbSql* target = statement ? statement : FiSQL.get();
     traceBefore(sql, QStringLiteral(".SqlExec TIBSQL"));
     if (target->transaction() && !target->transaction()->active())
         target->transaction()->start();
@@ -242,7 +242,7 @@ FbSql* TBaseContext::SqlExec(const QString& sql, const QVariantList& args, FbSql
 }
 
 FbQuery* TBaseContext::SqlExec(const QString& sql, FbQuery* query) {
-    FbQuery* target = query ? query : m_qrAux.get();
+    FbQuery* target = query ? query : FQrAux.get();
     traceBefore(sql, QStringLiteral(".SqlExec"));
     target->close();
     target->setSql(sql);
@@ -283,7 +283,7 @@ ScalarValue TBaseContext::SqlScalar(const QString& sql, const QVariantList& args
 int TBaseContext::SqlInsertID(const QString& sql, const QString& returnField, FbQuery* query) {
     const QString select = QStringLiteral("select id from sp_sql_insert(%1, %2)")
                                .arg(QuotedStr(sql), QuotedStr(returnField));
-    FbQuery* target = query ? query : m_qrAux.get();
+    FbQuery* target = query ? query : FQrAux.get();
     traceBefore(select, QStringLiteral(".SqlInsertID"));
     target->close();
     target->setSql(select);
@@ -321,12 +321,12 @@ std::unique_ptr<TBaseData> TBaseContext::NewClientOOP(const QString& sql,
 }
 
 std::unique_ptr<TBaseData> TBaseContext::NewClientOOP(FbTransaction* transaction) {
-    return std::make_unique<TBaseData>(this, transaction ? m_transacao.get() : nullptr);
+    return std::make_unique<TBaseData>(this, transaction ? FTransacao.get() : nullptr);
 }
 
 TBaseData* TBaseContext::ClientOOP(const QString& sql) {
-    m_client->Open(sql);
-    return m_client.get();
+    FClient->Open(sql);
+    return FClient.get();
 }
 
 TBaseData* TBaseContext::ClientOOP(const QString& sql, const QVariantList& args) {
@@ -381,7 +381,7 @@ QString TBaseContext::StrNullDef(const QString& value, bool quoteStr) {
 // ---- parameters -------------------------------------------------------------------------
 
 void TBaseContext::SetParamVal(const QString& name, int value, bool nullable, FbQuery* query) {
-    (query ? query : m_qrAux.get())
+    (query ? query : FQrAux.get())
         ->setParam(name, value == 0 && nullable ? QVariant() : QVariant(value));
 }
 
@@ -390,19 +390,19 @@ void TBaseContext::SetParamVal(const QString& name, double value, bool isDateTim
     QVariant param;
     if (!(value == 0 && nullable))
         param = isDateTime ? QVariant(TDateTime(value).toDateTime()) : QVariant(value);
-    (query ? query : m_qrAux.get())->setParam(name, param);
+    (query ? query : FQrAux.get())->setParam(name, param);
 }
 
 void TBaseContext::SetParamVal(const QString& name, const QString& value, int length, bool nullable,
                                bool upper, FbQuery* query) {
     const QString text = upper ? value.toUpper() : value;
-    (query ? query : m_qrAux.get())
+    (query ? query : FQrAux.get())
         ->setParam(name, text.isEmpty() && nullable ? QVariant() : QVariant(text.left(length)));
 }
 
 void TBaseContext::SetParamVal(const QString& name, bool value, const QString& trueValue,
                                const QString& falseValue, int length, FbQuery* query) {
-    (query ? query : m_qrAux.get())->setParam(name, (value ? trueValue : falseValue).left(length));
+    (query ? query : FQrAux.get())->setParam(name, (value ? trueValue : falseValue).left(length));
 }
 
 // ---- settings file and logs -------------------------------------------------------------

@@ -44,11 +44,11 @@ public:
 
     virtual QString ClassName() const { return QStringLiteral("TBaseContext"); }
 
-    FbQuery* QrAux() const { return m_qrAux.get(); }
-    FbConnection* Banco() const { return m_banco; }
-    FbTransaction* Transacao() const { return m_transacao.get(); }
-    FbSql* iSQL() const { return m_iSQL.get(); }
-    TBaseData* Client() const { return m_client.get(); }
+    FbQuery* QrAux() const { return FQrAux.get(); }
+    FbConnection* Banco() const { return FBanco; }
+    FbTransaction* Transacao() const { return FTransacao.get(); }
+    FbSql* iSQL() const { return FiSQL.get(); }
+    TBaseData* Client() const { return FClient.get(); }
     const QString& loggeral() const { return Floggeral; }
 
     // Connection. The start-up names where the stored location comes from; the first
@@ -61,7 +61,7 @@ public:
     bool conectar();
     bool conectar(QString& error);
     bool desconectar();
-    bool connected() const { return m_banco->connected(); }
+    bool connected() const { return FBanco->connected(); }
     QString GetParamsDB(const QString& name) const;
     void SetParamsDB(const QString& name, const QString& value);
 
@@ -117,13 +117,13 @@ private:
     void traceBefore(const QString& sql, const QString& suffix);
     void traceAfter();
 
-    std::unique_ptr<FbConnection> m_ownedBanco;
-    FbConnection* m_banco;
+    std::unique_ptr<FbConnection> FownedBanco;
+    FbConnection* FBanco;
     bool FFreeDatabase;
-    std::unique_ptr<FbTransaction> m_transacao;
-    std::unique_ptr<FbQuery> m_qrAux;
-    std::unique_ptr<FbSql> m_iSQL;
+    std::unique_ptr<FbTransaction> FTransacao;
+    std::unique_ptr<FbQuery> FQrAux;
+    std::unique_ptr<FbSql> FiSQL;
     QString Floggeral;
     LogStore FlogStore;
-    std::unique_ptr<TBaseData> m_client;
+    std::unique_ptr<TBaseData> FClient;
 };

@@ -116,15 +116,17 @@ bool TFieldValue::IsNull() const {
     return m_data.IsNull(m_row, m_column);
 }
 QString TFieldValue::AsString() const {
-    const int storage = m_data.m_rowView.view[size_t(m_row)];
+    const int storage = m_data.StorageRow(m_row);
     return m_data.rawText(m_data.Field(m_column), storage);
 }
 int TFieldValue::AsInteger() const {
-    return int(
-        std::llround(m_data.number(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)])));
+    return int(std::llround(m_data.number(m_data.Field(m_column), m_data.StorageRow(m_row))));
 }
 double TFieldValue::AsFloat() const {
-    return m_data.number(m_data.Field(m_column), m_data.m_rowView.view[size_t(m_row)]);
+    return m_data.number(m_data.Field(m_column), m_data.StorageRow(m_row));
+}
+Money TFieldValue::AsMoney() const {
+    return m_data.money(m_data.Field(m_column), m_data.StorageRow(m_row));
 }
 TDateTime TFieldValue::AsDateTime() const {
     return TDateTime(AsFloat());
@@ -189,7 +191,7 @@ TBaseData* TBaseData::ClientOpen(const QString& sql, const QVariantList& args, T
 TBaseData* TBaseData::Refresh() {
     if (m_sql.isEmpty())
         return this;
-    const int recNo = m_rowView.recNo;
+    const int recNo = m_rowView.Current();
     std::optional<ChangeGuard> guard;
     Loaded loaded = fetch(m_sql, [&] {
         guard.emplace(this);
@@ -213,9 +215,19 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql, const std::function<void(
         m_query->close();
         m_query->setSql(sql);
         m_query->open();
+        // A reload usually brings about as many rows as it replaces: they go into the memory of
+        // the old ones, so that the process does not hold both while the old pages wait to be
+        // given back.
+        m_keepSpare = true;
         running();
-        for (int i = 0; i < m_query->fieldCount(); ++i)
+        m_keepSpare = false;
+        for (int i = 0; i < m_query->fieldCount(); ++i) {
             loaded.fields.push_back(newField(m_query->column(i)));
+            const auto spare = m_spare.find(loaded.fields.back()->FieldName.toLower());
+            if (spare != m_spare.end())
+                loaded.fields.back()->recycle(*spare->second);
+        }
+        m_spare.clear();
         for (; !m_query->eof(); m_query->next()) {
             for (size_t i = 0; i < loaded.fields.size(); ++i)
                 loaded.fields[i]->append(*m_query, int(i));
@@ -226,6 +238,8 @@ TBaseData::Loaded TBaseData::fetch(const QString& sql, const std::function<void(
         if (ownTransaction)
             m_transaction->commit();
     } catch (...) {
+        m_keepSpare = false;
+        m_spare.clear();
         m_query->close();
         if (ownTransaction && m_transaction->active())
             m_transaction->rollback();
@@ -242,10 +256,10 @@ void TBaseData::adopt(Loaded&& loaded, const QString& sql) {
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fieldIndex.emplace(m_fields[i]->FieldName.toLower(), int(i));
     m_rows = loaded.rows;
-    m_rowView.filter.reset(); // parsed again against these columns
+    m_rowView.SetFilter(m_rowView.FilterText(), nullptr); // parsed again against these columns
     m_active = true;
     rebuildOrder();
-    moveTo(m_rowView.view.empty() ? -1 : 0, m_rowView.view.empty(), true);
+    moveTo(IsEmpty() ? -1 : 0, IsEmpty(), true);
 }
 
 std::unique_ptr<TField> TBaseData::newField(const FbColumn& column) {
@@ -258,6 +272,13 @@ std::unique_ptr<TField> TBaseData::newField(const FbColumn& column) {
         field->Alignment = Qt::AlignRight | Qt::AlignVCenter;
     if (column.isText())
         field->DisplayWidth = std::clamp(column.length, 1, 50);
+    // dates are shown whole: dd/MM/yyyy, hh:mm:ss or both
+    if (field->DataType == TFieldType::Date)
+        field->DisplayWidth = 10;
+    else if (field->DataType == TFieldType::Time)
+        field->DisplayWidth = 8;
+    else if (field->DataType == TFieldType::DateTime)
+        field->DisplayWidth = 19;
     return field;
 }
 
@@ -289,6 +310,17 @@ void TField::append(const FbQuery& query, int column) {
         texts.append(isNull ? QStringView() : QStringView(query.asString(column)));
         break;
     }
+}
+
+void TField::recycle(TField& old) {
+    ints = std::move(old.ints);
+    ints.clear();
+    reals = std::move(old.reals);
+    reals.clear();
+    nulls = std::move(old.nulls);
+    nulls.clear();
+    texts = std::move(old.texts);
+    texts.recycle();
 }
 
 void TField::finish() {
@@ -324,15 +356,17 @@ TBaseData* TBaseData::Close() {
 void TBaseData::releaseRows() {
     m_rows = 0;
     for (auto& field : m_fields) {
+        if (m_keepSpare) {
+            auto spare = std::make_unique<TField>();
+            spare->recycle(*field);
+            m_spare[field->FieldName.toLower()] = std::move(spare);
+        }
         field->ints = {};
         field->reals = {};
         field->texts.clear();
         field->nulls = {};
     }
-    m_rowView.order = {};
-    m_rowView.view = {};
-    m_rowView.recNo = -1;
-    m_rowView.eof = m_rowView.bof = true;
+    m_rowView.Clear();
 }
 
 // ---- change notification ----------------------------------------------------------------
@@ -362,10 +396,7 @@ void TBaseData::EnableControls() {
 // ---- cursor -----------------------------------------------------------------------------
 
 void TBaseData::moveTo(int recNo, bool eof, bool bof) {
-    const bool moved = recNo != m_rowView.recNo;
-    m_rowView.recNo = recNo;
-    m_rowView.eof = eof;
-    m_rowView.bof = bof;
+    const bool moved = m_rowView.MoveTo(recNo, eof, bof);
     if (moved && m_disabled == 0)
         emit AfterScroll();
 }
@@ -376,19 +407,19 @@ TBaseData* TBaseData::First() {
 }
 
 TBaseData* TBaseData::Next() {
-    if (m_rowView.recNo + 1 < Count())
-        moveTo(m_rowView.recNo + 1, false, false);
+    if (m_rowView.Current() + 1 < Count())
+        moveTo(m_rowView.Current() + 1, false, false);
     else
-        m_rowView.eof = true;
+        m_rowView.SetEof(true);
     return this;
 }
 
 TBaseData* TBaseData::Prior() {
-    if (m_rowView.recNo > 0)
-        moveTo(m_rowView.recNo - 1, false, false);
+    if (m_rowView.Current() > 0)
+        moveTo(m_rowView.Current() - 1, false, false);
     else
-        m_rowView.bof = true;
-    m_rowView.eof = IsEmpty();
+        m_rowView.SetBof(true);
+    m_rowView.SetEof(IsEmpty());
     return this;
 }
 
@@ -484,7 +515,7 @@ TBaseData* TBaseData::SetFloatFormat(const QStringList& keyValue) {
         field->decimals = n;
         field->grouping = true;
     }
-    if (!m_rowView.view.empty())
+    if (!IsEmpty())
         emit dataChanged(index(0, 0), index(Count() - 1, columnCount() - 1), {Qt::DisplayRole});
     return this;
 }
@@ -511,12 +542,12 @@ QString TBaseData::DisplayText(int row, int column) const {
         field.OnGetText(TFieldValue(*this, column, row), text, true);
         return text;
     }
-    return formattedText(field, m_rowView.view[size_t(row)]);
+    return formattedText(field, StorageRow(row));
 }
 
 QVariant TBaseData::Value(int row, int column) const {
     const TField& field = Field(column);
-    const int storage = m_rowView.view[size_t(row)];
+    const int storage = StorageRow(row);
     if (field.nulls[size_t(storage)])
         return {};
     switch (field.DataType) {
@@ -539,14 +570,14 @@ QVariant TBaseData::Value(int row, int column) const {
 }
 
 bool TBaseData::IsNull(int row, int column) const {
-    return Field(column).nulls[size_t(m_rowView.view[size_t(row)])];
+    return Field(column).nulls[size_t(StorageRow(row))];
 }
 
 int TBaseData::currentStorageRow(const QString& name, const TField** field) const {
     *field = &FieldByName(name);
-    if (m_rowView.recNo < 0)
+    if (m_rowView.Current() < 0)
         throw Exception(QStringLiteral("%1: não há registro corrente").arg(m_dataSetName));
-    return m_rowView.view[size_t(m_rowView.recNo)];
+    return StorageRow(m_rowView.Current());
 }
 
 // ---- readers ----------------------------------------------------------------------------
@@ -594,16 +625,20 @@ double TBaseData::ffloat(const QString& name, int digit) const {
 Money TBaseData::fmoney(const QString& name) const {
     const TField* field;
     const int row = currentStorageRow(name, &field);
-    if (field->nulls[size_t(row)])
+    return money(*field, row);
+}
+
+Money TBaseData::money(const TField& field, int row) const {
+    if (field.nulls[size_t(row)])
         return {};
-    switch (field->DataType) {
-    case TFieldType::BCD: return Money::fromScaled(field->ints[size_t(row)], field->scale);
+    switch (field.DataType) {
+    case TFieldType::BCD: return Money::fromScaled(field.ints[size_t(row)], field.scale);
     case TFieldType::Integer:
     case TFieldType::SmallInt:
-    case TFieldType::LargeInt: return Money::fromCents(field->ints[size_t(row)] * 100);
+    case TFieldType::LargeInt: return Money::fromCents(field.ints[size_t(row)] * 100);
     case TFieldType::String:
-    case TFieldType::Memo: return Money::fromDecimal(field->texts.at(size_t(row)).toString());
-    default: return Money::fromDouble(number(*field, row));
+    case TFieldType::Memo: return Money::fromDecimal(field.texts.at(size_t(row)).toString());
+    default: return Money::fromDouble(number(field, row));
     }
 }
 
@@ -685,7 +720,7 @@ double TBaseData::fsum(const QString& name, bool prepare, const QString& filter)
     if (prepare)
         prepare_loop(filter, ol_storeRecno | ol_storeFilter | ol_disableControls | ol_go_first);
     double sum = 0;
-    for (; m_rowView.recNo >= 0 && !m_rowView.eof; Next())
+    for (; m_rowView.Current() >= 0 && !Eof(); Next())
         sum += ffloat(name);
     if (prepare)
         prepare_loop_done();
@@ -697,7 +732,7 @@ Money TBaseData::fsumMoney(const QString& name, bool prepare, const QString& fil
     if (prepare)
         prepare_loop(filter, ol_storeRecno | ol_storeFilter | ol_disableControls | ol_go_first);
     Money sum;
-    for (; m_rowView.recNo >= 0 && !m_rowView.eof; Next())
+    for (; m_rowView.Current() >= 0 && !Eof(); Next())
         sum += fmoney(name);
     if (prepare)
         prepare_loop_done();
@@ -714,16 +749,15 @@ void TBaseData::applyView() {
 // The rows are evaluated once and views see one reset, whatever changed.
 void TBaseData::applyFilter(const QString& filter, bool filtered) {
     std::unique_ptr<TDataFilter> parsed;
-    const bool sameText = filter == m_rowView.filterText && (m_rowView.filter || !m_active);
+    const bool sameText =
+        filter == m_rowView.FilterText() && (m_rowView.HasParsedFilter() || !m_active);
     if (!sameText && !filter.trimmed().isEmpty() && m_active)
         parsed = std::make_unique<TDataFilter>(*this, filter);
     beginChange();
-    if (!sameText) {
-        m_rowView.filterText = filter;
-        m_rowView.filter = std::move(parsed);
-    }
-    const bool evaluate = !sameText || filtered != m_rowView.filtered;
-    m_rowView.filtered = filtered;
+    if (!sameText)
+        m_rowView.SetFilter(filter, std::move(parsed));
+    const bool evaluate = !sameText || filtered != m_rowView.Filtered();
+    m_rowView.SetFiltered(filtered);
     if (evaluate)
         applyView();
     endChange();
@@ -731,11 +765,11 @@ void TBaseData::applyFilter(const QString& filter, bool filtered) {
 }
 
 void TBaseData::SetFilter(const QString& filter) {
-    applyFilter(filter, m_rowView.filtered);
+    applyFilter(filter, m_rowView.Filtered());
 }
 
 void TBaseData::SetFiltered(bool filtered) {
-    applyFilter(m_rowView.filterText, filtered);
+    applyFilter(m_rowView.FilterText(), filtered);
 }
 
 TBaseData* TBaseData::filterStr(const QString& filter) {
@@ -749,9 +783,7 @@ TBaseData* TBaseData::filterStr(const QString& filter, const QVariantList& args)
 
 TBaseData* TBaseData::filterClear() {
     beginChange();
-    m_rowView.filtered = false;
-    m_rowView.filterText.clear();
-    m_rowView.filter.reset();
+    m_rowView.ClearFilter();
     applyView();
     endChange();
     First();
@@ -759,21 +791,21 @@ TBaseData* TBaseData::filterClear() {
 }
 
 void TBaseData::storeRecNo() {
-    m_rowView.Frecno = m_rowView.recNo >= 0 ? m_rowView.recNo + 1 : -1;
+    m_rowView.StoreCurrent();
 }
 
 void TBaseData::restoreRecNo() {
-    if (m_rowView.Frecno > 0 && m_rowView.Frecno <= Count())
-        moveTo(m_rowView.Frecno - 1, false, false);
+    const int stored = m_rowView.StoredCurrent();
+    if (stored >= 0 && stored < Count())
+        moveTo(stored, false, false);
 }
 
 void TBaseData::storeFilter() {
-    m_rowView.Ffilter = m_rowView.filterText;
-    m_rowView.Ffiltered = m_rowView.filtered;
+    m_rowView.StoreFilter();
 }
 
 void TBaseData::restoreFilter() {
-    applyFilter(m_rowView.Ffilter, m_rowView.Ffiltered);
+    applyFilter(m_rowView.StoredFilterText(), m_rowView.StoredFiltered());
 }
 
 void TBaseData::prepare_loop(const QString& filter, TOptions_loopC options) {
@@ -810,9 +842,10 @@ void TBaseData::prepare_loop_done() {
 
 void TBaseData::CheckUnCheckRow(const QString& fieldName) {
     TField& field = FieldByName(fieldName);
-    if (m_rowView.recNo < 0)
+    const int current = m_rowView.Current();
+    if (current < 0)
         return;
-    const auto row = size_t(m_rowView.view[size_t(m_rowView.recNo)]);
+    const auto row = size_t(StorageRow(current));
     const bool checked =
         !field.nulls[row] && field.texts.size() > row && field.texts.at(row) == u"S";
     if (field.texts.size() <= row)
@@ -820,7 +853,7 @@ void TBaseData::CheckUnCheckRow(const QString& fieldName) {
     field.texts.set(row, checked ? QStringView() : QStringView(u"S"));
     field.nulls[row] = false;
     const int column = m_fieldIndex.at(field.FieldName.toLower());
-    emit dataChanged(index(m_rowView.recNo, column), index(m_rowView.recNo, column));
+    emit dataChanged(index(current, column), index(current, column));
 }
 
 void TBaseData::CheckUnCheckAllRows(bool check, const QString& fieldName, const QString& filter) {
@@ -833,7 +866,7 @@ void TBaseData::CheckUnCheckAllRows(bool check, const QString& fieldName, const 
     DisableControls();
     if (!filter.isEmpty())
         filterStr(filter);
-    for (int row : m_rowView.view) {
+    for (int row : m_rowView.StorageRows()) {
         field.texts.set(size_t(row), check ? QStringView(u"S") : QStringView());
         field.nulls[size_t(row)] = false;
     }
@@ -851,13 +884,13 @@ void TBaseData::AddIndex(const QString& name, const QString& fields, bool descen
         FieldByName(column.trimmed());
         columns << column.trimmed();
     }
-    m_rowView.indexes[name] = TDataView::IndexDef{columns, descending};
+    m_rowView.AddIndex(name, TDataView::IndexDef{columns, descending});
 }
 
 void TBaseData::SetIndexName(const QString& name) {
-    if (!name.isEmpty() && !m_rowView.indexes.count(name))
+    if (!name.isEmpty() && !m_rowView.HasIndex(name))
         throw Exception(QStringLiteral("Índice '%1' não encontrado").arg(name));
-    m_rowView.indexName = name;
+    m_rowView.SetIndexName(name);
     beginChange();
     rebuildOrder();
     endChange();
@@ -865,30 +898,30 @@ void TBaseData::SetIndexName(const QString& name) {
 }
 
 QString TBaseData::IndexFieldNames() const {
-    const auto found = m_rowView.indexes.find(m_rowView.indexName);
-    return found == m_rowView.indexes.end() ? QString() : found->second.fields.join(';');
+    const TDataView::IndexDef* index = m_rowView.CurrentIndex();
+    return index ? index->fields.join(';') : QString();
 }
 
 bool TBaseData::IndexDescending() const {
-    const auto found = m_rowView.indexes.find(m_rowView.indexName);
-    return found != m_rowView.indexes.end() && found->second.descending;
+    const TDataView::IndexDef* index = m_rowView.CurrentIndex();
+    return index && index->descending;
 }
 
 void TBaseData::rebuildOrder() {
-    const auto found = m_rowView.indexes.find(m_rowView.indexName);
+    const TDataView::IndexDef* index = m_rowView.CurrentIndex();
     std::vector<const TField*> keys;
-    if (found != m_rowView.indexes.end())
-        for (const QString& name : found->second.fields)
+    if (index)
+        for (const QString& name : index->fields)
             if (const TField* field = FindField(name))
                 keys.push_back(field);
-    m_rowView.Sort(m_rows, keys, found != m_rowView.indexes.end() && found->second.descending,
-                   m_presentation);
-    if (m_rowView.filtered && m_rowView.filter == nullptr &&
-        !m_rowView.filterText.trimmed().isEmpty()) {
+    m_rowView.Sort(m_rows, keys, index && index->descending, m_presentation);
+    if (m_rowView.Filtered() && !m_rowView.HasParsedFilter() &&
+        !m_rowView.FilterText().trimmed().isEmpty()) {
         try {
-            m_rowView.filter = std::make_unique<TDataFilter>(*this, m_rowView.filterText);
+            m_rowView.SetFilter(m_rowView.FilterText(),
+                                std::make_unique<TDataFilter>(*this, m_rowView.FilterText()));
         } catch (const Exception&) {
-            m_rowView.filtered = false; // the filter no longer fits the columns of this select
+            m_rowView.SetFiltered(false); // the filter no longer fits the columns of this select
         }
     }
     applyView();

@@ -58,6 +58,7 @@ public:
     QString AsString() const;
     int AsInteger() const;
     double AsFloat() const;
+    Money AsMoney() const; // null reads zero
     TDateTime AsDateTime() const;
     // the row's other columns, for texts made of several of them
     const TBaseData& DataSet() const { return m_data; }
@@ -90,14 +91,23 @@ public:
     bool IsNumeric() const;
     bool IsInteger() const;
     bool IsTemporal() const;
+    // whole numbers and NUMERICs: each value is its integer × 10^-Scale()
+    bool HoldsScaledIntegers() const { return IsInteger() || DataType == TFieldType::BCD; }
+    int Scale() const { return scale; }
+    int Decimals() const { return decimals; } // from DisplayFormat; -1 for none
+    bool Grouping() const { return grouping; }
+
+    // The cells by loaded row, as the select gave them.
+    bool IsNullAt(size_t row) const { return nulls[row]; }
+    qint64 IntegerAt(size_t row) const { return ints[row]; } // scaled integers and booleans
+    double RealAt(size_t row) const { return reals[row]; }   // floats and dates
+    QStringView TextAt(size_t row) const { return texts.at(row); }
 
 private:
-    friend class TBaseData;
-    friend class TFieldValue;
-    friend class TDataFilter;
-    friend class TDataPresentation;
-    friend struct TDataView;
+    friend class TBaseData; // loads and changes the cells
     void append(const FbQuery& query, int column);
+    // takes the memory of old's values, which are dropped, for its own
+    void recycle(TField& old);
     void finish(); // loading is over
     void copyPresentation(const TField& other);
     // values by row: numbers and dates in reals, integers in ints, texts in texts
@@ -137,14 +147,15 @@ public:
     TBaseData* Next();
     TBaseData* Prior();
     TBaseData* Last();
-    bool Eof() const { return m_rowView.eof; }
-    bool Bof() const { return m_rowView.bof; }
-    bool IsEmpty() const { return m_rowView.view.empty(); }
+    bool Eof() const { return m_rowView.Eof(); }
+    bool Bof() const { return m_rowView.Bof(); }
+    bool IsEmpty() const { return m_rowView.IsEmpty(); }
     bool Active() const { return m_active; }
-    int Count() const { return int(m_rowView.view.size()); }
-    int RecNo() const { return m_rowView.recNo + 1; }  // 1-based; 0 when there is no current row
-    void SetRecNo(int recNo);                          // 1-based
-    int CurrentRow() const { return m_rowView.recNo; } // 0-based grid row; -1 when none
+    int Count() const { return m_rowView.Count(); }
+    int RecNo() const { return m_rowView.Current() + 1; } // 1-based; 0 when there is no current row
+    void SetRecNo(int recNo);                             // 1-based
+    int CurrentRow() const { return m_rowView.Current(); } // 0-based grid row; -1 when none
+    int StorageRow(int row) const { return m_rowView.StorageRow(row); } // loaded row of a grid row
 
     // Columns and presentation
     int FieldCount() const { return int(m_fields.size()); }
@@ -200,8 +211,8 @@ public:
     TBaseData* filterStr(const QString& filter);
     TBaseData* filterStr(const QString& filter, const QVariantList& args);
     TBaseData* filterClear();
-    const QString& Filter() const { return m_rowView.filterText; }
-    bool Filtered() const { return m_rowView.filtered; }
+    const QString& Filter() const { return m_rowView.FilterText(); }
+    bool Filtered() const { return m_rowView.Filtered(); }
     void SetFilter(const QString& filter);
     void SetFiltered(bool filtered);
     void storeRecNo();
@@ -223,7 +234,7 @@ public:
     // Sort order: named indexes over ";"-separated column lists, all ascending or descending
     void AddIndex(const QString& name, const QString& fields, bool descending);
     void SetIndexName(const QString& name); // empty: the order of the select
-    const QString& IndexName() const { return m_rowView.indexName; }
+    const QString& IndexName() const { return m_rowView.IndexName(); }
     QString IndexFieldNames() const;
     bool IndexDescending() const;
 
@@ -282,6 +293,7 @@ private:
     double number(const TField& field, int storageRow) const {
         return m_presentation.number(field, storageRow);
     }
+    Money money(const TField& field, int storageRow) const;
 
     TBaseContext* m_owner;
     FbTransaction* m_transaction;
@@ -291,6 +303,9 @@ private:
     QString m_sql;
     bool m_active = false;
     std::vector<std::unique_ptr<TField>> m_fields;
+    // While a reload runs: the memory of the rows it replaces, by column name, for its own rows.
+    std::map<QString, std::unique_ptr<TField>> m_spare;
+    bool m_keepSpare = false;
     std::map<QString, int> m_fieldIndex; // lower-case name -> column
     int m_rows = 0;                      // rows loaded
     TDataView m_rowView;

@@ -13,7 +13,12 @@ quint32 TTextCells::store(QStringView text) {
     const auto length = size_t(text.size());
     if (m_chunks.empty() || length > m_chunkFree) {
         const size_t size = std::max(kChunk, length);
-        m_chunks.push_back(std::make_unique_for_overwrite<QChar[]>(size));
+        if (size == kChunk && !m_spareChunks.empty()) {
+            m_chunks.push_back(std::move(m_spareChunks.back()));
+            m_spareChunks.pop_back();
+        } else {
+            m_chunks.push_back(std::make_unique_for_overwrite<QChar[]>(size));
+        }
         m_chunkFree = size;
         m_chunkUsed = 0;
     }
@@ -47,7 +52,20 @@ void TTextCells::append(QStringView text) {
     }
 }
 
+void TTextCells::recycle() {
+    for (auto& chunk : m_chunks)
+        m_spareChunks.push_back(std::move(chunk));
+    m_chunks.clear();
+    m_chunkFree = m_chunkUsed = 0;
+    m_values.clear();
+    m_rows.clear();
+    m_lookup = {};
+    m_lookingUp = true;
+}
+
 void TTextCells::finish() {
+    m_spareChunks.clear();
+    m_spareChunks.shrink_to_fit();
     m_lookingUp = false;
     m_lookup = {};
     m_values.shrink_to_fit();

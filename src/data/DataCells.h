@@ -24,6 +24,9 @@ public:
     TTextCells& operator=(TTextCells&&) noexcept = default;
 
     void append(QStringView text);
+    // Empty, keeping the memory of the texts held for the ones that replace them: a reload
+    // writes into the pages the old rows had; what finish() finds unused is freed.
+    void recycle();
     // loading is over: no more lookups, no spare capacity
     void finish();
     void set(size_t row, QStringView text);
@@ -46,7 +49,8 @@ private:
     quint32 store(QStringView text);
 
     std::vector<std::unique_ptr<QChar[]>> m_chunks;
-    size_t m_chunkFree = 0; // characters left in the last chunk
+    std::vector<std::unique_ptr<QChar[]>> m_spareChunks; // of kChunk characters, from recycle()
+    size_t m_chunkFree = 0;                              // characters left in the last chunk
     size_t m_chunkUsed = 0;
     std::vector<Value> m_values;
     std::vector<quint32> m_rows; // value of each row

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -17,7 +18,59 @@ struct Literal {
     QString text; // trailing blanks already removed
     double number = 0;
     bool isNumber = false; // number holds the value (a text literal that reads as one too)
+    // For a column of scaled integers: the literal × 10^scale is floor + a fraction, which is
+    // zero unless between is set. isScaled when the text is a plain decimal that fits.
+    bool isScaled = false;
+    qint64 floor = 0;
+    bool between = false;
 };
+
+// The literal's decimal text on the column's scale, exactly; false for anything else.
+bool scaleLiteral(Literal& value, int scale) {
+    QStringView text = QStringView(value.text).trimmed();
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text = text.mid(1);
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView whole = point < 0 ? text : text.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : text.mid(point + 1);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return false;
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 10 - 1;
+    qint64 magnitude = 0;
+    bool rest = false;
+    for (qsizetype i = 0; i < whole.size() + scale || i < whole.size() + fraction.size(); ++i) {
+        const QChar c = i < whole.size()                     ? whole[i]
+                        : i - whole.size() < fraction.size() ? fraction[i - whole.size()]
+                                                             : QChar(u'0');
+        if (c < u'0' || c > u'9')
+            return false;
+        if (i < whole.size() + scale) {
+            if (magnitude > limit)
+                return false;
+            magnitude = magnitude * 10 + (c.unicode() - u'0');
+        } else if (c != u'0') {
+            rest = true;
+        }
+    }
+    value.between = rest;
+    value.floor = negative ? -magnitude - (rest ? 1 : 0) : magnitude;
+    value.isScaled = true;
+    return true;
+}
+
+// A scaled integer against a scaled literal, without leaving the integers.
+bool compareScaled(Op op, qint64 raw, const Literal& value) {
+    switch (op) {
+    case Op::Eq: return !value.between && raw == value.floor;
+    case Op::Ne: return value.between || raw != value.floor;
+    case Op::Lt: return value.between ? raw <= value.floor : raw < value.floor;
+    case Op::Le: return raw <= value.floor;
+    case Op::Gt: return raw > value.floor;
+    case Op::Ge: return value.between ? raw > value.floor : raw >= value.floor;
+    default: return false;
+    }
+}
 
 // Values are compared with trailing blanks ignored, as fixed-length texts come padded.
 QStringView stripRight(QStringView text) {
@@ -349,6 +402,8 @@ private:
         } else if (value.isText && isNumeric(field)) {
             value.number = value.text.trimmed().toDouble(&value.isNumber);
         }
+        if (value.isNumber && field.HoldsScaledIntegers())
+            scaleLiteral(value, field.Scale());
     }
 
     const TBaseData& m_data;
@@ -389,7 +444,7 @@ bool TDataFilter::evaluate(const Node& node, int storageRow) const {
     default: break;
     }
     const TField& field = m_data.Field(node.column);
-    const bool isNull = field.nulls[size_t(storageRow)];
+    const bool isNull = field.IsNullAt(size_t(storageRow));
     if (node.op == Op::IsNull)
         return isNull;
     if (node.op == Op::IsNotNull || isNull)
@@ -406,6 +461,8 @@ bool TDataFilter::evaluate(const Node& node, int storageRow) const {
         return node.hasText(text());
     }
     const Literal& value = node.literals.front();
+    if (value.isScaled)
+        return compareScaled(node.op, field.IntegerAt(size_t(storageRow)), value);
     if (numeric && value.isNumber)
         return compare(node.op, m_data.number(field, storageRow), value.number);
     return compare(node.op, text(), QStringView(value.text));

@@ -12,7 +12,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 6;
+const int kSchemaVersion = 7;
 }
 
 int DatabaseSchema::Version() {

@@ -34,8 +34,12 @@ int phasesDone(FbConnection& connection, int version) {
     FbTransaction transaction(&connection,
                               {QStringLiteral("read_committed"), QStringLiteral("read")});
     FbQuery query(&connection, &transaction);
-    query.setSql(QStringLiteral("select rdb$description from rdb$relations where "
-                                "rdb$relation_name = 'SCHEMA_VERSION'"));
+    // clang-format off
+    query.setSql(QStringLiteral(
+        "select rdb$description "
+        "from rdb$relations "
+        "where rdb$relation_name = 'SCHEMA_VERSION'"));
+    // clang-format on
     query.open();
     const QString progress = query.eof() ? QString() : query.asString(0).trimmed();
     query.close();

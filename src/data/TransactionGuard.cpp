@@ -93,8 +93,12 @@ void TTransactionGuard::LockOwners(TBaseContext* context, QStringList ownerIds) 
         waited.start();
         for (const QString& owner : ownerIds) {
             const QString sql =
-                QStringLiteral("update or insert into balance_lock (ownerid, lockedat) values "
-                               "(%1, current_timestamp) matching (ownerid)")
+                // clang-format off
+                QStringLiteral(
+                    "update or insert into balance_lock (ownerid, lockedat) "
+                    "values (%1, current_timestamp) "
+                    "matching (ownerid)")
+                    // clang-format on
                     .arg(TBaseContext::QuotedStr(owner));
             for (;;) {
                 try {

@@ -14,13 +14,12 @@ bool TAdjustDueDateUseCase::Run(const QString& id, int position) {
             std::vector<std::unique_ptr<TFinancialForecast>> series;
             if (!forecast->batchPaymentId.trimmed().isEmpty())
                 series = repo->GetListByBatchId(forecast->batchPaymentId);
-            // the installments from this one on move with it, judged by where it was: moving
-            // back must not drag the earlier ones
-            const TDateTime originalDue = forecast->dueAt;
+            // the later installments move with it, judged by their number: after earlier moves
+            // an earlier installment may share this one's due date
             forecast->dueAt = IncMonth(forecast->dueAt, position);
             std::vector<TFinancialForecast*> moved{forecast.get()};
             for (const auto& other : series) {
-                if (other->id == forecast->id || other->dueAt < originalDue)
+                if (other->id == forecast->id || other->installment <= forecast->installment)
                     continue;
                 other->dueAt = IncMonth(other->dueAt, position);
                 moved.push_back(other.get());

@@ -14,8 +14,13 @@ TFinancialBaseRepo::TFinancialBaseRepo() {
 
 std::unique_ptr<TFinancialModel> TFinancialBaseRepo::GetModel(const QString& id) {
     return ReadFirst<TFinancialModel>(
-        QStringLiteral("select f.*, pc.kind from %1 f inner join plan_type pc on pc.id = "
-                       "f.planid where f.id = %2")
+        // clang-format off
+        QStringLiteral(
+            "select f.*, pc.kind "
+            "from %1 f "
+            "inner join plan_type pc on pc.id = f.planid "
+            "where f.id = %2")
+            // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(id)));
 }
 

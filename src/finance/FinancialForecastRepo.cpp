@@ -24,8 +24,13 @@ TFinancialForecastRepo::TFinancialForecastRepo() {
 
 std::unique_ptr<TFinancialForecastModel> TFinancialForecastRepo::GetModel(const QString& id) {
     return ReadFirst<TFinancialForecastModel>(
-        QStringLiteral("select f.*, pc.name planname from %1 f inner join plan_type pc on pc.id = "
-                       "f.planid where f.id = %2")
+        // clang-format off
+        QStringLiteral(
+            "select f.*, pc.name planname "
+            "from %1 f "
+            "inner join plan_type pc on pc.id = f.planid "
+            "where f.id = %2")
+            // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(id)));
 }
 
@@ -46,8 +51,13 @@ std::vector<std::unique_ptr<TFinancialForecast>>
 TFinancialForecastRepo::GetListByInvoicePeriod(TDateTime startAt, TDateTime endsAt,
                                                const QString& accountCardId) {
     return ReadAll<TFinancialForecast>(
-        QStringLiteral("select f.* from %1 f where f.accountCardId = %2 and f.dueat >= %3 and "
-                       "f.dueat <= %4 order by f.dueat")
+        // clang-format off
+        QStringLiteral(
+            "select f.* "
+            "from %1 f "
+            "where f.accountCardId = %2 and f.dueat >= %3 and f.dueat <= %4 "
+            "order by f.dueat")
+            // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(accountCardId), DateToSql(startAt),
                  DateToSql(endsAt)));
 }

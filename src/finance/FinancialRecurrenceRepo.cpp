@@ -10,24 +10,40 @@ TFinancialRecurrenceRepo::TFinancialRecurrenceRepo() {
 
 std::unique_ptr<TFinancialRecurrenceModel> TFinancialRecurrenceRepo::GetById(const QString& id) {
     return ReadFirst<TFinancialRecurrenceModel>(
-        QStringLiteral("select f.*, pc.name planname from %1 f left join plan_type pc on pc.id = "
-                       "f.planid where f.id = %2")
+        // clang-format off
+        QStringLiteral(
+            "select f.*, pc.name planname "
+            "from %1 f "
+            "left join plan_type pc on pc.id = f.planid "
+            "where f.id = %2")
+            // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(id)));
 }
 
 std::unique_ptr<TFinancialRecurrenceModel>
 TFinancialRecurrenceRepo::GetBySignatureId(const QString& signatureId) {
     return ReadFirst<TFinancialRecurrenceModel>(
-        QStringLiteral("select f.*, pc.name planname from %1 f left join plan_type pc on pc.id = "
-                       "f.planid where f.signatureid = %2 order by f.createdat")
+        // clang-format off
+        QStringLiteral(
+            "select f.*, pc.name planname "
+            "from %1 f "
+            "left join plan_type pc on pc.id = f.planid "
+            "where f.signatureid = %2 "
+            "order by f.createdat")
+            // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(signatureId)));
 }
 
 std::vector<std::unique_ptr<TFinancialRecurrence>>
 TFinancialRecurrenceRepo::GetListByPlanId(const QString& planId) {
     return ReadAll<TFinancialRecurrence>(
-        QStringLiteral("select f.* from %1 f where f.planid = %2 and isactive = 1 order by "
-                       "f.validitystarts")
+        // clang-format off
+        QStringLiteral(
+            "select f.* "
+            "from %1 f "
+            "where f.planid = %2 and isactive = 1 "
+            "order by f.validitystarts")
+            // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(planId)));
 }
 
@@ -36,15 +52,21 @@ TFinancialRecurrenceRepo::GetListByPlanId(const QString& planId) {
 TBaseData* TFinancialRecurrenceRepo::GetDataSetActives() {
     return GetDataSet(
         QStringLiteral(
+            // clang-format off
             "select f.id, f.planid, f.seq, f.direction, pc.kind, pc.name planname, f.amount, "
-            "f.historic, f.validitystarts, f.validityends, recurrence_day(f.validitystarts, "
-            "f.dayrecurrence, 0) dayStarts, recurrence_day(f.validityends, f.dayrecurrence, 0) "
-            "dayEnds, recurrence_day(iif(month_index(f.appliedmonth) is null, f.validitystarts, "
-            "f.appliedmonth), f.dayrecurrence, 1) dayNext, f.dayrecurrence, f.appliedMonth, "
-            "f.createdat, f.accountcardid, ac.name || ' - ' || a.name accountcard  from %1 f "
-            "inner join plan_type pc on pc.id = f.planid left join account_card ac on ac.id = "
-            "f.accountcardid left join account a on a.id = ac.accountid where f.isactive = 1 "
+            "f.historic, f.validitystarts, f.validityends, "
+            "recurrence_day(f.validitystarts, f.dayrecurrence, 0) dayStarts, "
+            "recurrence_day(f.validityends, f.dayrecurrence, 0) dayEnds, "
+            "recurrence_day(iif(month_index(f.appliedmonth) is null, f.validitystarts, f.appliedmonth), f.dayrecurrence, 1) dayNext, "
+            "f.dayrecurrence, f.appliedMonth, f.createdat, f.accountcardid, "
+            "ac.name || ' - ' || a.name accountcard  "
+            "from %1 f "
+            "inner join plan_type pc on pc.id = f.planid "
+            "left join account_card ac on ac.id = f.accountcardid "
+            "left join account a on a.id = ac.accountid "
+            "where f.isactive = 1 "
             "order by f.validitystarts, f.createdat")
+            // clang-format on
             .arg(tableName));
 }
 

@@ -26,26 +26,44 @@ std::vector<std::unique_ptr<TPlanTypeModel>> TPlanTypeRepo::GetByKind(const Enum
     if (kinds.isEmpty())
         return {}; // "in ()" is not SQL
     return ReadAll<TPlanTypeModel>(
-        QStringLiteral("select pc.id, pc.name, pc.kind, pc.isCashOrBank from %1 pc left join "
-                       "kind_to_str(pc.kind) k on 1=1 where pc.kind in (%2) and pc.isactive = 1 "
-                       "order by pc.name")
+        // clang-format off
+        QStringLiteral(
+            "select pc.id, pc.name, pc.kind, pc.isCashOrBank "
+            "from %1 pc "
+            "left join kind_to_str(pc.kind) k on 1=1 "
+            "where pc.kind in (%2) and pc.isactive = 1 "
+            "order by pc.name")
+            // clang-format on
             .arg(tableName, KindsToSql(kinds)));
 }
 
 std::vector<std::unique_ptr<TPlanTypeModel>> TPlanTypeRepo::GetListCashOrBank(bool isChashOrBank) {
     return ReadAll<TPlanTypeModel>(
-        QStringLiteral("select pc.id, (pc.name || ' [Num: ' || pc.seq  || ' Natureza: ' || k.name "
-                       "|| ']' ) name, pc.isCashOrBank from %1 pc left join kind_to_str(pc.kind) "
-                       "k on 1=1 where pc.isCashOrBank = %2 and pc.isactive = 1 order by pc.name")
+        // clang-format off
+        QStringLiteral(
+            "select pc.id, "
+            "(pc.name || ' [Num: ' || pc.seq  || ' Natureza: ' || k.name || ']' ) name, "
+            "pc.isCashOrBank "
+            "from %1 pc "
+            "left join kind_to_str(pc.kind) k on 1=1 "
+            "where pc.isCashOrBank = %2 and pc.isactive = 1 "
+            "order by pc.name")
+            // clang-format on
             .arg(tableName, isChashOrBank ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 TBaseData* TPlanTypeRepo::GetDataSetActives() {
     return GetDataSet(QStringLiteral(
-        "select c.*, pb.factday, pb.balance from ( select p.*, (select first 1 pb.id from "
-        "plan_balance pb where pb.planid = p.id order by pb.factday desc) balanceId from "
-        "plan_type p ) as c left join plan_balance pb on pb.id = c.balanceId where c.isactive = "
-        "1"));
+        // clang-format off
+        "select c.*, pb.factday, pb.balance "
+        "from ( select p.*, (select first 1 pb.id "
+        "from plan_balance pb "
+        "where pb.planid = p.id "
+        "order by pb.factday desc) balanceId "
+        "from plan_type p ) as c "
+        "left join plan_balance pb on pb.id = c.balanceId "
+        "where c.isactive = 1"));
+    // clang-format on
 }
 
 void TPlanTypeRepo::ConfigureFields() {

@@ -33,6 +33,9 @@ public:
     QString batchId;
     QString accountCardId;
     Money amount;
-    int installments = 0;
+    int installments = 0; // 0 and 1 are both one installment
     QString planId;
+
+    // Monthly installments for thirty years; a forecast counts them in 16 bits.
+    static constexpr int maxInstallments = 360;
 };

@@ -55,8 +55,10 @@ TCalculateTransferData TCalculateTransferData::Calculate(double quantity, double
     data.quantitySend =
         bonusDestination > 0 ? quantity + quantity * bonusDestination / 100 : quantity;
     data.quantityBack = bonusSource > 0 ? quantity * bonusSource / 100 : 0;
+    data.costSend = (quantity - data.quantityBack) * costUnit;
+    data.costBack = data.quantityBack * costUnit;
     data.totalCost = Money::fromDouble(quantity * costUnit);
-    data.totalCostSend = Money::fromDouble((quantity - data.quantityBack) * costUnit);
+    data.totalCostSend = Money::fromDouble(data.costSend);
     data.totalCostBack = data.totalCost - data.totalCostSend;
     return data;
 }
@@ -116,24 +118,22 @@ TInventoryCostModel TBatchModelHelper::CalculateTransferCostInProgress(TBatchMod
     result.items.push_back(movement(payload, payload.accountClubSourceId, payload.createdAt,
                                     -own.quantity, average, transfer, ptTransfer));
     result.items.push_back(movement(payload, payload.accountClubId, payload.creditAt, q,
-                                    perThousand(own.totalCostSend + buy.totalCostSend, q), transfer,
-                                    ptTransfer));
+                                    (own.costSend + buy.costSend) / q, transfer, ptTransfer));
     if (d > 0)
         result.items.push_back(
             movement(payload, payload.accountClubId, payload.creditBonusDestinyAt, q * d / 100, 0,
                      QStringLiteral("Bonus transferencia ") + percent(d), ptBonus));
     result.quantitySourceBack = own.quantityBack + buy.quantityBack;
     if (s > 0)
-        result.items.push_back(
-            movement(payload, payload.accountClubSourceId, payload.creditBonusSourceAt,
-                     result.quantitySourceBack,
-                     perThousand(own.totalCostBack + buy.totalCostBack, result.quantitySourceBack),
-                     QStringLiteral("Bonus transferencia de volta ") + percent(s), ptBonus));
+        result.items.push_back(movement(
+            payload, payload.accountClubSourceId, payload.creditBonusSourceAt,
+            result.quantitySourceBack, (own.costBack + buy.costBack) / result.quantitySourceBack,
+            QStringLiteral("Bonus transferencia de volta ") + percent(s), ptBonus));
 
     result.quantityOperation = own.quantitySend + buy.quantitySend;
     result.quantitySourceRemain =
         payload.lastInventorySource.totalQuantity - own.quantity + result.quantitySourceBack;
-    result.cost1k = perThousand(own.totalCostSend + buy.totalCostSend, result.quantityOperation);
+    result.cost1k = (own.costSend + buy.costSend) / result.quantityOperation;
     result.cost1kBuy = price > Money() ? buyUnit : 0;
     return result;
 }

@@ -15,6 +15,10 @@ public:
     Money totalCost;         // of the quantity given
     Money totalCostSend;     // the part of it that goes to the destination
     Money totalCostBack;     // the part that stays with the returned points
+    // The same two parts unrounded: costs per 1K are ratios derived from these, never from
+    // the cents shown.
+    double costSend = 0;
+    double costBack = 0;
 
     // q in K, bonuses in percent, costUnit per 1K
     static TCalculateTransferData Calculate(double quantity, double bonusSource,

@@ -3,6 +3,7 @@
 #include "BatchModelHelper.h"
 #include "InventoryRepo.h"
 #include "base/Exception.h"
+#include "base/UserLocale.h"
 #include "data/BaseSingleton.h"
 #include "data/EnumTypes.h"
 #include "data/HelperUtils.h"
@@ -15,14 +16,22 @@ TBatchRepo::TBatchRepo() {
 
 TBaseData* TBatchRepo::GetDataSetActives() {
     return GetDataSet(QStringLiteral(
-        "select b.seq, b.createdat, ad.name conta,  iif(b.typeoperation = 0, 'Compra', "
-        "'Transferencia') operacao, trim(coalesce(cs.name, '') || iif(b.typeoperation = 0, '', ' "
-        "-> ') || coalesce(cd.name, '')) Clube, b.quantity, b.historic, b.bonusdestiny, "
-        "b.bonussource, b.id, b.accountclubid, b.accountclubsourceid, b.typeoperation from batch "
-        "b inner join account_club acd on acd.id = b.accountclubid left join account ad on ad.id "
-        "= acd.accountid left join club cd on cd.id = acd.clubid left join account_club acs on "
-        "acs.id = b.accountclubsourceid left join account a1s on a1s.id = acs.accountid left join "
-        "club cs on cs.id = acs.clubid where b.isactive = 1 order by b.createdat desc"));
+        // clang-format off
+        "select b.seq, b.createdat, ad.name conta, "
+        " iif(b.typeoperation = 0, 'Compra', 'Transferencia') operacao, "
+        "trim(coalesce(cs.name, '') || iif(b.typeoperation = 0, '', ' -> ') || coalesce(cd.name, '')) Clube, "
+        "b.quantity, b.historic, b.bonusdestiny, b.bonussource, b.id, b.accountclubid, "
+        "b.accountclubsourceid, b.typeoperation "
+        "from batch b "
+        "inner join account_club acd on acd.id = b.accountclubid "
+        "left join account ad on ad.id = acd.accountid "
+        "left join club cd on cd.id = acd.clubid "
+        "left join account_club acs on acs.id = b.accountclubsourceid "
+        "left join account a1s on a1s.id = acs.accountid "
+        "left join club cs on cs.id = acs.clubid "
+        "where b.isactive = 1 "
+        "order by b.createdat desc"));
+    // clang-format on
 }
 
 void TBatchRepo::ConfigureFields() {
@@ -37,8 +46,13 @@ void TBatchRepo::ConfigureFields() {
 
 std::unique_ptr<TBatchModel> TBatchRepo::GetModel(const QString& id) {
     auto batch = ReadFirst<TBatchModel>(
-        QStringLiteral("select b.*, ac.accountid from batch b inner join account_club ac on ac.id "
-                       "= b.accountclubid where b.id = %1")
+        // clang-format off
+        QStringLiteral(
+            "select b.*, ac.accountid "
+            "from batch b "
+            "inner join account_club ac on ac.id = b.accountclubid "
+            "where b.id = %1")
+            // clang-format on
             .arg(TBaseContext::QuotedStr(id)));
     if (!batch->id.isEmpty())
         batch->payments = ReadAll<TBatchPaymentModel>(
@@ -51,6 +65,13 @@ bool TBatchRepo::Post(TBatchModel& payload) {
     QString error;
     if (!payload.Valid(error))
         throw Exception(error);
+    for (const auto& payment : payload.payments)
+        if (payment->installments < 0 || payment->installments > TBatchPayment::maxInstallments)
+            throw Exception(
+                QStringLiteral("O número de parcelas de um pagamento vai de 0 (à vista) a %1; "
+                               "%2 não é aceito.")
+                    .arg(TBatchPayment::maxInstallments)
+                    .arg(UserLocale().toString(payment->installments)));
     payload.id = DefaultIfEmpty(payload.id, NewId(), true);
     TInventoryRepo* inventory = TSingleton<TInventoryRepo>::GetInstance();
     TFinancialForecastRepo* forecasts = TSingleton<TFinancialForecastRepo>::GetInstance();
@@ -90,10 +111,12 @@ bool TBatchRepo::Post(TBatchModel& payload) {
             memberships << item->accountClubId;
         LockOwners(memberships);
         context->SqlExec(
-            QStringLiteral("update or insert into %1 (id, accountClubId, createdAt, historic, "
-                           "quantity, accountclubsourceid, bonusDestiny, bonusSource, "
-                           "typeOperation) values (%2, %3, %4, %5, %6, %7, %8, %9, %10) matching "
-                           "(id)")
+            // clang-format off
+            QStringLiteral(
+                "update or insert into %1 (id, accountClubId, createdAt, historic, quantity, accountclubsourceid, bonusDestiny, bonusSource, typeOperation) "
+                "values (%2, %3, %4, %5, %6, %7, %8, %9, %10) "
+                "matching (id)")
+                // clang-format on
                 .arg(tableName, TBaseContext::QuotedStr(payload.id),
                      TBaseContext::QuotedStr(payload.accountClubId),
                      DateTimeToSql(payload.createdAt),

@@ -8,14 +8,16 @@ QString momentSql(TDateTime day) {
 
 QString byAccountSql(TDateTime day) {
     return QStringLiteral(
-               "select c.*, (c.totalquantity * c.averagecost) totalCost     from ( select c.name "
-               "club, a.name account, iif(c.clubtype = 1, 'Banco', 'Aéreo') typeClub,       "
-               "i.totalquantity,       iif(round(i.totalquantity, 1) = 0, 0, i.averagecost) "
-               "averagecost       from accountclub_inventory(%1) aci       inner join "
-               "account_club ac on ac.id = aci.accountclubid       inner join club c on c.id = "
-               "ac.clubid       inner join account a on a.id = ac.accountid       inner join "
-               "inventory i on i.id = aci.inventoryid       order by typeClub, c.name, a.name     "
-               ") as c")
+               // clang-format off
+               "select c.*, (c.totalquantity * c.averagecost) totalCost     "
+               "from ( select c.name club, a.name account, iif(c.clubtype = 1, 'Banco', 'Aéreo') typeClub,       i.totalquantity,       iif(round(i.totalquantity, 1) = 0, 0, i.averagecost) averagecost       "
+               "from accountclub_inventory(%1) aci       "
+               "inner join account_club ac on ac.id = aci.accountclubid       "
+               "inner join club c on c.id = ac.clubid       "
+               "inner join account a on a.id = ac.accountid       "
+               "inner join inventory i on i.id = aci.inventoryid       "
+               "order by typeClub, c.name, a.name     ) as c")
+        // clang-format on
         .arg(momentSql(day));
 }
 
@@ -34,12 +36,14 @@ TBaseData* TInventoryByAccountRepo::GetDataSetActivesByClub(TDateTime day) {
     FshowAccount = false;
     const QString byAccount = byAccountSql(day);
     // the by-account select sits inside, without its own first words
-    return GetDataSet(QStringLiteral("select e.*, iif(e.totalquantity > 0, (e.totalCost / "
-                                     "e.totalquantity), 0) averagecost from ( select d.club, ' ' "
-                                     "account, d.typeClub, sum(d.totalquantity) totalquantity, "
-                                     "sum(d.totalCost) totalCost  from ( %1   ) as d   group by "
-                                     "d.club, d.typeClub ) as e")
-                          .arg(byAccount));
+    // clang-format off
+    return GetDataSet(QStringLiteral(
+        "select e.*, iif(e.totalquantity > 0, (e.totalCost / e.totalquantity), 0) averagecost "
+        "from ( select d.club, ' ' account, d.typeClub, sum(d.totalquantity) totalquantity, sum(d.totalCost) totalCost  "
+        "from ( %1   ) as d   "
+        "group by d.club, d.typeClub ) as e")
+            // clang-format on
+            .arg(byAccount));
 }
 
 void TInventoryByAccountRepo::ConfigureFields() {

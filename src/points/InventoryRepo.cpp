@@ -61,8 +61,13 @@ QString TInventoryRepo::FilterToSql(const TFilterProps& filter) {
 
 std::unique_ptr<TInventoryModel> TInventoryRepo::GetModel(const QString& id) {
     return ReadFirst<TInventoryModel>(
-        QStringLiteral("select ac.accountid, ac.clubid, i.* from %1 i inner join account_club ac "
-                       "on ac.id = i.accountclubid where i.id = %2")
+        // clang-format off
+        QStringLiteral(
+            "select ac.accountid, ac.clubid, i.* "
+            "from %1 i "
+            "inner join account_club ac on ac.id = i.accountclubid "
+            "where i.id = %2")
+            // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(id)));
 }
 
@@ -76,10 +81,15 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetLastByDate(const QString& ac
                                 ? QStringLiteral("null")
                                 : DateToSql(TDateTime::fromDate(moveDate.date().addDays(1)));
     return ReadFirst<TInventoryModel>(
-        QStringLiteral("select ac.accountid, ac.clubid, i.* from (select first 1 * from %1 i "
-                       "where i.accountclubid = %2 and i.isactive = 1 and i.movementday <= %3 and "
-                       "i.createdat < %4 order by i.createdat desc) i inner join account_club ac "
-                       "on ac.id = i.accountclubid")
+        // clang-format off
+        QStringLiteral(
+            "select ac.accountid, ac.clubid, i.* "
+            "from (select first 1 * "
+            "from %1 i "
+            "where i.accountclubid = %2 and i.isactive = 1 and i.movementday <= %3 and i.createdat < %4 "
+            "order by i.createdat desc) i "
+            "inner join account_club ac on ac.id = i.accountclubid")
+            // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(accountClubId), DateToSql(moveDate), nextDay));
 }
 

@@ -20,14 +20,18 @@ TAcClubSignatureRepo::TAcClubSignatureRepo() {
 }
 
 TBaseData* TAcClubSignatureRepo::GetDataSetActives(const QString& acClubId) {
-    return GetDataSet(
-        QStringLiteral(
-            "select s.id, s.accountclubid, s.pointtype, s.quantity, s.cost,  s.historic, "
-            "s.interval, s.startsat, s.endsat, s.daypoint, s.accountcardid, ac.name || ' - ' || "
-            "a.name accountcard  from %1 s left join account_card ac on ac.id = s.accountcardid "
-            "left join account a on a.id = ac.accountid where s.accountclubid = %2 order by "
-            "s.pointtype, s.interval")
-            .arg(tableName, TBaseContext::QuotedStr(acClubId)));
+    return GetDataSet(QStringLiteral(
+                          // clang-format off
+            "select s.id, s.accountclubid, s.pointtype, s.quantity, s.cost,  s.historic, s.interval, "
+            "s.startsat, s.endsat, s.daypoint, s.accountcardid, "
+            "ac.name || ' - ' || a.name accountcard  "
+            "from %1 s "
+            "left join account_card ac on ac.id = s.accountcardid "
+            "left join account a on a.id = ac.accountid "
+            "where s.accountclubid = %2 "
+            "order by s.pointtype, s.interval")
+                          // clang-format on
+                          .arg(tableName, TBaseContext::QuotedStr(acClubId)));
 }
 
 void TAcClubSignatureRepo::ConfigureFields() {

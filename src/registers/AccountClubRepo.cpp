@@ -5,10 +5,14 @@
 namespace {
 
 QString modelSql(const QString& name, const QString& where) {
-    return QStringLiteral("select ac.id, %1 as name, a.id accountId, a.name accountName, c.id "
-                          "clubId, c.name clubName, c.clubtype from account_club ac inner join "
-                          "club c on c.id = ac.clubid inner join account a on a.id = ac.accountid "
-                          "%2order by c.name")
+    // clang-format off
+    return QStringLiteral(
+        "select ac.id, %1 as name, a.id accountId, a.name accountName, c.id clubId, "
+        "c.name clubName, c.clubtype "
+        "from account_club ac "
+        "inner join club c on c.id = ac.clubid "
+        "inner join account a on a.id = ac.accountid %2order by c.name")
+        // clang-format on
         .arg(name, where);
 }
 
@@ -27,14 +31,19 @@ std::unique_ptr<TAccountClub> TAccountClubRepo::GetAccountClub(const QString& id
 }
 
 TBaseData* TAccountClubRepo::GetDataSetActives() {
-    return GetDataSet(
-        QStringLiteral(
-            "select a.name conta, c.name clube, c.clubtype, p.*,  ps.passagercount, (select first "
-            "1 historic from aclub_signature_point    where accountclubid = p.id and endsat >= "
-            "current_date ) assinatura from %1 p inner join account a on a.id = p.accountid inner "
-            "join club c on c.id = p.clubid left join ACCOUNTCLUB_PASS_COUNT(p.id) ps on 1=1 "
+    return GetDataSet(QStringLiteral(
+                          // clang-format off
+            "select a.name conta, c.name clube, c.clubtype, p.*,  ps.passagercount, "
+            "(select first 1 historic "
+            "from aclub_signature_point    "
+            "where accountclubid = p.id and endsat >= current_date ) assinatura "
+            "from %1 p "
+            "inner join account a on a.id = p.accountid "
+            "inner join club c on c.id = p.clubid "
+            "left join ACCOUNTCLUB_PASS_COUNT(p.id) ps on 1=1 "
             "order by a.name, c.name, p.signedat")
-            .arg(tableName));
+                          // clang-format on
+                          .arg(tableName));
 }
 
 void TAccountClubRepo::ConfigureFields() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlBinding.h"
 #include "data/Object.h"
 
 #include <QString>
@@ -71,16 +72,6 @@ protected:
     QString FformName;
 };
 
-// The model an item of a combo box, list or sub-list holds (item data of a combo box, data of
-// column 0 in Qt::UserRole of a sub-list row).
-QVariant ObjectItemData(const TObject* object);
-TObject* ItemObject(const QVariant& data);
-TObject* ComboItemObject(const QComboBox* combo, int index);
-TObject* ListItemObject(const QTreeWidgetItem* item);
-
 // A cell as a literal of the in-memory filter: a float with a decimal point, an integer, or
 // the quoted text.
 QString CellFilterLiteral(const TBaseData& data, int row, int column);
-
-// The display pattern of a masked date edit: "dd/MM/yyyy", "dd/MM/yyyy HH:mm:ss", "HH:mm" …
-QString MaskDisplayPattern(const QString& inputMask);

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -359,13 +358,6 @@ void TBaseView::buildShortcuts() {
         if (offered(searchBtn))
             searchBtnClick();
     });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this, screenWide, [this] {
-        // the screen's frame in the main window closes with it
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
     shortcut(QKeySequence(Qt::Key_Escape), abaCadastro, screenWide, [this] { cancelEdit(); });
     // on the grid only: elsewhere Delete and Enter keep their meaning
     shortcut(QKeySequence(Qt::Key_Delete), grid, Qt::WidgetShortcut, [=, this] {
@@ -658,8 +650,13 @@ void TBaseView::Filtrar1Click() {
     filters.push_back(filter);
     applyQuickFilters();
 
-    auto* button = new QPushButton(filter.caption, filterGroupBtns);
-    button->setFixedSize(94, 30);
+    auto* button = new QPushButton(filterGroupBtns);
+    // as wide as its caption, within reason: a long one ends in "…", whole in the hint
+    const int room = 320;
+    const QFontMetrics metrics = button->fontMetrics();
+    button->setText(metrics.elidedText(filter.caption, Qt::ElideRight, room));
+    button->setFixedSize(std::clamp(metrics.horizontalAdvance(button->text()) + 24, 94, room + 24),
+                         30);
     button->setToolTip(filter.caption);
     auto* row = static_cast<QHBoxLayout*>(filterGroupBtns->layout());
     row->insertWidget(row->count() - 1, button);

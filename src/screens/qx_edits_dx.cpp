@@ -4,11 +4,17 @@
 #include "base/MessageHook.h"
 #include "base/UserLocale.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,11 +48,73 @@ bool isWholeTextSelected(const QLineEdit& edit) {
     return edit.hasSelectedText() && edit.selectedText() == edit.text();
 }
 
+// A number as the user wrote it: sign, whole digits and decimal digits.
+struct TypedNumber {
+    bool negative = false;
+    QString whole;
+    QString fraction;
+    bool hasDigits() const { return !whole.isEmpty() || !fraction.isEmpty(); }
+    // "-1234.56": what Money::fromDecimal and a C-locale conversion read.
+    QString plain() const {
+        return (negative ? QStringLiteral("-") : QString()) +
+               (whole.isEmpty() ? QStringLiteral("0") : whole) + '.' + fraction;
+    }
+};
+
+bool onlyDigits(QStringView text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// Reads the text as typed, keeping the keypad's point usable as the decimal point: with a
+// decimal comma every point groups thousands (in threes); without one, a point followed by
+// exactly three digits groups them and any other point is the decimal point, which must be
+// the last one. A partial text ("", "-", "1,", "1.") reads too, so it can be typed.
+bool readTyped(const QString& text, const QLocale& locale, TypedNumber& number) {
+    QString rest = removeCurrencyMark(text);
+    const QString currency = locale.currencySymbol();
+    if (!currency.isEmpty())
+        rest.remove(currency);
+    rest.removeIf([](QChar c) { return c.isSpace(); });
+    number = {};
+    if (rest.startsWith('-') || rest.startsWith(locale.negativeSign())) {
+        number.negative = true;
+        rest.remove(0, 1);
+    }
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    QStringList parts = rest.split(decimal);
+    if (parts.size() > 2)
+        return false;
+    QStringList groups = parts[0].split(group);
+    if (parts.size() == 2) {
+        number.fraction = parts[1];
+    } else if (groups.size() > 1) {
+        const bool lastIsDecimalPoint = groups.first().isEmpty() || groups.last().size() != 3;
+        if (lastIsDecimalPoint)
+            number.fraction = groups.takeLast();
+    }
+    // every separator left groups thousands: three digits after a non-empty head
+    for (qsizetype i = 1; i < groups.size(); ++i)
+        if (groups[i].size() != 3 || groups.first().isEmpty())
+            return false;
+    number.whole = groups.join(QString());
+    return onlyDigits(number.whole) && onlyDigits(number.fraction);
+}
+
+QString notANumber(const QString& text) {
+    return QStringLiteral("\"%1\" não é um número. Digite só algarismos, com vírgula antes das "
+                          "casas decimais (por exemplo, 1.234,56).")
+        .arg(text.trimmed());
+}
+
 } // namespace
 
 TEditQx::TEditQx(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     resize(121, sizeHint().height());
+    // a drop would bypass what typing accepts
+    setAcceptDrops(false);
     setAsValue(0);
 }
 
@@ -95,25 +163,12 @@ QString TEditQx::FormatValue(double value, TMoedaFormat format, const QString& f
 }
 
 double TEditQx::ParseValue(const QString& text, const QLocale& locale) {
-    QString number = removeCurrencyMark(text);
-    if (number.trimmed().isEmpty())
-        number = QStringLiteral("0");
-    else if (number.trimmed() == QLatin1String("-"))
-        number = QStringLiteral("0.00");
-    number.removeIf([](QChar c) { return c.isSpace(); });
-    number.remove(locale.groupSeparator());
-    const QString currency = locale.currencySymbol();
-    if (!currency.isEmpty()) {
-        const qsizetype at = number.indexOf(currency);
-        if (at >= 0)
-            number.remove(at, currency.size());
-    }
-    bool ok = false;
-    const double value = locale.toDouble(number, &ok);
-    if (!ok)
-        throw Exception(
-            QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text.trimmed()));
-    return value;
+    TypedNumber number;
+    if (!readTyped(text, locale, number))
+        throw Exception(notANumber(text));
+    if (!number.hasDigits())
+        return 0;
+    return number.plain().toDouble();
 }
 
 // With two decimals an amount is written from its cents; other sizes are not amounts.
@@ -138,14 +193,20 @@ QString TEditQx::FormatMoney(Money value, TMoedaFormat format, const QString& fo
 }
 
 Money TEditQx::ParseMoney(const QString& text, const QLocale& locale) {
-    QString number = removeCurrencyMark(text);
-    number.removeIf([](QChar c) { return c.isSpace(); });
-    if (number.isEmpty() || number == QLatin1String("-"))
+    TypedNumber number;
+    if (!readTyped(text, locale, number))
+        throw Exception(notANumber(text));
+    if (!number.hasDigits())
         return {};
+    static const QRegularExpression leadingZeros(QStringLiteral("^0+"));
+    number.whole.remove(leadingZeros);
+    const qsizetype maxWholeDigits = 16; // of a numeric(18,2)
     Money value;
-    if (!Money::tryParse(number, value, locale))
-        throw Exception(
-            QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text.trimmed()));
+    if (number.whole.size() <= maxWholeDigits)
+        value = Money::fromDecimal(number.plain());
+    if (number.whole.size() > maxWholeDigits || value.abs() > Money::columnMax())
+        throw Exception(QStringLiteral("O valor %1 é grande demais: o maior valor aceito é %2.")
+                            .arg(text.trimmed(), Money::columnMax().format(locale)));
     return value;
 }
 
@@ -167,30 +228,18 @@ void TEditQx::setAsValue(double value) {
 
 qint64 TEditQx::ParseInteger(const QString& text, qint64 minimum, qint64 maximum) {
     const QLocale& locale = UserLocale();
-    QString digits = removeCurrencyMark(text);
-    digits.removeIf([](QChar c) { return c.isSpace(); });
-    const auto outOfRange = [&] {
-        return Exception(
+    TypedNumber number;
+    if (!readTyped(text, locale, number))
+        throw Exception(QStringLiteral("\"%1\" não é um número inteiro. Digite só algarismos.")
+                            .arg(text.trimmed()));
+    // a number with decimals counts by its whole part
+    bool fits = true;
+    const qint64 magnitude = number.whole.isEmpty() ? 0 : number.whole.toLongLong(&fits);
+    const qint64 value = number.negative ? -magnitude : magnitude;
+    if (!fits || value < minimum || value > maximum)
+        throw Exception(
             QStringLiteral("O valor %1 está fora do limite permitido (de %2 a %3).")
                 .arg(text.trimmed(), locale.toString(minimum), locale.toString(maximum)));
-    };
-    if (digits.contains(locale.decimalPoint())) {
-        // a number with decimals counts by its whole part
-        const double whole = std::trunc(ParseValue(digits, locale));
-        if (whole < double(minimum) || whole > double(maximum))
-            throw outOfRange();
-        return qint64(whole);
-    }
-    digits.remove(locale.groupSeparator());
-    if (digits.isEmpty() || digits == QLatin1String("-"))
-        return 0;
-    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
-    if (!wholeNumber.match(digits).hasMatch())
-        throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(text.trimmed()));
-    bool fits = false;
-    const qint64 value = digits.toLongLong(&fits);
-    if (!fits || value < minimum || value > maximum)
-        throw outOfRange();
     return value;
 }
 
@@ -204,6 +253,10 @@ QString TEditQx::AsString() const {
 }
 
 void TEditQx::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        typeText(QGuiApplication::clipboard()->text());
+        return;
+    }
     const QString typed = event->text();
     const bool shortcut =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -212,33 +265,58 @@ void TEditQx::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
+    typeText(typed);
+}
+
+void TEditQx::mouseReleaseEvent(QMouseEvent* event) {
+    // the middle button pastes the selection as everywhere else, but as if typed
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        typeText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEditQx::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this,
+                [this] { typeText(QGuiApplication::clipboard()->text()); });
+    }
+    menu->popup(event->globalPos());
+}
+
+// Pasting is typing: each character goes in only where a keystroke would.
+void TEditQx::typeText(const QString& text) {
+    if (isReadOnly())
+        return;
+    for (const QChar c : text)
+        if (accepts(c))
+            insert(c);
+}
+
+bool TEditQx::accepts(QChar c) const {
     const QLocale& locale = UserLocale();
-    const QString decimal = locale.decimalPoint();
-    // a whole number takes the thousands separator as it is and has no decimals; elsewhere
-    // the separator of the numeric keypad stands for the decimal one
-    const bool whole = ftipo == fInteger;
-    const QString key = !whole && typed == locale.groupSeparator() ? decimal : typed;
-    if (key == QLatin1String("-")) {
-        if (!text().isEmpty() && !isWholeTextSelected(*this))
-            return;
-    } else if (whole && key == locale.groupSeparator()) {
-        if (text().isEmpty())
-            return;
-    } else if (key == decimal) {
-        if (whole)
-            return;
-        if (text().contains(decimal))
-            return;
-    } else if (key.size() != 1 || key.at(0) < '0' || key.at(0) > '9') {
-        return;
-    }
-    if (key == typed) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent decimalKey(event->type(), key.at(0).unicode(), event->modifiers(), key,
-                         event->isAutoRepeat(), ushort(event->count()));
-    QLineEdit::keyPressEvent(&decimalKey);
+    if (c == QLatin1Char('-'))
+        return text().isEmpty() || isWholeTextSelected(*this);
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const QString group = locale.groupSeparator();
+    // a whole number takes the thousands separator as it is and has no decimals
+    if (ftipo == fInteger)
+        return digit || (c == group && !text().isEmpty());
+    if (!digit && c != group && c != locale.decimalPoint())
+        return false;
+    // no second decimal separator and no digit past the shown decimals
+    QString after = text();
+    const int at = hasSelectedText() ? selectionStart() : cursorPosition();
+    after.replace(at, hasSelectedText() ? selectionLength() : 0, c);
+    TypedNumber number;
+    return readTyped(after, locale, number) && number.fraction.size() <= parseSize(Fsize).decimals;
 }
 
 void TEditQx::focusInEvent(QFocusEvent* event) {

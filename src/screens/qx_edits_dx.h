@@ -7,8 +7,11 @@
 enum TMoedaFormat { fNumber, fMoney, fFixed, fInteger };
 
 // The edit of every amount, quantity and number: shows its value formatted in the user's
-// locale and right-aligned, accepts only digits, one decimal separator and a leading minus,
-// and drops the formatting while it has the focus.
+// locale and right-aligned, accepts only digits, separators and a leading minus, and drops the
+// formatting while it has the focus. The text is read as typed: with a decimal comma every
+// point groups thousands; without one a point followed by exactly three digits groups them and
+// any other point is the keypad's decimal point. A keystroke or pasted character that would
+// make a second decimal separator or a digit past the shown decimals is not taken.
 class TEditQx : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(TMoedaFormat Formato READ Formato WRITE setFormato)
@@ -42,21 +45,28 @@ public:
     // The text that shows value in the given format and locale.
     static QString FormatValue(double value, TMoedaFormat format, const QString& formatSize,
                                const QString& displayFormat, const QLocale& locale);
-    // The value of a text shown or typed in the locale; raises an Exception when not a number.
+    // The value of a text shown or typed in the locale (read as above); raises an Exception
+    // when not a number.
     static double ParseValue(const QString& text, const QLocale& locale);
     // A whole number typed with or without thousands separators ("1.000.000"), refused with
     // a message when it is not one or lies outside [minimum, maximum]; never wrapped.
     static qint64 ParseInteger(const QString& text, qint64 minimum, qint64 maximum);
     static QString FormatMoney(Money value, TMoedaFormat format, const QString& formatSize,
                                const QLocale& locale);
+    // Digits past the cent round half to even; an amount beyond a numeric(18,2) column raises.
     static Money ParseMoney(const QString& text, const QLocale& locale);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void typeText(const QString& text);
+    bool accepts(QChar c) const;
+
     QString FZeros;
     int tamanhoZeros = 0;
     TMoedaFormat ftipo = fInteger;

@@ -72,10 +72,12 @@ TEST_F(BackupViewTest, TheMenuBacksUpAndRestoresIntoANewDatabaseThatBecomesTheOn
     {
         FileAnswers files({backup});
         trigger(view, "CopiaSeguranca1");
-        // the first backup starts in the user's documents, never in the program's folder
+        // the first backup starts in the user's documents (else home), never in the program's
+        // folder
+        const QDir documentsFolder(
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         const QString documents =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                .absolutePath();
+            documentsFolder.exists() ? documentsFolder.absolutePath() : QDir::homePath();
         EXPECT_EQ(files.asked, QStringList{"Cópia de segurança | " + documents + "/KESTRAM-" +
                                            today() + ".fbk"});
     }

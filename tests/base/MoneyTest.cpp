@@ -62,6 +62,10 @@ TEST(MoneyTest, RefusesWhatIsNotAnAmount) {
     }
     EXPECT_THROW(Money::fromDecimal("1,5"), Exception);
     EXPECT_THROW(Money::fromDecimal("99999999999999999999"), Exception);
+    EXPECT_THROW(Money::fromDecimal("92233720368547758.07"), Exception);
+    // the whole range of a numeric(18,2) column reads
+    EXPECT_EQ(Money::fromDecimal("-9999999999999999.99"), -Money::columnMax());
+    EXPECT_EQ(Money::fromDecimal("92233720368547758.06").cents(), 9223372036854775806);
     EXPECT_THROW(Money::fromDouble(std::numeric_limits<double>::infinity()), Exception);
     EXPECT_EQ(Format("%s|%f|%n|%m", {QVariant::fromValue(Money::fromCents(123456)),
                                      QVariant::fromValue(Money::fromCents(234)),

@@ -135,12 +135,12 @@ TEST_F(CardsTest, CardListShowsTheOldestOpenInvoiceTheOpenAmountAndTheLimitLeft)
     ASSERT_EQ(list->fstr("id"), visa);
     EXPECT_EQ(shown(list, "conta"), "Ana");
     EXPECT_EQ(shown(list, "invoiceOpen"), "02-2024");
-    EXPECT_EQ(shown(list, "invoiceAmount"), "30.00");
+    EXPECT_EQ(shown(list, "invoiceAmount"), "30,00"); // money in the user's formats
     EXPECT_EQ(list->fmoney("amountOpen"), M("60.25"));
     EXPECT_EQ(list->fmoney("limitAvaliable"), M("939.75"));
     list->Next();
     EXPECT_EQ(shown(list, "invoiceOpen"), "");
-    EXPECT_EQ(shown(list, "invoiceAmount"), "0.00");
+    EXPECT_EQ(shown(list, "invoiceAmount"), "0,00");
     EXPECT_EQ(list->fmoney("amountOpen"), Money());
     EXPECT_EQ(list->fmoney("limitAvaliable"), M("300.00"));
     EXPECT_EQ(list->FieldByName("limitAvaliable").DisplayLabel, "Disponível");
@@ -190,6 +190,15 @@ TEST_F(CardsTest, InvoiceListFollowsItsPurchasesMonthByMonth) {
     invoices().Post(*model);
     EXPECT_EQ(invoices().GetModel(model->id)->status, 0);
     EXPECT_TRUE(invoices().GetModel("none")->id.isEmpty());
+
+    // reopening the list, for another year or again, shows the purchases of its first invoice
+    // before the cursor moves
+    ASSERT_EQ(invoices().GetDataSetActives(card, 2025)->Count(), 1);
+    ASSERT_EQ(purchases->Count(), 1);
+    purchases->First();
+    EXPECT_EQ(purchases->fstr("historic"), "Outro ano");
+    invoices().GetDataSetActives(card, 2024);
+    EXPECT_EQ(purchases->Count(), 2);
 
     // a year without invoices empties both lists
     EXPECT_EQ(invoices().GetDataSetActives(card, 2019)->Count(), 0);

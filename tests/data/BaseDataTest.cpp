@@ -79,6 +79,38 @@ TEST_F(BaseDataTest, AFailedSelectKeepsTheRowsAndRefreshKeepsThePresentation) {
     EXPECT_EQ(data->rowCount(), 0);
 }
 
+// A reload writes its rows into the memory of the rows it replaces: whatever the new rows are,
+// fewer, more, or a column of the same name of another type, they read as selected.
+TEST_F(BaseDataTest, AReloadReadsItsOwnRowsWhateverItReplaces) {
+    const auto rowsOf = [&] {
+        QStringList rows;
+        for (data->First(); !data->Eof(); data->Next())
+            rows << data->fstr("name") + "|" + data->fstr("cost");
+        return rows;
+    };
+    const struct {
+        const char* sql;
+        QStringList rows;
+    } selects[] = {
+        {"select name || '!' name, cast(seq * 2 as varchar(5)) cost from movement where seq > 3 "
+         "order by seq",
+         {"Célia d'Ávila!|8", "bruno!|10"}},
+        {"select m.name, m.cost from movement m, movement n where m.seq = 1 and n.seq <= 3",
+         {"Ana|1234,50", "Ana|1234,50", "Ana|1234,50"}},
+        {"select 'x' || seq name, seq cost from movement order by seq desc",
+         {"x5|5", "x4|4", "x3|3", "x2|2", "x1|1"}},
+    };
+    for (const auto& select : selects) {
+        SCOPED_TRACE(select.sql);
+        data->Open(select.sql);
+        EXPECT_EQ(rowsOf(), select.rows);
+    }
+    context().SqlExec("update movement set seq = seq + 10 where seq = 5");
+    context().Transacao()->commit();
+    data->Refresh();
+    EXPECT_EQ(rowsOf(), QStringList({"x15|15", "x4|4", "x3|3", "x2|2", "x1|1"}));
+}
+
 TEST_F(BaseDataTest, IsAWellBehavedItemModel) {
     StrictModelTester tester(data.get());
     data->filterStr("kind = 1");
@@ -242,6 +274,21 @@ TEST_F(BaseDataTest, FiltersSelectTheLoadedRows) {
         {"name = 'Célia d''Ávila'", {4}},
         {"cost = -1", {}},
         {"valor_total = 2", {2}},
+        // a numeric column compares its scaled integers with the literal on the same scale,
+        // a literal between two cents included
+        {"cost > 99.99", {1}},
+        {"cost >= 99.99", {1, 5}},
+        {"cost > 99.985", {1, 5}},
+        {"cost < 99.985", {2, 3}},
+        {"cost = 99.985", {}},
+        {"cost <> 99.985", {1, 2, 3, 5}},
+        {"cost <= 20", {2, 3}},
+        {"cost > -0.001", {1, 2, 3, 5}},
+        {"cost < -0.001", {}},
+        {"cost = 1234.500", {1}},
+        {"seq > 2.5", {3, 4, 5}},
+        {"seq <= 2.5", {1, 2}},
+        {"seq = '2'", {2}},
     };
     for (const auto& [filter, expected] : cases) {
         data->filterStr(filter);

@@ -204,6 +204,8 @@ TEST_F(ForecastsTest, MovingADueDateMovesThatInstallmentAndTheLaterOnes) {
         {3, 1, {"1:2024-02-29", "2:2024-02-29", "3:2024-04-30"}, "1:2024-02-10"},
         // a forecast of no purchase moves alone
         {0, -1, {"1:2024-02-29", "2:2024-02-29", "3:2024-04-30"}, "1:2024-01-10"},
+        // forward from the second again: the first shares its day but is earlier by number
+        {2, 1, {"1:2024-02-29", "2:2024-03-29", "3:2024-05-30"}, "1:2024-01-10"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.installment);

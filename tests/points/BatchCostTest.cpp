@@ -189,6 +189,32 @@ TEST(BatchCostTest, TransferSplitsItsCostBetweenDestinationAndReturn) {
     }
 }
 
+// The cost per 1K carries the source's average exactly: 3 K of 7 K that cost 100,00 arrive at
+// 100/7 per 1K, not at the ratio of totals already rounded to the cent (42,86 / 3).
+TEST(BatchCostTest, ATransferCarriesTheSourceAverageExactly) {
+    const double average = 100.0 / 7;
+    const struct {
+        double bonusSource;
+        double credit, back;
+    } cases[] = {{0, average, 0}, {10, average * 0.9, average}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bonusSource);
+        TBatchModel batch = Transfer(3, 0, 0, c.bonusSource, {});
+        batch.lastInventorySource.totalQuantity = 7;
+        batch.lastInventorySource.averageCost = average;
+        const TInventoryCostModel cost = TBatchModelHelper::CalculateCost(batch);
+        ASSERT_EQ(cost.items.size(), c.bonusSource > 0 ? 3u : 2u);
+        EXPECT_NEAR(cost.items[1]->cost, c.credit, 1e-12);
+        EXPECT_NEAR(cost.cost1k, c.credit, 1e-12);
+        if (c.bonusSource > 0) {
+            EXPECT_NEAR(cost.items[2]->cost, c.back, 1e-12);
+        }
+    }
+    // the money of each part is still cents
+    const TCalculateTransferData split = TCalculateTransferData::Calculate(3, 0, 0, average);
+    EXPECT_EQ(split.totalCostSend, Money::fromCents(4286));
+}
+
 TEST(BatchCostTest, ANonPositiveQuantityIsRefusedBeforeAnyDivision) {
     for (const double quantity : {0.0, -10.0}) {
         for (const int type : {0, 1}) {

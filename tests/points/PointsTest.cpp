@@ -200,6 +200,14 @@ TEST_F(PointsTest, RemovalDeletesOpenPayablesAndRefusesWhenOneIsNotOpen) {
     EXPECT_EQ(inventory().GetLastByDate(source, Day(2024, 12, 31))->totalQuantity, 100);
     EXPECT_EQ(batches().GetDataSetActives()->Count(), 2);
 
+    // the second of two users removing it is told it is gone, and nothing changes
+    const QStringList removed = tableCounts();
+    TRemoveBatchUseCase again;
+    EXPECT_FALSE(again.Run(batch->id));
+    EXPECT_EQ(again.lastError, "Este lote já foi excluído, talvez por outro usuário. Atualize a "
+                               "lista.");
+    EXPECT_EQ(tableCounts(), removed);
+
     // a batch without payments
     auto free = TBatchModelHelper::NewBuyBatch();
     free->accountClubId = source;
@@ -225,6 +233,11 @@ TEST_F(PointsTest, AFailureInTheMiddleOfAPostLeavesNothing) {
         {"nothing sent", [](TBatchModel& b) { b.quantity = 0; }},
         {"a membership the database does not know",
          [](TBatchModel& b) { b.accountClubId = "no-such-membership"; }},
+        // installments are never wrapped into 16 bits
+        {"40000 installments", [](TBatchModel& b) { b.payments.back()->installments = 40000; }},
+        {"65538 installments", [](TBatchModel& b) { b.payments.back()->installments = 65538; }},
+        {"361 installments", [](TBatchModel& b) { b.payments.back()->installments = 361; }},
+        {"-1 installments", [](TBatchModel& b) { b.payments.back()->installments = -1; }},
     };
     auto first = transfer(); // its source purchase is posted
     const QStringList withSource = tableCounts();
@@ -241,6 +254,16 @@ TEST_F(PointsTest, AFailureInTheMiddleOfAPostLeavesNothing) {
         EXPECT_EQ(count("select count(*) from financial_forecast where amount = 350 or amount "
                         "= 175"),
                   0);
+    }
+    // a number of installments out of range is told in words
+    auto many = transfer();
+    many->payments.back()->installments = 40000;
+    try {
+        batches().Post(*many);
+        ADD_FAILURE() << "40000 installments were accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "O número de parcelas de um pagamento vai de 0 (à vista) a 360; "
+                               "40.000 não é aceito.");
     }
 }
 

@@ -264,7 +264,7 @@ TEST_F(BaseFormTest, AnIntegerPropertyNeedsAnIntegerText) {
         form.ControlsToObject(&model, 1);
         ADD_FAILURE() << "12a was read";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), "'12a' não é um valor inteiro válido");
+        EXPECT_EQ(e.message(), "\"12a\" não é um número inteiro. Digite só algarismos.");
     }
     seq->setText(" 7 ");
     form.ControlsToObject(&model, 1);

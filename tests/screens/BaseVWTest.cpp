@@ -454,7 +454,12 @@ TEST_F(BaseViewTest, QuickFiltersOnCellsComeAndGoOneByOne) {
     ASSERT_EQ(buttons.size(), 3u);
     EXPECT_EQ(buttons[0]->text(), "Tipo = Cia Aérea");
     EXPECT_EQ(buttons[1]->toolTip(), "Limite = 25");
-    EXPECT_EQ(buttons[2]->size(), QSize(94, 30));
+    // a button takes its caption whole: 94 × 30 at the least, wider for a longer caption
+    EXPECT_EQ(buttons[1]->size(), QSize(94, 30));
+    EXPECT_EQ(buttons[2]->text(), "Clube = Latam Pass");
+    EXPECT_GE(buttons[2]->width(),
+              buttons[2]->fontMetrics().horizontalAdvance("Clube = Latam Pass"));
+    EXPECT_EQ(buttons[2]->height(), 30);
     EXPECT_TRUE(view->filterOptionsPanel->isVisible());
     EXPECT_EQ(data->Filter(), " clubtype = 0 and  limitemissions = 25 and  name = 'Latam Pass'");
     EXPECT_EQ(names().join('|'), "Latam Pass");

@@ -6,6 +6,7 @@
 #include "screens/qx_edits_dx.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QFocusEvent>
 #include <QTest>
@@ -84,7 +85,9 @@ TEST_F(EditQxTest, ParsesTypedAndFormattedTexts) {
         {"R$ 10,25", 10.25, 10},
         {"r$10", 10, 10},
         {"R$\u00a01.000,00", 1000, 1000},
-        {"1.5", 15, 15}, // a point is a thousand separator here
+        {"1.5", 1.5, 1}, // the keypad's decimal point
+        {"1.234", 1234, 1234},
+        {"1234.5", 1234.5, 1234},
     };
     for (const Parsed& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,7 +113,7 @@ struct Typed {
 
 TEST_F(EditQxTest, TypingAcceptsOnlyANumber) {
     const Typed cases[] = {
-        {fNumber, "", false, "12.5", "12,5"},  // the thousand separator becomes the decimal one
+        {fNumber, "", false, "12.5", "12.5"},  // kept as typed: read as the decimal point
         {fNumber, "", false, "1,2,3", "1,23"}, // one decimal separator
         {fNumber, "12,5", false, ".", "12,5"},
         {fNumber, "", false, "1a b2x", "12"}, // letters and blanks are ignored
@@ -118,7 +121,8 @@ TEST_F(EditQxTest, TypingAcceptsOnlyANumber) {
         {fNumber, "12", false, "-", "12"},    // but not inside a number
         {fNumber, "12", true, "-", "-"},      // or replacing the whole selection
         {fNumber, "12,5", true, "7", "7"},
-        {fNumber, "12,5", true, ",", "12,5"}, // the separator is still there, selected or not
+        {fNumber, "12,5", true, ",", ","}, // replacing the selection makes no second one
+        {fNumber, "12,5", false, ",", "12,5"},
         // a whole number keeps its thousands separators and takes no decimals
         {fInteger, "", false, "1.000.000", "1.000.000"},
         {fInteger, "", false, "12,5", "125"},
@@ -168,7 +172,8 @@ TEST_F(EditQxTest, LeavingWithATextThatIsNotANumberShowsTheError) {
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.last().kind, TMessageKind::Error);
     EXPECT_EQ(messages.last().caption, "Erro");
-    EXPECT_TRUE(messages.last().text.contains("1,2,3"));
+    EXPECT_EQ(messages.last().text, "\"1,2,3\" não é um número. Digite só algarismos, com vírgula "
+                                    "antes das casas decimais (por exemplo, 1.234,56).");
     EXPECT_EQ(edit.text(), "1,2,3");
 }
 
@@ -293,6 +298,82 @@ TEST_F(EditQxTest, UserFormatsIgnoreTheSystemLocale) {
         EXPECT_DOUBLE_EQ(edit.AsValue(), 1234.5);
     }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+} // namespace
+
+namespace {
+
+// What leaves the money edit is what was typed, whether keystroke by keystroke or pasted: a
+// point groups thousands beside a comma or before exactly three digits and is otherwise the
+// keypad's decimal point; a second decimal separator or a third decimal digit is not taken.
+TEST_F(EditQxTest, AnAmountIsStoredAsTypedOrPasted) {
+    struct Row {
+        TMoedaFormat format;
+        const char* keys;
+        const char* inField; // the text while focused
+        const char* shown;   // after leaving
+        qint64 cents;
+    };
+    const Row rows[] = {
+        {fNumber, "1.234,56", "1.234,56", "1.234,56", 123456},
+        {fNumber, "R$ 1.234,56", "1.234,56", "1.234,56", 123456},
+        {fMoney, "R$ 1.234,56", "1.234,56", "R$ 1.234,56", 123456},
+        {fNumber, "1234.56", "1234.56", "1.234,56", 123456},
+        {fNumber, "12.5", "12.5", "12,50", 1250},
+        {fNumber, "1.234", "1.234", "1.234,00", 123400},
+        {fNumber, "1.234,567", "1.234,56", "1.234,56", 123456},
+        {fNumber, "1,2,3", "1,23", "1,23", 123},
+        {fNumber, "0,015", "0,01", "0,01", 1},
+        {fNumber, "1.2345", "1.234", "1.234,00", 123400},
+        {fNumber, "12.5,3", "12.53", "12,53", 1253},
+        {fNumber, "1.234.567,89", "1.234.567,89", "1.234.567,89", 123456789},
+        {fNumber, "1.234.5", "1.234.5", "1.234,50", 123450},
+        {fNumber, "-1.234,5", "-1.234,5", "-1.234,50", -123450},
+        {fNumber, ",5", ",5", "0,50", 50},
+        {fNumber, "9.999.999.999.999.999,99", "9.999.999.999.999.999,99",
+         "9.999.999.999.999.999,99", 999999999999999999},
+    };
+    MessageRecorder messages;
+    for (const bool pasted : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(pasted ? "pasted " : "typed ") + row.keys);
+            edit.setFormato(row.format);
+            edit.clear();
+            if (pasted) {
+                QGuiApplication::clipboard()->setText(QString::fromUtf8(row.keys));
+                QTest::keySequence(&edit, QKeySequence::Paste);
+            } else {
+                QTest::keyClicks(&edit, QString::fromUtf8(row.keys));
+            }
+            EXPECT_EQ(edit.text(), QString::fromUtf8(row.inField));
+            focus(&edit, QEvent::FocusOut);
+            EXPECT_EQ(plainBlanks(edit.text()), QString::fromUtf8(row.shown));
+            EXPECT_EQ(edit.AsMoney().cents(), row.cents);
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// An amount beyond what a money column holds is refused when leaving the field, not wrapped
+// or cut; the text stays for the user to mend.
+TEST_F(EditQxTest, AnAmountBeyondTheColumnIsRefused) {
+    MessageRecorder messages;
+    edit.setFormato(fNumber);
+    for (const char* typed : {"99.999.999.999.999.999,99", "-10000000000000000",
+                              "10.000.000.000.000.000", "92233720368547758,08"}) {
+        SCOPED_TRACE(typed);
+        edit.clear();
+        QTest::keyClicks(&edit, typed);
+        const QString text = edit.text();
+        EXPECT_THROW(edit.AsMoney(), Exception);
+        focus(&edit, QEvent::FocusOut);
+        EXPECT_EQ(edit.text(), text);
+    }
+    ASSERT_EQ(messages.messages().size(), 4);
+    EXPECT_EQ(messages.messages().front().text,
+              "O valor 99.999.999.999.999.999,99 é grande demais: o maior valor aceito é "
+              "9.999.999.999.999.999,99.");
 }
 
 } // namespace

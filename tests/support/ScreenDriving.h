@@ -1,20 +1,52 @@
 #pragma once
 
+#include "data/BaseContext.h"
+#include "screens/BaseVW.h"
+
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
-// Driving a screen as a user does.
+// Driving a screen as a user does: its controls by name, typed text, the page it is on.
 
-// types the text and leaves the field
+template <typename T> T* Control(QWidget* screen, const char* name) {
+    T* found = screen->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// Replaces the edit's text by typing, key by key.
+inline void TypeInto(QLineEdit* edit, const QString& text) {
+    edit->clear();
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, text);
+}
+
+// Types the text and leaves the field.
 inline void TypeAndLeave(QLineEdit* edit, const QString& text) {
     edit->setText(text);
     emit edit->editingFinished();
 }
 
-// chooses the item shown with the text
+// Chooses the item shown with the text.
 inline void Choose(QComboBox* combo, const QString& text) {
     const int index = combo->findText(text);
     ASSERT_GE(index, 0) << text.toStdString();
     combo->setCurrentIndex(index);
+}
+
+inline bool Editing(const TBaseView& view) {
+    return view.page->currentWidget() == view.abaCadastro;
+}
+
+// Makes the database refuse every new row of table with message, as a rule of its own would.
+inline void RefuseInserts(TBaseContext& db, const char* table, const QString& message) {
+    db.SqlExec(QStringLiteral("create exception e_refused '%1'").arg(message));
+    db.Transacao()->commit();
+    db.SqlExec(QStringLiteral("create trigger refuse_insert for %1 before insert as "
+                              "begin exception e_refused; end")
+                   .arg(QLatin1String(table)));
+    db.Transacao()->commit();
 }

@@ -285,23 +285,17 @@ void FbQuery::setParam(const QString& name, const QVariant& value) {
         throw Exception(QStringLiteral("Parâmetro %1 não existe").arg(name));
 }
 
-std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
-    *metadata = nullptr;
-    IMessageMetadata* declared =
-        fb::call([&](auto* s) { return m_statement->getInputMetadata(s); });
-    MetaRelease releaseDeclared{declared};
-    const unsigned count = fb::call([&](auto* s) { return declared->getCount(s); });
-    if (count == 0)
-        return {};
-    if (count != m_paramValues.size())
-        m_paramValues.resize(count);
-
+// The parameters' message as the values need it: each value's own type (money as cents of
+// scale -2, texts as UTF8 of their length), the declared type for a null.
+IMessageMetadata* FbQuery::describeParams(IMessageMetadata* declared,
+                                          std::vector<QByteArray>& texts) {
+    const unsigned count = unsigned(m_paramValues.size());
     IMetadataBuilder* builder = fb::call([&](auto* s) { return declared->getBuilder(s); });
     struct BuilderRelease {
         IMetadataBuilder* b;
         ~BuilderRelease() { b->release(); }
     } releaseBuilder{builder};
-    std::vector<QByteArray> texts(count);
+    texts.assign(count, QByteArray());
     for (unsigned i = 0; i < count; ++i) {
         const QVariant& value = m_paramValues[i];
         unsigned type = 0, length = 0;
@@ -332,11 +326,15 @@ std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
             fb::call([&](auto* s) { builder->setSubType(s, i, 0); });
         }
     }
-    *metadata = fb::call([&](auto* s) { return builder->getMetadata(s); });
-    IMessageMetadata* meta = *metadata;
+    return fb::call([&](auto* s) { return builder->getMetadata(s); });
+}
+
+// The values written into a buffer laid out by meta.
+std::vector<unsigned char> FbQuery::writeParams(IMessageMetadata* meta,
+                                                const std::vector<QByteArray>& texts) const {
     std::vector<unsigned char> buffer(fb::call([&](auto* s) { return meta->getMessageLength(s); }),
                                       0);
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < unsigned(m_paramValues.size()); ++i) {
         const QVariant& value = m_paramValues[i];
         unsigned char* at =
             buffer.data() + fb::call([&](auto* s) { return meta->getOffset(s, i); });
@@ -372,6 +370,28 @@ std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
         }
     }
     return buffer;
+}
+
+std::vector<unsigned char> FbQuery::bindParams(IMessageMetadata** metadata) {
+    *metadata = nullptr;
+    IMessageMetadata* declared =
+        fb::call([&](auto* s) { return m_statement->getInputMetadata(s); });
+    MetaRelease releaseDeclared{declared};
+    const unsigned count = fb::call([&](auto* s) { return declared->getCount(s); });
+    if (count == 0)
+        return {};
+    if (count != m_paramValues.size())
+        m_paramValues.resize(count);
+    std::vector<QByteArray> texts;
+    IMessageMetadata* described = describeParams(declared, texts);
+    try {
+        std::vector<unsigned char> buffer = writeParams(described, texts);
+        *metadata = described;
+        return buffer;
+    } catch (...) {
+        described->release();
+        throw;
+    }
 }
 
 void FbQuery::open() {

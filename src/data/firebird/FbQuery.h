@@ -116,6 +116,10 @@ private:
     void startTransaction();
     void describeColumns();
     std::vector<unsigned char> bindParams(Firebird::IMessageMetadata** metadata);
+    Firebird::IMessageMetadata* describeParams(Firebird::IMessageMetadata* declared,
+                                               std::vector<QByteArray>& texts);
+    std::vector<unsigned char> writeParams(Firebird::IMessageMetadata* meta,
+                                           const std::vector<QByteArray>& texts) const;
     bool fetch();
     void readBlobs();
     QString textAt(int index) const;

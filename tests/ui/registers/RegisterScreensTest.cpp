@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "MessageRecorder.h"
+#include "ScreenDriving.h"
 #include "app/MainView.h"
 #include "data/HelperUtils.h"
 #include "screens/FormControls.h"
@@ -28,24 +29,11 @@ protected:
         view->show();
         return view;
     }
-    template <typename T> T* control(QWidget* view, const char* name) {
-        T* found = view->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    static void type(QLineEdit* edit, const QString& text) {
-        edit->clear();
-        edit->setCursorPosition(0);
-        QTest::keyClicks(edit, text);
-    }
     static QStringList column(TBaseData* data, const char* name) {
         QStringList values;
         for (int row = 0; row < data->Count(); ++row)
             values << data->DisplayText(row, data->FieldIndex(QLatin1String(name)));
         return values;
-    }
-    static bool editing(const TBaseView& view) {
-        return view.page->currentWidget() == view.abaCadastro;
     }
     static QString editCaption(const TBaseView& view) {
         return view.page->tabText(view.page->indexOf(view.abaCadastro));
@@ -56,14 +44,6 @@ protected:
             if (data->fstr(column) == value)
                 return;
         ADD_FAILURE() << "no row with " << value.toStdString();
-    }
-    void refuseInserts(const char* table) {
-        context().SqlExec("create exception e_refused 'Recusado pelo banco'");
-        context().Transacao()->commit();
-        context().SqlExec(QStringLiteral("create trigger refuse_insert for %1 before insert as "
-                                         "begin exception e_refused; end")
-                              .arg(QLatin1String(table)));
-        context().Transacao()->commit();
     }
 
     MessageRecorder messages{true};
@@ -77,23 +57,23 @@ TEST_F(RegisterScreensTest, AccountsAreAddedChangedAndRemoved) {
     EXPECT_EQ(view->GridDataSet()->Count(), 0);
 
     view->addBtn->click();
-    EXPECT_TRUE(editing(*view));
+    EXPECT_TRUE(Editing(*view));
     EXPECT_EQ(editCaption(*view), "Cadastro de Conta");
-    auto* name = control<QLineEdit>(view.get(), "name");
+    auto* name = Control<QLineEdit>(view.get(), "name");
     EXPECT_EQ(name->maxLength(), 32);
-    EXPECT_FALSE(control<QLineEdit>(view.get(), "seq")->isEnabled());
-    type(name, "Joana d'Ávila");
-    type(control<QLineEdit>(view.get(), "cpf"), "123.456.789-09");
+    EXPECT_FALSE(Control<QLineEdit>(view.get(), "seq")->isEnabled());
+    TypeInto(name, "Joana d'Ávila");
+    TypeInto(Control<QLineEdit>(view.get(), "cpf"), "123.456.789-09");
     view->saveBtn->click();
-    EXPECT_FALSE(editing(*view));
+    EXPECT_FALSE(Editing(*view));
     EXPECT_EQ(column(view->GridDataSet(), "name"), QStringList({"Joana d'Ávila"}));
     const QString seq = view->GridDataSet()->fstr("seq");
 
     view->updateBtn->click();
     EXPECT_EQ(editCaption(*view), "Alteração de Conta");
     EXPECT_EQ(name->text(), "Joana d'Ávila");
-    EXPECT_EQ(control<QLineEdit>(view.get(), "seq")->text(), seq);
-    type(control<QLineEdit>(view.get(), "cpf"), "000");
+    EXPECT_EQ(Control<QLineEdit>(view.get(), "seq")->text(), seq);
+    TypeInto(Control<QLineEdit>(view.get(), "cpf"), "000");
     view->saveBtn->click();
     EXPECT_EQ(column(view->GridDataSet(), "cpf"), QStringList({"000"}));
     EXPECT_EQ(column(view->GridDataSet(), "seq"), QStringList({seq}));
@@ -121,16 +101,16 @@ TEST_F(RegisterScreensTest, AccountRemovalRefusedWhileACardExists) {
 }
 
 TEST_F(RegisterScreensTest, ADatabaseErrorKeepsTheEditPageWithWhatWasTyped) {
-    refuseInserts("account");
+    RefuseInserts(context(), "account", "Recusado pelo banco");
     auto view = open<TAccountView>();
     view->addBtn->click();
-    type(control<QLineEdit>(view.get(), "name"), "Rejeitada");
+    TypeInto(Control<QLineEdit>(view.get(), "name"), "Rejeitada");
     view->saveBtn->click();
     EXPECT_EQ(messages.last().caption, "Erro");
     EXPECT_TRUE(messages.last().text.contains("Recusado pelo banco"))
         << messages.last().text.toStdString();
-    EXPECT_TRUE(editing(*view));
-    EXPECT_EQ(control<QLineEdit>(view.get(), "name")->text(), "Rejeitada");
+    EXPECT_TRUE(Editing(*view));
+    EXPECT_EQ(Control<QLineEdit>(view.get(), "name")->text(), "Rejeitada");
     EXPECT_FALSE(context().Transacao()->active());
 }
 
@@ -139,14 +119,14 @@ TEST_F(RegisterScreensTest, ANewClubStartsFromTheEmptyClubAndRemovalFollowsItsRu
     EXPECT_EQ(view->windowTitle(), "Cadastro de Clubes");
     view->addBtn->click();
     EXPECT_EQ(editCaption(*view), "Cadastro de Clube");
-    auto* type = control<TRadioGroup>(view.get(), "clubType");
-    auto* restart = control<QComboBox>(view.get(), "restarttype");
+    auto* type = Control<TRadioGroup>(view.get(), "clubType");
+    auto* restart = Control<QComboBox>(view.get(), "restarttype");
     EXPECT_EQ(type->Items(), QStringList({"CIA Aéreas", "Bancos"}));
     EXPECT_EQ(type->ItemIndex(), 0);
     EXPECT_EQ(restart->currentText(), "Não se aplica");
     EXPECT_EQ(restart->count(), 4);
-    EXPECT_EQ(control<TEditQx>(view.get(), "limitemissions")->AsInteger(), 0);
-    RegisterScreensTest::type(control<QLineEdit>(view.get(), "name"), "Esfera");
+    EXPECT_EQ(Control<TEditQx>(view.get(), "limitemissions")->AsInteger(), 0);
+    TypeInto(Control<QLineEdit>(view.get(), "name"), "Esfera");
     view->saveBtn->click();
     EXPECT_EQ(column(view->GridDataSet(), "clubtype"), QStringList({"Cia Aérea"}));
     EXPECT_EQ(column(view->GridDataSet(), "restarttype"), QStringList({"Não se aplica"}));
@@ -154,7 +134,7 @@ TEST_F(RegisterScreensTest, ANewClubStartsFromTheEmptyClubAndRemovalFollowsItsRu
     view->updateBtn->click();
     type->SetItemIndex(1);
     restart->setCurrentIndex(3);
-    control<TEditQx>(view.get(), "limitemissions")->setAsValue(25);
+    Control<TEditQx>(view.get(), "limitemissions")->setAsValue(25);
     view->saveBtn->click();
     EXPECT_EQ(column(view->GridDataSet(), "clubtype"), QStringList({"Banco"}));
     EXPECT_EQ(column(view->GridDataSet(), "restarttype"), QStringList({"Após 365 dias"}));
@@ -179,16 +159,16 @@ TEST_F(RegisterScreensTest, ClientsKeepTheirBirthDateRules) {
     EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaGrid)), "Cliente");
     view->addBtn->click();
     EXPECT_EQ(editCaption(*view), "Cadastro de Clientes");
-    type(control<QLineEdit>(view.get(), "name"), "Bruno \"Bola\" Souza");
-    type(control<QLineEdit>(view.get(), "nickName"), "Bola");
+    TypeInto(Control<QLineEdit>(view.get(), "name"), "Bruno \"Bola\" Souza");
+    TypeInto(Control<QLineEdit>(view.get(), "nickName"), "Bola");
     view->saveBtn->click();
-    EXPECT_FALSE(editing(*view));
+    EXPECT_FALSE(Editing(*view));
     EXPECT_TRUE(context().SqlScalar("select birthdate from client").Value.isNull());
     EXPECT_EQ(column(view->GridDataSet(), "birthdate"), QStringList({""}));
 
     view->updateBtn->click();
-    auto* birth = control<QLineEdit>(view.get(), "birthDate");
-    type(birth, "17051990");
+    auto* birth = Control<QLineEdit>(view.get(), "birthDate");
+    TypeInto(birth, "17051990");
     view->saveBtn->click();
     EXPECT_EQ(column(view->GridDataSet(), "birthdate"), QStringList({"17/05/1990"}));
 
@@ -201,15 +181,15 @@ TEST_F(RegisterScreensTest, ClientsKeepTheirBirthDateRules) {
 
     // bad input stays on the edit page
     view->updateBtn->click();
-    type(birth, "31021990");
+    TypeInto(birth, "31021990");
     view->saveBtn->click();
     EXPECT_EQ(messages.last().text, "Existe um campo de data e/ou hora preenchido incorretamente");
-    EXPECT_TRUE(editing(*view));
-    type(birth, "01011990");
-    type(control<QLineEdit>(view.get(), "seq"), "x1");
+    EXPECT_TRUE(Editing(*view));
+    TypeInto(birth, "01011990");
+    TypeInto(Control<QLineEdit>(view.get(), "seq"), "x1");
     view->saveBtn->click();
     EXPECT_EQ(messages.last().caption, "Erro");
-    EXPECT_TRUE(editing(*view));
+    EXPECT_TRUE(Editing(*view));
     EXPECT_EQ(column(view->GridDataSet(), "name"), QStringList({"Bruno \"Bola\" Souza"}));
 
     view->page->setCurrentWidget(view->abaGrid);
@@ -229,11 +209,11 @@ TEST_F(RegisterScreensTest, DatesAndNumbersKeepTheirMeaningUnderEveryLocale) {
         QLocale::setDefault(system);
         auto view = open<TClientView>();
         view->addBtn->click();
-        type(control<QLineEdit>(view.get(), "name"), QString("Cliente %1").arg(++n));
-        auto* birth = control<QLineEdit>(view.get(), "birthDate");
-        type(birth, "05121990");
+        TypeInto(Control<QLineEdit>(view.get(), "name"), QString("Cliente %1").arg(++n));
+        auto* birth = Control<QLineEdit>(view.get(), "birthDate");
+        TypeInto(birth, "05121990");
         view->saveBtn->click();
-        EXPECT_FALSE(editing(*view)) << messages.last().text.toStdString();
+        EXPECT_FALSE(Editing(*view)) << messages.last().text.toStdString();
         selectRow(*view, "name", QString("Cliente %1").arg(n));
         EXPECT_EQ(
             context()
@@ -243,9 +223,9 @@ TEST_F(RegisterScreensTest, DatesAndNumbersKeepTheirMeaningUnderEveryLocale) {
         // saved again unchanged, the date stays where it was
         view->updateBtn->click();
         EXPECT_EQ(birth->text(), "05/12/1990");
-        type(birth, "25121990");
+        TypeInto(birth, "25121990");
         view->saveBtn->click();
-        EXPECT_FALSE(editing(*view)) << messages.last().text.toStdString();
+        EXPECT_FALSE(Editing(*view)) << messages.last().text.toStdString();
         EXPECT_EQ(
             context()
                 .SqlScalar(QString("select birthdate from client where name = 'Cliente %1'").arg(n))
@@ -275,10 +255,10 @@ TEST_F(RegisterScreensTest, ASaveOverAnotherUsersChangeIsRefusedAndKeepsWhatWasT
         other.SqlExec("update client set name = 'Bruno Lima' where id = 'cl1'");
         other.Transacao()->commit();
     }
-    auto* name = control<QLineEdit>(view.get(), "name");
-    type(name, "Bruno Souza");
+    auto* name = Control<QLineEdit>(view.get(), "name");
+    TypeInto(name, "Bruno Souza");
     view->saveBtn->click();
-    EXPECT_TRUE(editing(*view));
+    EXPECT_TRUE(Editing(*view));
     EXPECT_EQ(name->text(), "Bruno Souza");
     EXPECT_TRUE(messages.last().text.startsWith("Este registro foi alterado por outro usuário"));
     EXPECT_EQ(context().SqlScalar("select name from client").AsString, "Bruno Lima");
@@ -287,17 +267,17 @@ TEST_F(RegisterScreensTest, ASaveOverAnotherUsersChangeIsRefusedAndKeepsWhatWasT
 TEST_F(RegisterScreensTest, AWholeNumberBeyondItsColumnIsRefused) {
     auto view = open<TClubListView>();
     view->addBtn->click();
-    type(control<QLineEdit>(view.get(), "name"), "Latam");
-    auto* limit = control<TEditQx>(view.get(), "limitemissions");
+    TypeInto(Control<QLineEdit>(view.get(), "name"), "Latam");
+    auto* limit = Control<TEditQx>(view.get(), "limitemissions");
     limit->setText("99999999999");
     view->saveBtn->click();
-    EXPECT_TRUE(editing(*view));
+    EXPECT_TRUE(Editing(*view));
     EXPECT_EQ(messages.last().text, "O valor 99999999999 está fora do limite permitido (de "
                                     "-2.147.483.648 a 2.147.483.647).");
     EXPECT_EQ(context().SqlScalar("select count(*) from club").AsInteger, 0);
     limit->setText("1.000.000");
     view->saveBtn->click();
-    EXPECT_FALSE(editing(*view));
+    EXPECT_FALSE(Editing(*view));
     EXPECT_EQ(context().SqlScalar("select limitemissions from club").AsInteger, 1000000);
 }
 

@@ -1,0 +1,26 @@
+#include "InvoiceOperations.h"
+
+#include "AcCardInvoiceRepo.h"
+#include "base/Exception.h"
+#include "data/BaseSingleton.h"
+#include "data/EnumTypes.h"
+
+std::unique_ptr<TAcCardInvoiceModel> InvoiceOperations::Find(const QString& id) {
+    if (id.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Nenhum registro selecionado"));
+    std::unique_ptr<TAcCardInvoiceModel> invoice =
+        TSingleton<TAcCardInvoiceRepo>::GetInstance()->GetModel(id);
+    if (invoice->id.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Fatura não encontrada"));
+    return invoice;
+}
+
+void InvoiceOperations::RefuseClosed(const TAcCardInvoiceModel& invoice, const QString& message) {
+    if (invoice.status == qint16(EnumInvoiceCardStatus::Closed))
+        throw Exception(message);
+}
+
+void InvoiceOperations::RefuseInvalid(bool valid, const QString& error, const QString& field) {
+    if (!valid)
+        throw Exception(error, field);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "AcCardInvoiceModel.h"
+
+#include <QString>
+#include <memory>
+
+class TInvocePayementModel;
+
+// What closing, reopening and advancing share: the invoice they act on, refused when there is
+// none.
+namespace InvoiceOperations {
+
+// The invoice of id, or an Exception: "Nenhum registro selecionado", "Fatura não encontrada".
+std::unique_ptr<TAcCardInvoiceModel> Find(const QString& id);
+// An invoice that is already paid takes no payment: late purchases come by reopening it.
+void RefuseClosed(const TAcCardInvoiceModel& invoice, const QString& message);
+// The user's input, checked as the panel does.
+void RefuseInvalid(bool valid, const QString& error, const QString& field);
+
+} // namespace InvoiceOperations
