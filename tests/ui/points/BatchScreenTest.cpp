@@ -45,7 +45,6 @@ protected:
             texts << list->item(i)->text();
         return texts;
     }
-    bool editing() const { return view->page->currentWidget() == view->abaCadastro; }
 
     void addBuyPayment(const QString& amount, const QString& installments) {
         Choose(view->pay_accountcardid, "Visa");
@@ -95,7 +94,7 @@ TEST_F(BatchScreenTest, APurchaseShowsItsCostWhileTypedAndIsPosted) {
     EXPECT_EQ(view->transferBtn->toolTip(), "Transferencia de pontos");
 
     view->buyBtn->click();
-    ASSERT_TRUE(editing());
+    ASSERT_TRUE(Editing(*view));
     EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaCadastro)), "Compra de pontos");
     EXPECT_TRUE(view->buyPanel->isVisible());
     EXPECT_FALSE(view->transferPanel->isVisible());
@@ -130,7 +129,7 @@ TEST_F(BatchScreenTest, APurchaseShowsItsCostWhileTypedAndIsPosted) {
 
     view->saveBuyBtn->click();
     EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
-    EXPECT_FALSE(editing());
+    EXPECT_FALSE(Editing(*view));
     EXPECT_EQ(rows("select cast(quantity as integer), typeoperation, historic, "
                    "cast(createdat as varchar(24)) from batch"),
               QStringList({"110|0|Compra Clube Destino - João 110K Custo 16,364|"
@@ -154,7 +153,7 @@ TEST_F(BatchScreenTest, APurchaseRefusedPutsTheCursorOnItsField) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.last().text, "Nenhum clube selecionado");
     EXPECT_EQ(view->focusWidget(), view->buy_accountClubId);
-    EXPECT_TRUE(editing());
+    EXPECT_TRUE(Editing(*view));
 
     Choose(view->buy_accountClubId, "Clube Destino - João");
     TypeAndLeave(view->buy_quantity, "0");
@@ -203,7 +202,7 @@ TEST_F(BatchScreenTest, ABoomerangWithABoughtPartShowsItsFiguresAndHistoryAndIsP
 
     view->BitBtn2->click();
     EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
-    EXPECT_FALSE(editing());
+    EXPECT_FALSE(Editing(*view));
     EXPECT_EQ(rows("select cast(quantity as integer), cast(bonusdestiny as integer), "
                    "cast(bonussource as integer), typeoperation from batch where "
                    "typeoperation = 1"),

@@ -37,7 +37,6 @@ protected:
         open();
         view->signaturesBtn->click();
     }
-    bool editing() const { return view->page->currentWidget() == view->abaCadastro; }
 
     QString joao, destino;
     std::unique_ptr<TAccountClubView> view;
@@ -69,7 +68,7 @@ TEST_F(AccountClubScreenTest, AMembershipNeedsItsAccountAndClub) {
     messages.clear();
     view->saveBtn->click();
     EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
-    EXPECT_FALSE(editing());
+    EXPECT_FALSE(Editing(*view));
     EXPECT_EQ(rows("select a.name, c.name, cast(cast(ac.signedat as date) as varchar(10)) from "
                    "account_club ac "
                    "join account a on a.id = ac.accountid join club c on c.id = ac.clubid"),
