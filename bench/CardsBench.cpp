@@ -1,10 +1,14 @@
 // The card list and the purchases of one invoice read what they show, not more: each against a
 // plain select of the rows it summarises, in a book of 50 cards and 20,000 card purchases over
-// five years.
+// five years. The card list and closing an invoice cost no more with five years of closed
+// invoices behind them than with one.
 
 #include "BenchSupport.h"
 #include "cards/AcCardInvoiceRepo.h"
 #include "cards/AccountCardRepo.h"
+#include "cards/CloseInvoiceUseCase.h"
+#include "cards/InvocePayementModel.h"
+#include "cards/ReopenInvoiceUseCase.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
 #include "data/DatabaseSchema.h"
@@ -25,6 +29,7 @@ void createCards(TBaseContext& db, const QString& path) {
     CreateBook(db, path);
     db.SqlExec("insert into account (id, seq, name) values ('a', 0, 'Ana')");
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('exp', 0, 'Despesa', 2)");
+    db.SqlExec("insert into plan_type (id, seq, name, kind) values ('bank', 0, 'Banco', 0)");
     db.SqlExec("execute block as declare i integer = 0; begin while (i < 50) do begin "
                "insert into account_card (id, accountid, name, closeday, dueday, creditlimit) "
                "values ('k-' || :i, 'a', 'Cartão ' || :i, 1 + mod(:i, 28), 1 + mod(:i * 7, 31), "
@@ -77,24 +82,65 @@ void timeCardList(const QString& path, int rounds, std::vector<double>& times) {
     TSingletons::ReleaseAll();
 }
 
-// The card list reads what is open: five years of closed invoices cost it no more than one.
-void cardListAgainstHistory(const QString& folder) {
+// Closing this month's invoice of one card and reopening it, once per round.
+void timeCloseAndReopen(const QString& path, int rounds, std::vector<double>& times) {
+    TSingletons::ReleaseAll();
+    TBaseContext::SetConnectionSource([path] { return ";databaseName=127.0.0.1:" + path; });
+    const QDate today = QDate::currentDate();
+    TInvocePayementModel payment;
+    payment.accountCardId = "k-7";
+    payment.invoiceId = TSingleton<TBaseContext>::GetInstance()
+                            ->SqlScalar(QString("select id from invoice_card where accountcardid "
+                                                "= 'k-7' and year_ = %1 and month_ = %2")
+                                            .arg(today.year())
+                                            .arg(today.month()))
+                            .AsString;
+    payment.dueAt = TDateTime::fromDate(today);
+    payment.paidAt = payment.dueAt;
+    payment.bankPlanId = "bank";
+    payment.historic = "Fatura";
+    payment.amount = Money::fromCents(100000);
+    payment.expensePlanId = "exp";
+    payment.expenseHistoric = "Diferença";
+    for (int round = 0; round < rounds; ++round)
+        times.push_back(millisecondsOf([&] {
+            TCloseInvoiceUseCase close;
+            TReopenInvoiceUseCase reopen;
+            if (!close.Run(payment) || !reopen.Run(payment.invoiceId)) {
+                std::fprintf(stderr, "%s%s\n", qPrintable(close.lastError),
+                             qPrintable(reopen.lastError));
+                std::exit(1);
+            }
+        }));
+    TSingletons::ReleaseAll();
+}
+
+// Each book's operation timed in alternating halves, so that the machine's noise falls on both.
+void compareBooks(const char* what, const QString& oneYear, const QString& fiveYears,
+                  void (*timed)(const QString&, int, std::vector<double>&), double goal) {
+    std::vector<double> few, many;
+    timed(oneYear, 3, few); // warm-up
+    timed(fiveYears, 3, many);
+    few.clear();
+    many.clear();
+    for (int half = 0; half < 4; ++half) {
+        timed(oneYear, 11, few);
+        timed(fiveYears, 11, many);
+    }
+    std::printf("%s, past invoices closed: 1 year %7.3f ms  5 years %7.3f ms  ratio %.2f "
+                "(goal <= %.1f)\n",
+                what, median(few), median(many), median(many) / median(few), goal);
+}
+
+// The card list reads what is open, and closing touches one month: five years of closed
+// invoices cost them no more than one.
+void againstHistory(const QString& folder) {
     const QString oneYear = folder + "/one-year.fdb";
     const QString fiveYears = folder + "/five-years.fdb";
     createHistoryBook(oneYear, 1);
     createHistoryBook(fiveYears, 5);
-    std::vector<double> few, many;
-    timeCardList(oneYear, 3, few); // warm-up
-    timeCardList(fiveYears, 3, many);
-    few.clear();
-    many.clear();
-    for (int half = 0; half < 4; ++half) {
-        timeCardList(oneYear, 11, few);
-        timeCardList(fiveYears, 11, many);
-    }
-    std::printf("card list, past invoices closed: 1 year %7.3f ms  5 years %7.3f ms  ratio %.2f "
-                "(goal <= 1.3)\n",
-                median(few), median(many), median(many) / median(few));
+    compareBooks("card list", oneYear, fiveYears, timeCardList, 1.3);
+    compareBooks("closing and reopening an invoice", oneYear, fiveYears, timeCloseAndReopen, 1.5);
 }
 
 } // namespace
@@ -149,6 +195,6 @@ int main(int argc, char** argv) {
                 median(purchases), median(plainPurchases),
                 median(purchases) / median(plainPurchases));
     TSingletons::ReleaseAll();
-    cardListAgainstHistory(folder.path());
+    againstHistory(folder.path());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "ScreenTable.h"
 
+#include "ui/cards/AccountCardVW.h"
 #include "ui/points/BatchVW.h"
 #include "ui/points/InventoryVW.h"
 #include "ui/registers/AccountClubVW.h"
@@ -27,7 +28,7 @@ const std::vector<TScreenEntry>& ScreenTable() {
 
         {"TAccountView", make<TAccountView>(), "Contasdeadministracao1",
          "Administracaodecontas1", "Administração de contas", false, "accountsBtn", "Contas", 2},
-        {"TAccountCardView", {}, "Contasdeadministracao1", "Cartoes1", "Cartões", false,
+        {"TAccountCardView", make<TAccountCardView>(), "Contasdeadministracao1", "Cartoes1", "Cartões", false,
          "cardsBtn", "Cartões", 2},
         {"TAccountClubView", make<TAccountClubView>(), "Contasdeadministracao1", "Clubes1", "Clubes", false,
          "clubsBtn", "Clubes", 2},

@@ -39,7 +39,7 @@ void TAcCardInvoiceRepo::ConfigureFields() {
         ->SetFieldGetText({"status", "dueat"})
         ->MakeInvisible({"accountName", "name", "year_", "month_", "closeday", "dueday",
                          "accountCardId", "accountid", "id"})
-        ->MakeTitles({"month_=Vencimento", "amount=Valor", "quantity=Compras"});
+        ->MakeTitles({"month_=Vencimento", "dueat=Vencimento", "amount=Valor", "quantity=Compras"});
     if (!FdataPurchases)
         FdataPurchases = context->NewClientOOP(static_cast<FbTransaction*>(nullptr));
     if (!FloadOnScroll) {

@@ -462,8 +462,12 @@ void TBaseView::closeEvent(QCloseEvent* event) {
 }
 
 bool TBaseView::TrySave() {
+    return TryPointing([this] { saveBtnClick(); });
+}
+
+bool TBaseView::TryPointing(const std::function<void()>& action) {
     try {
-        saveBtnClick();
+        action();
         return true;
     } catch (const Exception& refusal) {
         MsgError(refusal.message());
@@ -482,7 +486,7 @@ void TBaseView::PointRefusalAt(const QString& message, QWidget* control) {
 // The field a refusal names, else the one a screen listed for its message, else the field
 // whose label the message quotes (the longest, so "Data de início" wins over "Data").
 QWidget* TBaseView::refusedField(const Exception& refusal) const {
-    const QList<QWidget*> controls = abaCadastro->findChildren<QWidget*>();
+    const QList<QWidget*> controls = findChildren<QWidget*>();
     if (!refusal.field().isEmpty())
         for (QWidget* control : controls)
             if (control->objectName().compare(refusal.field(), Qt::CaseInsensitive) == 0)
@@ -492,9 +496,9 @@ QWidget* TBaseView::refusedField(const Exception& refusal) const {
             return control;
     QWidget* quoted = nullptr;
     qsizetype quotedLength = 0;
-    for (const QLabel* label : abaCadastro->findChildren<QLabel*>()) {
+    for (const QLabel* label : findChildren<QLabel*>()) {
         const QString text = label->text().remove('&').remove(':').trimmed();
-        if (label->buddy() && text.size() > quotedLength &&
+        if (label->buddy() && label->isVisibleTo(this) && text.size() > quotedLength &&
             refusal.message().contains(text, Qt::CaseInsensitive)) {
             quoted = label->buddy();
             quotedLength = text.size();

@@ -150,6 +150,9 @@ protected:
     // The control a refusal is about, when its message names no field and no label of the
     // edit page matches it: screens list the Parts' messages that need it.
     void PointRefusalAt(const QString& message, QWidget* control);
+    // Runs an action of the user; a refusal is shown and the cursor goes to the field it is
+    // about. False when it was refused.
+    bool TryPointing(const std::function<void()>& action);
     // What the delete confirmation names: the name column's text, else the first visible one.
     virtual QString RecordDescription() const;
 

@@ -50,6 +50,15 @@ TEditQx* TEditFields::AddInteger(const QString& name, const QString& label) {
     return edit;
 }
 
+TEditQx* TEditFields::AddMoney(const QString& name, const QString& label) {
+    auto* edit = add(new TEditQx(m_parent), name, label);
+    edit->setFormato(fNumber);
+    edit->setFormatSize(QStringLiteral("0.2"));
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000,00")) +
+                          16);
+    return edit;
+}
+
 TRadioGroup* TEditFields::AddRadioGroup(const QString& name, const QString& title,
                                         const QStringList& items) {
     // in the column of the edits, as wide as its items

@@ -26,6 +26,8 @@ public:
     QLineEdit* AddText(const QString& name, const QString& label, int maxLength = 0);
     QLineEdit* AddMasked(const QString& name, const QString& label, const QString& inputMask);
     TEditQx* AddInteger(const QString& name, const QString& label);
+    // an amount of money: two decimals, thousands grouped
+    TEditQx* AddMoney(const QString& name, const QString& label);
     TRadioGroup* AddRadioGroup(const QString& name, const QString& title, const QStringList& items);
     QComboBox* AddDropDownList(const QString& name, const QString& label);
 

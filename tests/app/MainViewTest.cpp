@@ -90,7 +90,7 @@ TEST_F(MainViewTest, MenuListsEveryScreenAndDisablesThoseNotBuilt) {
         "Cadastros > -",
         "Cadastros > Clientes",
         "Contas de administração > Administração de contas",
-        "Contas de administração > Cartões (x)",
+        "Contas de administração > Cartões",
         "Contas de administração > Clubes",
         "Movimento > Compra / venda / transferencias",
         "Movimento > Histórico de pontos",
@@ -128,7 +128,7 @@ TEST_F(MainViewTest, ToolbarButtonsInOrderWithHintsAndPictures) {
         "customerBtn Clientes",
         "|",
         "accountsBtn Contas",
-        "cardsBtn Cartões (x)",
+        "cardsBtn Cartões",
         "clubsBtn Clubes",
         "|",
         "buysBtn Compras e transferências de pontos",
@@ -150,7 +150,7 @@ TEST_F(MainViewTest, AWiredScreenOpensOncePerClassFromMenuAndToolbar) {
     wire(view, "TClientView");
     EXPECT_TRUE(action(view, "customerBtn")->isEnabled());
     EXPECT_TRUE(action(view, "Clientes1")->isEnabled());
-    EXPECT_FALSE(action(view, "cardsBtn")->isEnabled());
+    EXPECT_FALSE(action(view, "salesBtn")->isEnabled());
     view.show();
 
     action(view, "customerBtn")->trigger();
@@ -180,7 +180,7 @@ TEST_F(MainViewTest, AWiredScreenOpensOncePerClassFromMenuAndToolbar) {
     EXPECT_TRUE(view.mdiArea()->subWindowList().isEmpty());
     EXPECT_NE(view.OpenScreen("TClientView"), nullptr);
     EXPECT_EQ(made["TClientView"], 3);
-    EXPECT_EQ(view.OpenScreen("TAccountCardView"), nullptr); // not built yet
+    EXPECT_EQ(view.OpenScreen("TSaleView"), nullptr); // not built yet
 }
 
 TEST_F(MainViewTest, WithoutItsDatabaseNoScreenOpensHalfAlive) {

@@ -1,0 +1,196 @@
+#include "../../registers/MembershipFixture.h"
+#include "MessageRecorder.h"
+#include "ScreenDriving.h"
+
+#include "screens/DataGrid.h"
+#include "screens/qx_edits_dx.h"
+#include "ui/cards/AccountCardVW.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+
+// The card screen driven as a user does, on a card that closes on the 1st and is due on the 10th.
+class CardScreenTest : public MembershipTest {
+protected:
+    void SetUp() override {
+        MembershipTest::SetUp();
+        ana = NewAccount("Ana");
+        card = newCard(ana, "Visa", 1, 10);
+        year = QDate::currentDate().year();
+        // this year's March invoice holds 300,00 of purchases
+        newCardPurchase(card, M("100.00"), Day(year, 3, 10), "Mercado");
+        newCardPurchase(card, M("200.00"), Day(year, 3, 10), "Passagem");
+        view = std::make_unique<TAccountCardView>();
+        view->resize(1200, 700);
+        view->show();
+    }
+
+    // the cursor on the first row whose column holds value
+    static bool locate(TBaseData* data, const char* column, const QString& value) {
+        for (data->First(); !data->Eof(); data->Next())
+            if (data->fstr(column) == value)
+                return true;
+        return false;
+    }
+    void openInvoices() {
+        ASSERT_TRUE(locate(view->GridDataSet(), "id", card));
+        view->invoiceCardBtn->click();
+        ASSERT_EQ(view->page->currentWidget(), view->abaFatura);
+    }
+    TBaseData* invoiceList() { return invoices().DataClient(); }
+    void selectMonth(int month) {
+        TBaseData* list = invoiceList();
+        for (list->First(); !list->Eof(); list->Next())
+            if (list->fint("month_") == month)
+                return;
+        ADD_FAILURE() << "no invoice for month " << month;
+    }
+    static void choose(QComboBox* combo, const QString& text) {
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->setCurrentIndex(index);
+    }
+    template <typename T> T* panelControl(const char* name) { return Control<T>(view.get(), name); }
+    QStringList purchases() {
+        return rows(QString("select cast(dueat as date), amount, installment, "
+                            "quantityinstallments, direction, status from financial_forecast "
+                            "where accountcardid = '%1' and historic = 'Hotel' order by dueat")
+                        .arg(card));
+    }
+
+    MessageRecorder messages{true};
+    std::unique_ptr<TAccountCardView> view;
+    QString ana, card;
+    int year = 0;
+};
+
+TEST_F(CardScreenTest, ACardIsRegisteredAndItsDaysAreChecked) {
+    EXPECT_EQ(view->windowTitle(), "Cartões das contas");
+    EXPECT_EQ(view->invoiceCardBtn->toolTip(), "Fatura do cartão");
+    view->addBtn->click();
+    ASSERT_TRUE(Editing(*view));
+    choose(Control<QComboBox>(view.get(), "accountid"), "Ana");
+    TypeInto(Control<QLineEdit>(view.get(), "name"), "Master Ana");
+    TypeInto(Control<TEditQx>(view.get(), "closeday"), "40");
+    TypeInto(Control<TEditQx>(view.get(), "dueDay"), "15");
+    TypeInto(Control<TEditQx>(view.get(), "creditLimit"), "2.500,00");
+    view->saveBtn->click();
+    EXPECT_EQ(messages.last().text, "Dia de fechamento da fatura deve estar entre 1 e 31");
+    EXPECT_EQ(view->focusWidget(), Control<TEditQx>(view.get(), "closeday"));
+    TypeInto(Control<TEditQx>(view.get(), "closeday"), "5");
+    view->saveBtn->click();
+    EXPECT_FALSE(Editing(*view));
+    EXPECT_EQ(rows("select closeday, dueday, creditlimit from account_card where name = "
+                   "'Master Ana'"),
+              QStringList({"5|15|2500.00"}));
+}
+
+TEST_F(CardScreenTest, AnInvoiceIsClosedWithItsDifferenceAndReopened) {
+    openInvoices();
+    EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaFatura)), "Fatura Visa");
+    EXPECT_EQ(view->cbInoviceYear->currentText(), QString::number(year));
+    selectMonth(3);
+    ASSERT_EQ(invoices().dataPurchases()->Count(), 2);
+
+    view->ToolButton1->click();
+    ASSERT_EQ(view->invoiceColumn->currentWidget(), view->closeInvoicePanel);
+    EXPECT_EQ(panelControl<QLineEdit>("pay_historic")->text(),
+              QString("Fatura 03/%1 Visa").arg(year));
+    EXPECT_EQ(panelControl<TEditQx>("pay_amount")->AsMoney(), M("300.00"));
+    EXPECT_FALSE(panelControl<QComboBox>("pay_expensePlanId")->isEnabled());
+
+    // 10,00 more than the purchases: an expense to book
+    TypeInto(panelControl<TEditQx>("pay_amount"), "310,00");
+    view->pay_amountExit();
+    EXPECT_TRUE(panelControl<QComboBox>("pay_expensePlanId")->isEnabled());
+    EXPECT_EQ(panelControl<TEditQx>("pay_expense")->AsMoney(), M("10.00"));
+    EXPECT_EQ(panelControl<QLineEdit>("pay_expenseHistoric")->text(),
+              QString("Demais despesas fatura 03/%1 Visa").arg(year));
+
+    // nothing is written until the panel is complete; the cursor goes where it is missing
+    view->findChild<QPushButton*>("closeInvoiceConfirmBtn")->click();
+    EXPECT_EQ(messages.last().text, "Banco de pagamento precisa ser selecionado");
+    EXPECT_EQ(view->focusWidget(), panelControl<QComboBox>("pay_bankPlanId"));
+    choose(panelControl<QComboBox>("pay_bankPlanId"), "Banco Aurora");
+    view->findChild<QPushButton*>("closeInvoiceConfirmBtn")->click();
+    EXPECT_EQ(messages.last().text, "Lançar diferença como precisa ser ser selecionado");
+    EXPECT_EQ(count("select count(*) from financial"), 0);
+    choose(panelControl<QComboBox>("pay_expensePlanId"), "Compras de pontos");
+    view->findChild<QPushButton*>("closeInvoiceConfirmBtn")->click();
+    EXPECT_EQ(view->invoiceColumn->currentWidget(), view->gridFaturas);
+    EXPECT_EQ(rows("select amount from financial"), QStringList({"310.00"}));
+    EXPECT_EQ(count(QString("select status from invoice_card where accountcardid = '%1' and "
+                            "month_ = 3 and year_ = %2")
+                        .arg(card)
+                        .arg(year)),
+              1);
+
+    // reopening needs no panel, and leaves the month as it was
+    selectMonth(3);
+    view->ToolButton3->click();
+    EXPECT_EQ(count("select count(*) from financial"), 0);
+    EXPECT_EQ(count("select count(*) from financial_forecast where status = 1"), 0);
+}
+
+TEST_F(CardScreenTest, PurchasesAreEnteredChangedDeletedAndMoved) {
+    openInvoices();
+    selectMonth(3);
+    view->ToolButton6->click(); // a new expense on the March invoice
+    ASSERT_EQ(view->invoiceColumn->currentWidget(), view->billsInvoicePanel);
+    EXPECT_EQ(view->billsPlanLb->text(), "Conta de saída");
+    TypeInto(panelControl<TEditQx>("bills_amount"), "300,00");
+    TypeInto(panelControl<QLineEdit>("bills_splitInstallmentsQuantity"), "3");
+    choose(panelControl<QComboBox>("bills_planid"), "Compras de pontos");
+    TypeInto(panelControl<QLineEdit>("bills_historic"), "Hotel");
+    view->findChild<QPushButton*>("billsInvoiceConfirmBtn")->click();
+    EXPECT_EQ(purchases(), QStringList({QString("%1-03-10|100.00|1|3|1|0").arg(year),
+                                        QString("%1-04-10|100.00|2|3|1|0").arg(year),
+                                        QString("%1-05-10|100.00|3|3|1|0").arg(year)}));
+
+    // changing the April installment shows its place in the series and splits nothing
+    selectMonth(4);
+    TBaseData* list = invoices().dataPurchases();
+    ASSERT_EQ(list->Count(), 1);
+    view->ToolButton9->click();
+    auto* installments = panelControl<QLineEdit>("bills_splitInstallmentsQuantity");
+    EXPECT_EQ(installments->text(), "2/3");
+    EXPECT_FALSE(installments->isEnabled());
+    TypeInto(panelControl<TEditQx>("bills_amount"), "120,00");
+    view->findChild<QPushButton*>("billsInvoiceConfirmBtn")->click();
+    EXPECT_EQ(purchases().size(), 3);
+    EXPECT_EQ(purchases()[1], QString("%1-04-10|120.00|2|3|1|0").arg(year));
+
+    // moved to the next invoice, it leaves April's list
+    view->Ajustarvencimentoparaomesseguinte1Click();
+    EXPECT_EQ(invoices().dataPurchases()->Count(), 0);
+    EXPECT_EQ(purchases()[1], QString("%1-05-10|120.00|2|3|1|0").arg(year));
+
+    // deleting one installment deletes only that one
+    selectMonth(3);
+    ASSERT_TRUE(locate(invoices().dataPurchases(), "historic", "Hotel"));
+    view->ToolButton11->click();
+    EXPECT_EQ(messages.last().text, "Deseja mesmo excluir o registro selecionado?");
+    EXPECT_EQ(purchases().size(), 2);
+
+    // an income account makes a credit, which lowers the invoice
+    view->ToolButton6->click();
+    view->billChangePlanBtn->click();
+    EXPECT_EQ(view->billsPlanLb->text(), "Conta de entrada");
+    TypeInto(panelControl<TEditQx>("bills_amount"), "50,00");
+    choose(panelControl<QComboBox>("bills_planid"), "Juros recebidos");
+    TypeInto(panelControl<QLineEdit>("bills_historic"), "Hotel");
+    view->findChild<QPushButton*>("billsInvoiceConfirmBtn")->click();
+    EXPECT_TRUE(purchases().contains(QString("%1-03-10|50.00|1|1|0|0").arg(year)));
+
+    // another year: the lists follow
+    view->cbInoviceYear->setCurrentText(QString::number(year - 1));
+    EXPECT_EQ(invoiceList()->Count(), 0);
+    EXPECT_EQ(invoices().dataPurchases()->Count(), 0);
+}
+
+} // namespace
