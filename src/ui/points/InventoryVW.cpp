@@ -107,10 +107,7 @@ TInventoryView::TInventoryView(QWidget* parent)
     form->insertRow(quantityRow, taken.labelItem->widget(), buttons);
     delete taken.labelItem;
     delete taken.fieldItem;
-    totalCost = fields.AddInteger(QStringLiteral("totalCost"), QStringLiteral("Custo da operação"));
-    totalCost->setFormato(fNumber);
-    totalCost->setFormatSize(QStringLiteral("0.2"));
-    totalCost->setMinimumWidth(totalCost->fontMetrics().averageCharWidth() * 14 + 16);
+    totalCost = fields.AddMoney(QStringLiteral("totalCost"), QStringLiteral("Custo da operação"));
     accountclubid =
         fields.AddDropDownList(QStringLiteral("accountclubid"), QStringLiteral("Conta"));
     pointtype =
