@@ -87,6 +87,7 @@ void timeCloseAndReopen(const QString& path, int rounds, std::vector<double>& ti
     TSingletons::ReleaseAll();
     TBaseContext::SetConnectionSource([path] { return ";databaseName=127.0.0.1:" + path; });
     const QDate today = QDate::currentDate();
+    TSingleton<TAcCardInvoiceRepo>::GetInstance(); // connects through the source
     TInvocePayementModel payment;
     payment.accountCardId = "k-7";
     payment.invoiceId = TSingleton<TBaseContext>::GetInstance()

@@ -31,12 +31,7 @@ bool TAdvanceInvoiceUseCase::Run(const TInvocePayementModel& payload) {
         credit.accountCardId = payload.accountCardId;
         credit.eventDay = payload.paidAt;
 
-        TFinancialModel payment;
-        payment.direction = goOut;
-        payment.planId = payload.bankPlanId;
-        payment.historic = payload.historic;
-        payment.amount = payload.amount;
-        payment.paidAt = payload.paidAt;
+        TFinancialModel payment = InvoiceOperations::BankPayment(payload); // no close key
 
         forecasts->PostRange(std::vector<TFinancialForecast*>{&credit}, false);
         return entries->Post(payment, true);

@@ -64,12 +64,7 @@ bool TCloseInvoiceUseCase::Run(const TInvocePayementModel& payload) {
             toSave.push_back(&difference);
         }
 
-        TFinancialModel payment;
-        payment.direction = goOut;
-        payment.planId = payload.bankPlanId;
-        payment.historic = payload.historic;
-        payment.amount = paid;
-        payment.paidAt = payload.paidAt;
+        TFinancialModel payment = InvoiceOperations::BankPayment(payload);
         payment.closeId = payload.invoiceId;
 
         forecasts->PostRange(toSave, false);

@@ -1,6 +1,7 @@
 #include "InvoiceOperations.h"
 
 #include "AcCardInvoiceRepo.h"
+#include "InvocePayementModel.h"
 #include "base/Exception.h"
 #include "data/BaseSingleton.h"
 #include "data/EnumTypes.h"
@@ -23,4 +24,14 @@ void InvoiceOperations::RefuseClosed(const TAcCardInvoiceModel& invoice, const Q
 void InvoiceOperations::RefuseInvalid(bool valid, const QString& error, const QString& field) {
     if (!valid)
         throw Exception(error, field);
+}
+
+TFinancialModel InvoiceOperations::BankPayment(const TInvocePayementModel& payload) {
+    TFinancialModel payment;
+    payment.direction = goOut;
+    payment.planId = payload.bankPlanId;
+    payment.historic = payload.historic;
+    payment.amount = payload.amount;
+    payment.paidAt = payload.paidAt;
+    return payment;
 }

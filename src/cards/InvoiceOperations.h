@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AcCardInvoiceModel.h"
+#include "finance/FinancialModel.h"
 
 #include <QString>
 #include <memory>
@@ -15,6 +16,8 @@ namespace InvoiceOperations {
 std::unique_ptr<TAcCardInvoiceModel> Find(const QString& id);
 // An invoice that is already paid takes no payment: late purchases come by reopening it.
 void RefuseClosed(const TAcCardInvoiceModel& invoice, const QString& message);
+// The entry of the money that leaves the bank to pay the invoice.
+TFinancialModel BankPayment(const TInvocePayementModel& payload);
 // The user's input, checked as the panel does.
 void RefuseInvalid(bool valid, const QString& error, const QString& field);
 

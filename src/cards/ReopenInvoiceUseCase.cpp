@@ -23,22 +23,7 @@ bool TReopenInvoiceUseCase::Run(const QString& id) {
             banks << payment->planId;
         entries->LockOwners(banks);
 
-        std::vector<std::unique_ptr<TFinancialForecast>> settled =
-            forecasts->GetListByCloseId(invoice->id);
-        std::vector<TFinancialForecast*> reopened;
-        for (const auto& forecast : settled) {
-            if (forecast->status != fsClosed)
-                continue;
-            if (forecast->originCloseId == invoice->id) { // the closing's own difference
-                forecasts->Remove(forecast->id, false);
-                continue;
-            }
-            forecast->status = fsOpen;
-            forecast->paidAt = TDateTime();
-            forecast->closeId.clear();
-            reopened.push_back(forecast.get());
-        }
-        forecasts->PostRange(reopened, false);
+        forecasts->ReopenSettledBy(invoice->id);
         for (const auto& payment : payments)
             entries->Remove(payment->id, false);
         return TSingleton<TAcCardInvoiceRepo>::GetInstance()->Post(*invoice);

@@ -145,3 +145,21 @@ bool TFinancialForecastRepo::PostRange(
 bool TFinancialForecastRepo::Remove(const QString& id, bool commitTrasaction) {
     return DeleteRow(id, commitTrasaction);
 }
+
+void TFinancialForecastRepo::ReopenSettledBy(const QString& closeId) {
+    std::vector<std::unique_ptr<TFinancialForecast>> settled = GetListByCloseId(closeId);
+    std::vector<TFinancialForecast*> reopened;
+    for (const auto& forecast : settled) {
+        if (forecast->status != fsClosed)
+            continue;
+        if (forecast->originCloseId == closeId) { // the settlement's own difference
+            Remove(forecast->id, false);
+            continue;
+        }
+        forecast->status = fsOpen;
+        forecast->paidAt = TDateTime();
+        forecast->closeId.clear();
+        reopened.push_back(forecast.get());
+    }
+    PostRange(reopened, false);
+}

@@ -29,5 +29,8 @@ public:
                    bool commitTrasaction);
     // rolls the transaction back on error, committing or not
     bool Remove(const QString& id, bool commitTrasaction);
+    // Undoes a settlement, without committing: the forecasts closeId settled are open again,
+    // and those it made for a difference (originCloseId) are deleted.
+    void ReopenSettledBy(const QString& closeId);
     bool Remove(const QString& id) override { return Remove(id, true); }
 };

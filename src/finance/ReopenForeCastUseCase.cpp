@@ -20,30 +20,15 @@ bool TReopenForeCastUseCase::Run(const QString& id) {
         if (forecast->status != fsClosed)
             throw Exception(QStringLiteral("Registro não está quitado"));
 
-        std::vector<std::unique_ptr<TFinancialForecast>> paid =
-            forecasts->GetListByCloseId(closeId);
-        std::vector<TFinancialForecast*> reopened;
-        for (const auto& other : paid) {
-            if (other->status != fsClosed)
-                continue;
-            if (other->originCloseId == closeId) { // the payment's own difference
-                forecasts->Remove(other->id, false);
-                continue;
-            }
-            other->status = fsOpen;
-            other->paidAt = TDateTime();
-            other->closeId.clear();
-            reopened.push_back(other.get());
-        }
         TFinancialRepo* entries = TSingleton<TFinancialRepo>::GetInstance();
         const auto removed = entries->GetListByCloseId(closeId);
         QStringList accounts;
         for (const auto& entry : removed)
             accounts << entry->planId;
-        entries->LockOwners(accounts);
+        entries->LockOwners(accounts); // the banks' balances first, before any write
+        forecasts->ReopenSettledBy(closeId);
         for (const auto& entry : removed)
             entries->Remove(entry->id, false);
-        forecasts->PostRange(reopened, true);
         return true;
     });
 }
