@@ -4,6 +4,9 @@
 #include "ui/finance/FinancialForecastVW.h"
 #include "ui/finance/FinancialRecurrenceVW.h"
 #include "ui/finance/PlanTypeVW.h"
+#include "ui/points/BatchVW.h"
+#include "ui/points/InventoryVW.h"
+#include "ui/registers/AccountClubVW.h"
 #include "ui/registers/AccountVW.h"
 #include "ui/registers/ClientVW.h"
 #include "ui/registers/ClubListVW.h"
@@ -18,37 +21,46 @@ template <typename TScreen> std::function<QWidget*()> make() {
 
 const std::vector<TScreenEntry>& ScreenTable() {
     // clang-format off
+    // class, factory, menu, menu item, its text, line above it, toolbar button, hint, group
     static const std::vector<TScreenEntry> screens{
-        {"TClubListView", make<TClubListView>(), "Cadastros1", "Clubs1", "Clubes", false, nullptr,
-         {}, 0},
-        {"TPlanTypeView", make<TPlanTypeView>(), "Cadastros1", "Planodecontas1",
-         "Plano de contas", false,
+        {"TClubListView", make<TClubListView>(),
+         "Cadastros1", "Clubs1", "Clubes", false,
+         nullptr, {}, 0},
+        {"TPlanTypeView", make<TPlanTypeView>(),
+         "Cadastros1", "Planodecontas1", "Plano de contas", false,
          "planBtn", "Plano de contas", 4},
-        {"TClientView", make<TClientView>(), "Cadastros1", "Clientes1", "Clientes", true,
+        {"TClientView", make<TClientView>(),
+         "Cadastros1", "Clientes1", "Clientes", true,
          "customerBtn", "Clientes", 1},
 
-        {"TAccountView", make<TAccountView>(), "Contasdeadministracao1",
-         "Administracaodecontas1", "Administração de contas", false, "accountsBtn", "Contas", 2},
-        {"TAccountCardView", make<TAccountCardView>(), "Contasdeadministracao1", "Cartoes1", "Cartões", false,
+        {"TAccountView", make<TAccountView>(),
+         "Contasdeadministracao1", "Administracaodecontas1", "Administração de contas", false,
+         "accountsBtn", "Contas", 2},
+        {"TAccountCardView", make<TAccountCardView>(),
+         "Contasdeadministracao1", "Cartoes1", "Cartões", false,
          "cardsBtn", "Cartões", 2},
-        {"TAccountClubView", {}, "Contasdeadministracao1", "Clubes1", "Clubes", false,
+        {"TAccountClubView", make<TAccountClubView>(),
+         "Contasdeadministracao1", "Clubes1", "Clubes", false,
          "clubsBtn", "Clubes", 2},
 
-        {"TBatchView", {}, "Movimento1", "Compravendatransferencias1",
-         "Compra / venda / transferencias", false, "buysBtn",
-         "Compras e transferências de pontos", 3},
-        {"TInventoryView", {}, "Movimento1", "Historicodepontos1", "Histórico de pontos", false,
+        {"TBatchView", make<TBatchView>(),
+         "Movimento1", "Compravendatransferencias1", "Compra / venda / transferencias", false,
+         "buysBtn", "Compras e transferências de pontos", 3},
+        {"TInventoryView", make<TInventoryView>(),
+         "Movimento1", "Historicodepontos1", "Histórico de pontos", false,
          "historicPointsBtn", "Histórico de pontos", 3},
-        {"TSaleView", {}, "Movimento1", "Vendas1", "Vendas", false, "salesBtn", "Vendas", 3},
+        {"TSaleView", {},
+         "Movimento1", "Vendas1", "Vendas", false,
+         "salesBtn", "Vendas", 3},
 
-        {"TFinancialForecastView", make<TFinancialForecastView>(), "Financeiro1",
-         "Contasareceberepagar1",
-         "Contas a receber e pagar", false, "financialForecastBtn",
-         "Contas a receber e a pagar", 4},
-        {"TFinancialView", {}, "Financeiro1", "Historicofinanceiro1", "Historico financeiro",
-         false, "financialLancBtn", "Lançamentos", 4},
-        {"TFinancialRecurrenceView", make<TFinancialRecurrenceView>(), "Financeiro1",
-         "Recorrencias1", "Recorrencias", false,
+        {"TFinancialForecastView", make<TFinancialForecastView>(),
+         "Financeiro1", "Contasareceberepagar1", "Contas a receber e pagar", false,
+         "financialForecastBtn", "Contas a receber e a pagar", 4},
+        {"TFinancialView", {},
+         "Financeiro1", "Historicofinanceiro1", "Historico financeiro", false,
+         "financialLancBtn", "Lançamentos", 4},
+        {"TFinancialRecurrenceView", make<TFinancialRecurrenceView>(),
+         "Financeiro1", "Recorrencias1", "Recorrencias", false,
          "recurrencesBtn", "Recorrências financeiras", 4},
     };
     // clang-format on

@@ -69,18 +69,10 @@ void TBaseView::buildToolbar() {
     toolbar->setObjectName(QStringLiteral("toolbar"));
     auto* row = new QHBoxLayout(toolbar);
     row->setContentsMargins(2, 2, 2, 2);
+    row->addStretch();
     const auto button = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon,
                             void (TBaseView::*action)()) {
-        auto* tool = new QToolButton(toolbar);
-        tool->setObjectName(QLatin1String(name));
-        tool->setToolTip(hint);
-        tool->setIcon(style()->standardIcon(icon));
-        tool->setAutoRaise(true);
-        tool->setIconSize(QSize(24, 24));
-        connect(tool, &QToolButton::clicked, this,
-                [this, action] { TryRun([&] { (this->*action)(); }); });
-        row->addWidget(tool);
-        return tool;
+        return AddToolButton(toolbar, name, hint, icon, [this, action] { (this->*action)(); });
     };
     addBtn = button("addBtn", QStringLiteral("Novo registro"), QStyle::SP_FileIcon,
                     &TBaseView::addBtnClick);
@@ -92,7 +84,21 @@ void TBaseView::buildToolbar() {
                         &TBaseView::refreshBtnClick);
     searchBtn = button("searchBtn", QStringLiteral("Filtrar registros"),
                        QStyle::SP_FileDialogContentsView, &TBaseView::searchBtnClick);
-    row->addStretch();
+}
+
+QToolButton* TBaseView::AddToolButton(QWidget* bar, const char* name, const QString& hint,
+                                      QStyle::StandardPixmap icon,
+                                      const std::function<void()>& action) {
+    auto* tool = new QToolButton(bar);
+    tool->setObjectName(QLatin1String(name));
+    tool->setToolTip(hint);
+    tool->setIcon(bar->style()->standardIcon(icon));
+    tool->setAutoRaise(true);
+    tool->setIconSize(QSize(24, 24));
+    connect(tool, &QToolButton::clicked, bar, [action] { TryRun(action); });
+    auto* row = static_cast<QBoxLayout*>(bar->layout());
+    row->insertWidget(std::max(0, row->count() - 1), tool);
+    return tool;
 }
 
 void TBaseView::buildGridPage() {

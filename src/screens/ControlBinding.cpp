@@ -244,8 +244,7 @@ qint64 textToInteger(const TPropFieldValue& value, const QString& text) {
     return TEditQx::ParseInteger(text, minimum, maximum);
 }
 
-const QString kBadDate =
-    QStringLiteral("Existe um campo de data e/ou hora preenchido incorretamente");
+const QString& kBadDate = kBadDateMessage;
 
 TDateTime textToDateTime(const QString& text) {
     TDateTime date;

@@ -1,6 +1,7 @@
 #include "EditFields.h"
 
 #include "FormControls.h"
+#include "base/Exception.h"
 #include "qx_edits_dx.h"
 
 #include <QComboBox>
@@ -71,4 +72,48 @@ QComboBox* TEditFields::AddDropDownList(const QString& name, const QString& labe
     combo->setEditable(false);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return combo;
+}
+
+TEditQx* NewNumberEdit(QWidget* parent, const char* name, TMoedaFormat format, int decimals,
+                       bool bound) {
+    auto* edit = new TEditQx(parent);
+    edit->setObjectName(QLatin1String(name));
+    if (bound)
+        edit->setProperty("tag", TEditFields::kTag);
+    edit->setFormato(format);
+    edit->setFormatSize(QStringLiteral("0.%1").arg(decimals));
+    edit->setAsValue(0);
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 14 + 16);
+    return edit;
+}
+
+QComboBox* NewDropDownList(QWidget* parent, const char* name, bool bound) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    if (bound)
+        combo->setProperty("tag", TEditFields::kTag);
+    combo->setEditable(false);
+    combo->setMinimumContentsLength(28);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return combo;
+}
+
+QLineEdit* NewMaskedEdit(QWidget* parent, const char* name, const QString& inputMask) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setProperty("tag", TEditFields::kTag);
+    edit->setInputMask(inputMask);
+    // as wide as a date, and its time when the mask has one
+    const QString sample = inputMask.contains(':') ? QStringLiteral("00/00/0000 00:00:00")
+                                                   : QStringLiteral("00/00/0000");
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(sample) + 24);
+    return edit;
+}
+
+double ValueOrZero(const TEditQx* edit) {
+    try {
+        return edit->AsValue();
+    } catch (const Exception&) {
+        return 0;
+    }
 }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "BaseF.h"
+#include "qx_edits_dx.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
-class QComboBox;
 class QFormLayout;
 class QLineEdit;
 class QWidget;
-class TEditQx;
 class TRadioGroup;
 
 // Lays out the edit controls of a register screen's edit page, each with its label, named
@@ -32,3 +37,23 @@ private:
     QWidget* m_parent;
     QFormLayout* m_layout;
 };
+
+// Controls of a panel a screen lays out itself: named after the property they show and, when
+// bound, tagged for the model copy.
+TEditQx* NewNumberEdit(QWidget* parent, const char* name, TMoedaFormat format, int decimals,
+                       bool bound = true);
+QComboBox* NewDropDownList(QWidget* parent, const char* name, bool bound = true);
+QLineEdit* NewMaskedEdit(QWidget* parent, const char* name, const QString& inputMask);
+// The value of a number edit, 0 while it holds something that is not a number yet.
+double ValueOrZero(const TEditQx* edit);
+
+// Fills a combo box with models shown by their name, none chosen, without its change
+// signals; the models stay the caller's.
+template <typename T>
+void FillObjects(QComboBox* combo, const std::vector<std::unique_ptr<T>>& models) {
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    for (const auto& model : models)
+        combo->addItem(model->name, ObjectItemData(model.get()));
+    combo->setCurrentIndex(-1);
+}

@@ -1,5 +1,6 @@
 #include "UserFormat.h"
 
+#include "base/Exception.h"
 #include "base/UserLocale.h"
 #include <QLineEdit>
 #include <QLocale>
@@ -100,6 +101,16 @@ bool TryStrToDateTime(const QString& text, TDateTime& value) {
 
 bool TryMaskedDateTime(const QLineEdit* edit, TDateTime& value) {
     return edit->hasAcceptableInput() && TryStrToDateTime(edit->text(), value);
+}
+
+const QString kBadDateMessage =
+    QStringLiteral("Existe um campo de data e/ou hora preenchido incorretamente");
+
+TDateTime MaskedDateTime(const QLineEdit* edit) {
+    TDateTime value;
+    if (!TryMaskedDateTime(edit, value))
+        throw Exception(kBadDateMessage, edit->objectName());
+    return value;
 }
 
 QString DateTimeToStr(TDateTime value) {

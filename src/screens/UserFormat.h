@@ -14,6 +14,10 @@ bool TryStrToDateTime(const QString& text, TDateTime& value);
 
 // The same for a masked edit, which must also be filled as its mask asks.
 bool TryMaskedDateTime(const QLineEdit* edit, TDateTime& value);
+// The date of a masked edit; raises "Existe um campo de data e/ou hora preenchido
+// incorretamente" naming the edit when it holds none.
+TDateTime MaskedDateTime(const QLineEdit* edit);
+extern const QString kBadDateMessage;
 
 // The date in the locale's short format, followed by " hh:mm:ss" when it has a time; a time
 // without a date shows only the time; no date shows nothing.

@@ -11,11 +11,12 @@ set(allowed_registers base data finance cards)
 set(allowed_points base data finance registers)
 set(allowed_sales base data finance cards registers points)
 set(allowed_screens base data settings)
-set(allowed_ui_registers base data settings screens registers)
+set(allowed_ui_registers base data settings screens registers finance cards)
 set(allowed_ui_cards base data settings screens cards finance)
-set(allowed_app base data data/firebird settings screens ui/registers ui/cards)
-list(APPEND allowed_app ui/finance)
+set(allowed_ui_points base data settings screens points registers finance cards)
 set(allowed_ui_finance base data settings screens finance cards)
+set(allowed_app base data data/firebird settings screens ui/registers ui/cards ui/points
+    ui/finance)
 
 # The folder of a file under src/: its directory relative to SOURCE_DIR.
 function(folder_of path out)

@@ -3,6 +3,7 @@
 #include "data/BaseContext.h"
 #include "screens/BaseVW.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -21,6 +22,19 @@ inline void TypeInto(QLineEdit* edit, const QString& text) {
     edit->clear();
     edit->setCursorPosition(0);
     QTest::keyClicks(edit, text);
+}
+
+// Types the text and leaves the field.
+inline void TypeAndLeave(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    emit edit->editingFinished();
+}
+
+// Chooses the item shown with the text.
+inline void Choose(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
 }
 
 inline bool Editing(const TBaseView& view) {

@@ -1,0 +1,376 @@
+#include "PointsScreenFixture.h"
+
+#include "MessageRecorder.h"
+#include "base/Exception.h"
+#include "points/InventoryRepo.h"
+#include "screens/DataGrid.h"
+#include "screens/FileDialogs.h"
+#include "screens/FormControls.h"
+#include "screens/SearchPanel.h"
+#include "screens/qx_edits_dx.h"
+#include "ui/points/InventoryVW.h"
+#include "ui/points/MembershipCostChart.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// The ledger screen over João's memberships.
+class InventoryScreenTest : public PointsScreenTest {
+protected:
+    void SetUp() override {
+        PointsScreenTest::SetUp();
+        previousAnswer = SetTypedPathHandler([this](QWidget*, const QString& caption,
+                                                    const QString& label, const QString& proposed) {
+            asked << caption + "|" + label + "|" + proposed;
+            return answer;
+        });
+    }
+    void TearDown() override {
+        view.reset();
+        SetTypedPathHandler(previousAnswer);
+        PointsScreenTest::TearDown();
+    }
+    void open() {
+        view = std::make_unique<TInventoryView>();
+        view->show();
+    }
+    // a monthly subscription of 2 K for 49,90 crediting on the 5th
+    void subscribe(TDateTime starts, TDateTime ends) {
+        TAcClubSignaturePointModel plan;
+        plan.accountClubId = destination;
+        plan.pointType = ptSign;
+        plan.quantity = 2;
+        plan.cost = M("49.90");
+        plan.historic = "Assinatura Clube Destino";
+        plan.startsAt = starts;
+        plan.endsAt = ends;
+        plan.dayPoint = 5;
+        signatures().Post(plan);
+    }
+    bool on(QWidget* tab) const { return view->page->currentWidget() == tab; }
+
+    std::unique_ptr<TInventoryView> view;
+    MessageRecorder messages{true};
+    QString answer;
+    QStringList asked;
+    TTypedPathHandler previousAnswer;
+};
+
+TEST_F(InventoryScreenTest, ManualMovementsKeepTheirCostPerThousand) {
+    open();
+    EXPECT_EQ(view->windowTitle(), "Histórico/Estoque de Pontos");
+    EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaGrid)), "Registro de pontos");
+    EXPECT_TRUE(view->searchBtn->isVisible());
+    EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaEstoque)));
+    EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaPontosFuturos)));
+
+    const struct {
+        const char* quantity;
+        double stored;
+    } cases[] = {{"10", 10}, {"-10", -10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        view->addBtn->click();
+        ASSERT_TRUE(on(view->abaCadastro));
+        EXPECT_FALSE(view->createdat->isReadOnly());
+        EXPECT_EQ(view->createdat->text(),
+                  QDate::currentDate().toString("dd/MM/yyyy") + " 00:00:00");
+        TypeAndLeave(view->createdat, "10/03/2024 12:00:00");
+        Choose(view->accountclubid, "Clube Destino - João");
+        Choose(view->pointtype, "Bonus Compras");
+        TypeAndLeave(view->quantity, c.quantity);
+        view->totalCost->setText("180,00");
+        view->historic->setText("Ajuste");
+        view->saveBtn->click();
+        EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
+        EXPECT_TRUE(on(view->abaGrid));
+    }
+    EXPECT_EQ(rows("select cast(quantity as integer), cast(cost as numeric(9,2)), totalcost, "
+                   "pointtype, historic from inventory order by quantity desc"),
+              QStringList({"10|18.00|180.00|4|Ajuste", "-10|18.00|180.00|4|Ajuste"}));
+    EXPECT_EQ(view->GridDataSet()->Count(), 2);
+
+    // an existing movement keeps its moment
+    view->updateBtn->click();
+    EXPECT_TRUE(view->createdat->isReadOnly());
+    EXPECT_EQ(view->createdat->text(), "10/03/2024 12:00:00");
+    view->cancelEdit();
+
+    view->removeBtn->click();
+    EXPECT_EQ(view->GridDataSet()->Count(), 1);
+    EXPECT_EQ(count("select count(*) from inventory where isactive = 0"), 1);
+}
+
+TEST_F(InventoryScreenTest, AManualMovementNeedsItsMembershipAndAQuantity) {
+    open();
+    view->addBtn->click();
+    TypeAndLeave(view->quantity, "10");
+    view->saveBtn->click();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.last().text, "Selecione a conta por favor");
+    EXPECT_EQ(view->focusWidget(), view->accountclubid);
+
+    Choose(view->accountclubid, "Clube Destino - João");
+    TypeAndLeave(view->quantity, "0");
+    view->saveBtn->click();
+    EXPECT_EQ(messages.last().text, "Informe a quantidade por favor");
+    EXPECT_EQ(view->focusWidget(), view->quantity);
+    EXPECT_TRUE(on(view->abaCadastro));
+    EXPECT_EQ(count("select count(*) from inventory"), 0);
+}
+
+TEST_F(InventoryScreenTest, PassengersAreAskedOnlyForASaleThatTakesPoints) {
+    open();
+    view->addBtn->click();
+    const struct {
+        const char* type;
+        const char* quantity;
+        bool asked;
+    } cases[] = {{"Venda", "-10", true}, {"Venda", "10", false}, {"Compra", "-10", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.quantity);
+        Choose(view->pointtype, c.type);
+        TypeAndLeave(view->quantity, c.quantity);
+        EXPECT_EQ(view->passagercount->isEnabled(), c.asked);
+    }
+    Choose(view->pointtype, "Venda");
+    TypeAndLeave(view->quantity, "-10");
+    view->passagercount->setText("3");
+    TypeAndLeave(view->quantity, "10");
+    EXPECT_EQ(view->passagercount->AsInteger(), 0);
+}
+
+TEST_F(InventoryScreenTest, TheDayOfACreditRegisteredOnAnotherDayIsReadFromItsDigits) {
+    const QDate today(2026, 12, 13);
+    const struct {
+        const char* answer;
+        QDate day;
+    } cases[] = {{"5", QDate(2026, 12, 5)},         {"05", QDate(2026, 12, 5)},
+                 {"0503", QDate(2026, 3, 5)},       {"050324", QDate(2024, 3, 5)},
+                 {"05/03/2024", QDate(2024, 3, 5)}, {"05032024", QDate(2024, 3, 5)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TInventoryView::CreditDay(c.answer, today), c.day) << c.answer;
+    for (const char* refused : {"123", "", "0", "3102", "12345", "1234567", "310224x9"}) {
+        SCOPED_TRACE(refused);
+        try {
+            TInventoryView::CreditDay(refused, today);
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), "Data inválida");
+        }
+    }
+}
+
+TEST_F(InventoryScreenTest, PendingCreditsAreRegisteredOnTheirDayOrAnother) {
+    subscribe(Day(2024, 1, 5), Day(2024, 3, 5));
+    open();
+    view->pointsFuturesBtn->click();
+    ASSERT_TRUE(on(view->abaPontosFuturos));
+    EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaPontosFuturos)), "Pontos futuros");
+    ASSERT_EQ(view->DataSetPontosFuturos()->Count(), 3);
+
+    view->DataSetPontosFuturos()->First();
+    view->aceptPointBtn->click();
+    EXPECT_EQ(view->DataSetPontosFuturos()->Count(), 2);
+    EXPECT_EQ(view->GridDataSet()->Count(), 1);
+
+    answer = "123";
+    view->ToolButton1->click();
+    EXPECT_EQ(asked.last(), "Dia de pontuação|Informe o dia da pontuação|" +
+                                QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(messages.last().caption, "Erro");
+    EXPECT_EQ(messages.last().text, "Data inválida");
+    EXPECT_EQ(view->DataSetPontosFuturos()->Count(), 2);
+
+    answer = "20/03/2024";
+    view->ToolButton1->click();
+    EXPECT_EQ(view->DataSetPontosFuturos()->Count(), 1);
+    EXPECT_EQ(rows("select cast(cast(createdat as date) as varchar(10)), cast(quantity as "
+                   "integer), cast(cost as numeric(9,2)), pointtype from inventory order by "
+                   "createdat"),
+              QStringList({"2024-01-05|2|24.95|1", "2024-03-20|2|24.95|1"}));
+}
+
+TEST_F(InventoryScreenTest, ACreditNotDueYetIsNotRegistered) {
+    const QDate next = QDate::currentDate().addMonths(1);
+    subscribe(TDateTime::fromDate(QDate(next.year(), next.month(), 5)),
+              TDateTime::fromDate(QDate(next.year(), next.month(), 5).addMonths(2)));
+    open();
+    view->pointsFuturesBtn->click();
+    ASSERT_GT(view->DataSetPontosFuturos()->Count(), 0);
+    view->DataSetPontosFuturos()->First();
+    answer = "05";
+    view->aceptPointBtn->click();
+    view->ToolButton1->click();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(count("select count(*) from inventory"), 0);
+}
+
+TEST_F(InventoryScreenTest, StockIsShownByMembershipOrByClubNowOrOnADay) {
+    purchase(destination, 100, At(2024, 1, 10, 9), "1800.00");
+    purchase(source, 50, At(2024, 2, 10, 9), "1000.00");
+    open();
+    view->invetoryByAccountBtn->click();
+    ASSERT_TRUE(on(view->abaEstoque));
+    EXPECT_FALSE(view->StockByClub());
+    TBaseData* stock = view->gridEstoque->DataSet();
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->Count(), 2);
+    EXPECT_TRUE(stock->FieldByName("account").Visible);
+
+    view->ToolButton12->click();
+    EXPECT_TRUE(view->StockByClub());
+    EXPECT_FALSE(view->gridEstoque->DataSet()->FieldByName("account").Visible);
+    view->ToolButton12->click();
+    EXPECT_FALSE(view->StockByClub());
+
+    // on a day before the second purchase: only the first membership holds points
+    answer = "01/02/2024 00:00:00";
+    view->inventoryByDateBtn->click();
+    EXPECT_TRUE(asked.last().startsWith("Dia inventário|Informe o dia|"));
+    EXPECT_TRUE(view->StockByClub());
+    QStringList clubs;
+    for (int row = 0; row < view->gridEstoque->DataSet()->Count(); ++row)
+        clubs << view->gridEstoque->DataSet()->DisplayText(
+            row, view->gridEstoque->DataSet()->FieldIndex("club"));
+    EXPECT_EQ(clubs, QStringList({"Clube Destino"}));
+    view->inventoryByDateBtn->click();
+    EXPECT_EQ(asked.last(), "Dia inventário|Informe o dia|01/02/2024 00:00:00");
+    EXPECT_FALSE(view->StockByClub());
+    view->undoEstoqueBtn->click();
+    EXPECT_TRUE(on(view->abaGrid));
+}
+
+TEST_F(InventoryScreenTest, TheChartDrawsTheLoadedRowsOfTheSelectedMembership) {
+    purchase(destination, 100, At(2024, 1, 10, 9), "1800.00");
+    purchase(source, 30, At(2024, 1, 20, 9), "900.00");
+    purchase(destination, 50, At(2024, 2, 10, 9), "1200.00");
+    open();
+    TBaseData* ledger = view->GridDataSet();
+    ASSERT_EQ(ledger->Count(), 3);
+    ledger->First(); // the newest: the destination's second purchase
+    ASSERT_EQ(ledger->fstr("accountclubid"), destination);
+    view->chartBtn->click();
+    ASSERT_TRUE(on(view->abaGrafico));
+
+    const auto at = [](int month, int day) {
+        return double(At(2024, month, day, 9).toDateTime().toMSecsSinceEpoch());
+    };
+    EXPECT_EQ(view->chart->BalancePoints(),
+              QList<QPointF>({QPointF(at(1, 10), 100), QPointF(at(2, 10), 150)}));
+    const QList<QPointF> costs = view->chart->CostPoints();
+    ASSERT_EQ(costs.size(), 2);
+    EXPECT_EQ(costs[0].x(), at(1, 10));
+    EXPECT_DOUBLE_EQ(costs[0].y(), 18);
+    EXPECT_EQ(costs[1].x(), at(2, 10));
+    EXPECT_DOUBLE_EQ(costs[1].y(), 20);
+}
+
+TEST_F(InventoryScreenTest, TheSearchOffersPointTypesAndDirectionsAsLists) {
+    open();
+    view->searchBtn->click();
+    QComboBox* fields = view->searchBasePanel->searchBaseFieldList;
+    Choose(fields, "E/S");
+    TFieldProps* direction = view->SelectedSearchField();
+    ASSERT_NE(direction, nullptr);
+    EXPECT_TRUE(direction->isEnum);
+    EXPECT_FALSE(direction->multSelect);
+    EXPECT_EQ(direction->OnGetEnumList(), QStringList({"Entrada", "Saída"}));
+    EXPECT_FALSE(direction->condition.contains(TFieldPropsCondition::IsEmpty));
+    EXPECT_TRUE(direction->condition.contains(TFieldPropsCondition::IsNotEmpty));
+    Choose(fields, "Tipo");
+    TFieldProps* type = view->SelectedSearchField();
+    EXPECT_TRUE(type->isEnum);
+    EXPECT_EQ(type->OnGetEnumList().value(6), "Venda");
+}
+
+TEST_F(InventoryScreenTest, SearchingOutgoingMovementsListsOnlyThem) {
+    purchase(source, 100, At(2024, 2, 1, 9), "2000.00");
+    TInventoryModel outflow;
+    outflow.accountClubId = source;
+    outflow.createdAt = At(2024, 2, 2, 9);
+    outflow.quantity = -30;
+    outflow.pointType = ptBonusProduct;
+    TSingleton<TInventoryRepo>::GetInstance()->PostManual(outflow);
+    open();
+    ASSERT_EQ(view->GridDataSet()->Count(), 2);
+    view->searchBtn->click();
+    Choose(view->searchBasePanel->searchBaseFieldList, "E/S");
+    view->searchBasePanel->searchBaseFieldValuesCheckCombo->SetChecked(1, true); // Saída
+    view->AddFilter("=");
+    ASSERT_EQ(view->GridDataSet()->Count(), 1);
+    EXPECT_EQ(view->GridDataSet()->ffloat("quantity"), -30);
+}
+
+// The ledger, the stock and a credit registered on another day are read under the wait cursor.
+TEST_F(InventoryScreenTest, LongWorkShowsTheWaitCursor) {
+    purchase(destination, 100, At(2024, 1, 10, 9), "1800.00");
+    subscribe(Day(2024, 1, 5), Day(2024, 3, 5));
+    QList<Qt::CursorShape> shapes;
+    const auto watch = [&](TBaseData* data) {
+        QObject::connect(data, &QAbstractItemModel::modelReset, data, [&] {
+            shapes << (QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                      : Qt::ArrowCursor);
+        });
+    };
+    open();
+    watch(view->GridDataSet());
+    view->searchBasePanel->Search({});
+    EXPECT_EQ(shapes, QList<Qt::CursorShape>({Qt::WaitCursor}));
+
+    view->invetoryByAccountBtn->click();
+    watch(view->gridEstoque->DataSet());
+    shapes.clear();
+    view->ToolButton12->click();
+    EXPECT_EQ(shapes, QList<Qt::CursorShape>({Qt::WaitCursor}));
+
+    view->pointsFuturesBtn->click();
+    view->DataSetPontosFuturos()->First();
+    shapes.clear();
+    answer = "20/03/2024";
+    view->ToolButton1->click();
+    EXPECT_FALSE(shapes.isEmpty());
+    EXPECT_FALSE(shapes.contains(Qt::ArrowCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // and given back
+}
+
+// Due credits are painted money green; later ones keep the grid's colours.
+TEST_F(InventoryScreenTest, DueCreditsArePaintedMoneyGreen) {
+    const QDate today = QDate::currentDate();
+    subscribe(TDateTime::fromDate(today.addMonths(-1)), TDateTime::fromDate(today.addMonths(2)));
+    open();
+    view->pointsFuturesBtn->click();
+    TBaseData* credits = view->DataSetPontosFuturos();
+    ASSERT_GE(credits->Count(), 2);
+    const int column = credits->FieldIndex("historic");
+    const auto background = [&](int row) {
+        QImage image(300, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(view->gridPontosFuturos);
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled;
+        view->gridPontosFuturos->itemDelegate()->paint(&painter, option,
+                                                       credits->index(row, column));
+        painter.end();
+        return QColor(image.pixel(295, 3));
+    };
+    const int last = credits->Count() - 1;
+    ASSERT_FALSE(credits->fdatet("createdat") > TDateTime::now());
+    EXPECT_EQ(background(0), QColor(192, 220, 192));
+    credits->Last();
+    ASSERT_TRUE(credits->fdatet("createdat") > TDateTime::now());
+    EXPECT_NE(background(last), QColor(192, 220, 192));
+}
+
+} // namespace
