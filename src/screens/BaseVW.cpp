@@ -95,9 +95,11 @@ QToolButton* TBaseView::AddToolButton(QWidget* bar, const char* name, const QStr
     tool->setIcon(bar->style()->standardIcon(icon));
     tool->setAutoRaise(true);
     tool->setIconSize(QSize(24, 24));
-    connect(tool, &QToolButton::clicked, bar, [action] { TryRun(action); });
+    if (action)
+        connect(tool, &QToolButton::clicked, bar, [action] { TryRun(action); });
     auto* row = static_cast<QBoxLayout*>(bar->layout());
-    row->insertWidget(std::max(0, row->count() - 1), tool);
+    const int last = row->count() - 1;
+    row->insertWidget(last >= 0 && row->itemAt(last)->spacerItem() ? last : row->count(), tool);
     return tool;
 }
 

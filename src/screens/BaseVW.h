@@ -47,11 +47,11 @@ public:
 
     void SetGridDataSet(TBaseData* dataSet);
     TBaseData* GridDataSet() const;
-    // A button of a toolbar row (a horizontal layout ending in a stretch), placed before the
-    // stretch; its click runs action and shows its errors.
+    // A button of a toolbar row (a horizontal layout), placed before the stretch that ends it,
+    // if any; its click runs action, when given, and shows its errors.
     static QToolButton* AddToolButton(QWidget* bar, const char* name, const QString& hint,
                                       QStyle::StandardPixmap icon,
-                                      const std::function<void()>& action);
+                                      const std::function<void()>& action = {});
     // Gives a secondary grid the context menu; its "Filtrar" narrows that grid's own filter.
     void AttachContextMenu(QTableView* secondaryGrid);
 

@@ -97,20 +97,6 @@ QLabel* TFinanceFields::NameLabel(QWidget* field, const char* name) const {
     return label;
 }
 
-QToolButton* AddToolButton(QWidget* toolbar, const char* name, const QString& hint,
-                           QStyle::StandardPixmap icon) {
-    auto* button = new QToolButton(toolbar);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    button->setIcon(toolbar->style()->standardIcon(icon));
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(24, 24));
-    auto* row = static_cast<QHBoxLayout*>(toolbar->layout());
-    const int last = row->count() - 1;
-    row->insertWidget(last >= 0 && row->itemAt(last)->spacerItem() ? last : row->count(), button);
-    return button;
-}
-
 void AddSidePage(TBaseView& view, QWidget* tab) {
     view.page->addTab(tab, QString());
     view.page->setTabVisible(view.page->indexOf(tab), false);

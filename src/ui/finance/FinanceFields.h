@@ -45,10 +45,6 @@ private:
     int m_tag;
 };
 
-// A button of a screen's toolbar, before the stretch that ends its row.
-QToolButton* AddToolButton(QWidget* toolbar, const char* name, const QString& hint,
-                           QStyle::StandardPixmap icon);
-
 // A page of a register screen beside its list, hidden until an action shows it with a caption.
 void AddSidePage(TBaseView& view, QWidget* tab);
 void ShowSidePage(TBaseView& view, QWidget* tab, const QString& caption);
