@@ -5,6 +5,7 @@
 #include "ui/finance/FinancialRecurrenceVW.h"
 #include "ui/finance/PlanTypeVW.h"
 #include "ui/points/BatchVW.h"
+#include "ui/sales/SaleVW.h"
 #include "ui/points/InventoryVW.h"
 #include "ui/registers/AccountClubVW.h"
 #include "ui/registers/AccountVW.h"
@@ -49,7 +50,7 @@ const std::vector<TScreenEntry>& ScreenTable() {
         {"TInventoryView", make<TInventoryView>(),
          "Movimento1", "Historicodepontos1", "Histórico de pontos", false,
          "historicPointsBtn", "Histórico de pontos", 3},
-        {"TSaleView", {},
+        {"TSaleView", make<TSaleView>(),
          "Movimento1", "Vendas1", "Vendas", false,
          "salesBtn", "Vendas", 3},
 

@@ -12,7 +12,7 @@
 KESTRAM_PROPERTIES(TSaleMilesModel, TSaleMiles, PUBLIC(clubName), PUBLIC(accountName))
 KESTRAM_PROPERTIES(TSalePaymentModel, TSalePayment, PUBLIC(planName), PUBLIC(kindName),
                    PUBLIC(cardName))
-KESTRAM_PROPERTIES(TSalesModel, TSale)
+KESTRAM_PROPERTIES(TSalesModel, TSale, PUBLIC(finished))
 
 namespace {
 

@@ -94,7 +94,7 @@ TEST_F(MainViewTest, MenuListsEveryScreenAndDisablesThoseNotBuilt) {
         "Contas de administração > Clubes",
         "Movimento > Compra / venda / transferencias",
         "Movimento > Histórico de pontos",
-        "Movimento > Vendas (x)",
+        "Movimento > Vendas",
         "Financeiro > Contas a receber e pagar",
         "Financeiro > Historico financeiro (x)",
         "Financeiro > Recorrencias",
@@ -133,7 +133,7 @@ TEST_F(MainViewTest, ToolbarButtonsInOrderWithHintsAndPictures) {
         "|",
         "buysBtn Compras e transferências de pontos",
         "historicPointsBtn Histórico de pontos",
-        "salesBtn Vendas (x)",
+        "salesBtn Vendas",
         "|",
         "planBtn Plano de contas",
         "financialForecastBtn Contas a receber e a pagar",
@@ -150,7 +150,7 @@ TEST_F(MainViewTest, AWiredScreenOpensOncePerClassFromMenuAndToolbar) {
     wire(view, "TClientView");
     EXPECT_TRUE(action(view, "customerBtn")->isEnabled());
     EXPECT_TRUE(action(view, "Clientes1")->isEnabled());
-    EXPECT_FALSE(action(view, "salesBtn")->isEnabled());
+    EXPECT_FALSE(action(view, "financialLancBtn")->isEnabled());
     view.show();
 
     action(view, "customerBtn")->trigger();
@@ -180,7 +180,7 @@ TEST_F(MainViewTest, AWiredScreenOpensOncePerClassFromMenuAndToolbar) {
     EXPECT_TRUE(view.mdiArea()->subWindowList().isEmpty());
     EXPECT_NE(view.OpenScreen("TClientView"), nullptr);
     EXPECT_EQ(made["TClientView"], 3);
-    EXPECT_EQ(view.OpenScreen("TSaleView"), nullptr); // not built yet
+    EXPECT_EQ(view.OpenScreen("TFinancialView"), nullptr); // not built yet
 }
 
 TEST_F(MainViewTest, WithoutItsDatabaseNoScreenOpensHalfAlive) {
