@@ -9,7 +9,8 @@
 #include <cmath>
 #include <numeric>
 
-KESTRAM_PROPERTIES(TSaleMilesModel, TSaleMiles, PUBLIC(clubName), PUBLIC(accountName))
+KESTRAM_PROPERTIES(TSaleMilesModel, TSaleMiles, PUBLIC(clubName), PUBLIC(accountName),
+                   PUBLIC(accountClubName))
 KESTRAM_PROPERTIES(TSalePaymentModel, TSalePayment, PUBLIC(planName), PUBLIC(kindName),
                    PUBLIC(cardName))
 KESTRAM_PROPERTIES(TSalesModel, TSale, PUBLIC(finished))
@@ -50,10 +51,11 @@ std::vector<qint64> shareCents(long double whole, const std::vector<long double>
 void TSaleMilesModel::setAccClub(const TAccountClubModel& membership) {
     clubName = membership.clubName;
     accountName = membership.accountName;
+    NameFromParts();
 }
 
-QString TSaleMilesModel::accountClubName() const {
-    return QStringLiteral(" %1 - %2").arg(clubName, accountName);
+void TSaleMilesModel::NameFromParts() {
+    accountClubName = QStringLiteral(" %1 - %2").arg(clubName, accountName);
 }
 
 void TSaleMilesModel::UpdateCost(double inventoryCost) {

@@ -16,10 +16,11 @@ class TSaleMilesModel : public TSaleMiles {
 public:
     QString clubName;
     QString accountName;
+    QString accountClubName; // " <club> - <holder>"
 
     void setAccClub(const TAccountClubModel& membership);
-    // " <club> - <holder>"
-    QString accountClubName() const;
+    // the names read with the line make its caption
+    void NameFromParts();
     // The membership's average cost per 1K on the sale's day: the line's cost in cents.
     void UpdateCost(double inventoryCost);
     // the first failing check's message in error

@@ -80,6 +80,8 @@ std::unique_ptr<TSalesModel> TSalesRepo::GetModelById(const QString& id) {
             "where salesid = %1")
             // clang-format on
             .arg(quoted(id)));
+    for (const auto& line : sale->miles)
+        line->NameFromParts();
     sale->payments = ReadAll<TSalePaymentModel>(
         // clang-format off
         QStringLiteral(

@@ -212,7 +212,10 @@ void TBaseForm::SetupListView(const QString& schemaName, QTreeWidget* listView) 
         header->setText(i, column.caption);
         if (column.isNumber)
             header->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
-        listView->setColumnWidth(i, int(std::trunc(column.collumnSize * 64 + 1e-9)));
+        // the schema's width, never narrower than the title
+        const int title = listView->header()->fontMetrics().horizontalAdvance(column.caption) + 16;
+        listView->setColumnWidth(i,
+                                 std::max(title, int(std::trunc(column.collumnSize * 64 + 1e-9))));
     }
 }
 

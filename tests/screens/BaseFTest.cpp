@@ -376,7 +376,10 @@ TEST_F(BaseFormTest, SubListsTakeTheirColumnsFromTheSchema) {
         captions << list.headerItem()->text(i);
     EXPECT_EQ(captions.join('|'), "Conta|Quantidade|Custo|Preço|Custo total|Lucro|Passageiros");
     EXPECT_EQ(list.columnWidth(0), 160); // 2.5 × 64
-    EXPECT_EQ(list.columnWidth(4), 80);  // 1.25 × 64
+    // 1.25 × 64, unless the title needs more
+    EXPECT_EQ(list.columnWidth(4),
+              std::max(80, list.header()->fontMetrics().horizontalAdvance("Custo total") + 16));
+    EXPECT_GE(list.columnWidth(1), list.header()->fontMetrics().horizontalAdvance("Quantidade"));
     EXPECT_FALSE(list.isSortingEnabled());
     EXPECT_FALSE(list.rootIsDecorated());
 
