@@ -4,6 +4,7 @@
 #include "data/DatabaseSchema.h"
 
 #include <QElapsedTimer>
+#include <QString>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -29,4 +30,19 @@ inline void CreateBook(TBaseContext& db, const QString& path) {
     db.ConfigureStr(";databaseName=127.0.0.1:" + path);
     db.Banco()->setParam(QStringLiteral("force_write"), QStringLiteral("0"));
     db.conectar();
+}
+
+// n movements of one membership, one minute apart from 2020-01-01
+inline void FillInventory(TBaseContext& db, const QString& membership, int n) {
+    db.SqlExec(
+        QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                       "insert into inventory (id, accountclubid, historic, createdat, quantity, "
+                       "cost, isactive, pointtype) "
+                       "values ('%2-' || :i, '%2', 'Compra', dateadd(:i minute to timestamp "
+                       "'2020-01-01 00:00:00'), "
+                       "iif(mod(:i, 10) = 9, -5, 10), 10 + mod(:i, 7), 1, iif(mod(:i, 10) = 9, 2, "
+                       "0)); i = i + 1; end end")
+            .arg(n)
+            .arg(membership));
+    db.Transacao()->commit();
 }

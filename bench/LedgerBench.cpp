@@ -14,21 +14,6 @@
 
 namespace {
 
-// n movements of one membership, one minute apart from 2020-01-01
-void fillInventory(TBaseContext& db, const QString& membership, int n) {
-    db.SqlExec(
-        QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
-                       "insert into inventory (id, accountclubid, historic, createdat, quantity, "
-                       "cost, isactive, pointtype) "
-                       "values ('%2-' || :i, '%2', 'Compra', dateadd(:i minute to timestamp "
-                       "'2020-01-01 00:00:00'), "
-                       "iif(mod(:i, 10) = 9, -5, 10), 10 + mod(:i, 7), 1, iif(mod(:i, 10) = 9, 2, "
-                       "0)); i = i + 1; end end")
-            .arg(n)
-            .arg(membership));
-    db.Transacao()->commit();
-}
-
 // n entries of one bank account over five years
 void fillFinancial(TBaseContext& db, const QString& plan, int n) {
     db.SqlExec(QStringLiteral(
@@ -95,8 +80,8 @@ int main(int argc, char** argv) {
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('bank20k', 0, 'Banco B', 0)");
     db.Transacao()->commit();
 
-    const double fillSmall = millisecondsOf([&] { fillInventory(db, "small", 1000); });
-    const double fillLarge = millisecondsOf([&] { fillInventory(db, "large", 50000); });
+    const double fillSmall = millisecondsOf([&] { FillInventory(db, "small", 1000); });
+    const double fillLarge = millisecondsOf([&] { FillInventory(db, "large", 50000); });
     std::printf("fill ledgers of 1,000 and 50,000 movements:   %.0f ms, %.0f ms\n", fillSmall,
                 fillLarge);
 
