@@ -98,7 +98,7 @@ TSaleView::TSaleView(QWidget* parent)
     ToolButton1 = AddToolButton(
         toolbar, "ToolButton1",
         QStringLiteral("Reabrir venda (Volta estoque dos pontos e exclui as contas cadastradas)"),
-        QStyle::SP_BrowserReload, [this] { ToolButton1Click(); });
+        QStyle::SP_MediaSkipBackward, [this] { ToolButton1Click(); });
     auto* layout = new QVBoxLayout(formFields);
     layout->addWidget(buildHeader());
     pageItems = new QTabWidget(formFields);
@@ -175,6 +175,9 @@ QWidget* TSaleView::buildMilesTab() {
           std::tuple{miles_profit, "miles_profit", QStringLiteral("Lucro  =")}}) {
         label->setObjectName(QLatin1String(name));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // a figure needs its room before it is known: the form keeps sizes as first laid out
+        label->setMinimumWidth(
+            label->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000,000")) + 8);
         form->addRow(caption, label);
     }
     formButtons(parts.form, "milesPostBtn", "milesCancelBtn");
