@@ -67,10 +67,13 @@ void timeFinishing(const QString& path, TDateTime day, int rounds, std::vector<d
     sale.payments.push_back(std::move(receipt));
     sales->Post(sale); // the open sale
     for (int round = 0; round < rounds; ++round) {
-        sale.finishedAt = day;
-        times.push_back(millisecondsOf([&] { sales->Post(sale); }));
+        // read again each time: reopening changed the row
+        std::unique_ptr<TSalesModel> stored = sales->GetModelById(sale.id);
+        for (const auto& payment : stored->payments)
+            payment->setPlan(plan);
+        stored->finishedAt = day;
+        times.push_back(millisecondsOf([&] { sales->Post(*stored); }));
         sales->Reverse(sale.id);
-        sale.finishedAt = TDateTime();
     }
     TSingletons::ReleaseAll();
 }
