@@ -188,8 +188,9 @@ TEST_F(BackupViewTest, GivingUpOrAFailureLeavesTheDatabaseInUse) {
             EXPECT_TRUE(errors[0].startsWith(c.error)) << errors[0].toStdString();
         }
         // an existing file is refused at once, before any question
-        if (c.error.endsWith(" já existe."))
+        if (c.error.endsWith(" já existe.")) {
             EXPECT_EQ(messages.messages().size(), 1);
+        }
         EXPECT_FALSE(QFile::exists(programFolder() + "novo.fdb"));
         EXPECT_EQ(storedDatabase(), databasePath());
         EXPECT_TRUE(context().connected());
