@@ -9,6 +9,7 @@
 #include "finance/ApplyFinancialRecurrenceUseCase.h"
 #include "finance/FinancialRecurrenceListRepo.h"
 #include "screens/DataGrid.h"
+#include "screens/DueRows.h"
 #include "screens/EditFields.h"
 #include "screens/UserFormat.h"
 #include "screens/qx_edits_dx.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,20 +45,6 @@ TDateTime dayOf(const TBaseData& data, int row, const char* column) {
                ? TDateTime()
                : TDateTime::fromDateTime(data.Value(row, index).toDateTime());
 }
-
-// paints the recurrences whose next payment is due
-class TDueRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto* data = qobject_cast<const TBaseData*>(index.model());
-        if (data && TFinancialRecurrenceView::IsDue(*data, index.row()))
-            option->backgroundBrush = QColor(192, 220, 192);
-    }
-};
 
 QString monthCaption(const QString& appliedMonth, TDateTime day) {
     return QStringLiteral("Alterar mês de recorrencia de %1 para %2")
@@ -84,7 +70,10 @@ TFinancialRecurrenceView::TFinancialRecurrenceView(QWidget* parent)
     connect(Criarumacopia1, &QAction::triggered, this,
             [this] { TryRun([this] { CriarUmaCopiaClick(); }); });
 
-    grid->setItemDelegate(new TDueRowDelegate(grid));
+    // the recurrences whose next payment is due
+    grid->setItemDelegate(new TDueRowsDelegate(
+        [](const TBaseData& data, int row) { return TFinancialRecurrenceView::IsDue(data, row); },
+        grid));
 
     TEditFields fields(formFields);
     seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"));

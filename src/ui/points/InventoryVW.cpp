@@ -11,6 +11,7 @@
 #include "points/InventoryRepo.h"
 #include "registers/AccountClubRepo.h"
 #include "screens/DataGrid.h"
+#include "screens/DueRows.h"
 #include "screens/EditFields.h"
 #include "screens/FileDialogs.h"
 #include "screens/UserFormat.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,23 +39,6 @@ public:
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
     TWaitCursor(const TWaitCursor&) = delete;
     TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-// Pending credits that are due are painted money green.
-class TDueCreditDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto* data = qobject_cast<const TBaseData*>(index.model());
-        const int column = data ? data->FieldIndex(QStringLiteral("createdat")) : -1;
-        if (column < 0 || data->IsNull(index.row(), column))
-            return;
-        if (!(TFieldValue(*data, column, index.row()).AsDateTime() > TDateTime::now()))
-            option->backgroundBrush = QColor(192, 220, 192);
-    }
 };
 
 const int kSalePointType = ptSale;
@@ -189,7 +172,14 @@ TInventoryView::TInventoryView(QWidget* parent)
     futureLayout->addWidget(futureBar);
     gridPontosFuturos = new TDataGrid(abaPontosFuturos);
     gridPontosFuturos->setObjectName(QStringLiteral("gridPontosFuturos"));
-    gridPontosFuturos->setItemDelegate(new TDueCreditDelegate(gridPontosFuturos));
+    // pending credits whose day has come
+    gridPontosFuturos->setItemDelegate(new TDueRowsDelegate(
+        [](const TBaseData& data, int row) {
+            const int column = data.FieldIndex(QStringLiteral("createdat"));
+            return column >= 0 && !data.IsNull(row, column) &&
+                   !(TFieldValue(data, column, row).AsDateTime() > TDateTime::now());
+        },
+        gridPontosFuturos));
     futureLayout->addWidget(gridPontosFuturos, 1);
     page->addTab(abaPontosFuturos, QStringLiteral("Pontos futuros"));
 
