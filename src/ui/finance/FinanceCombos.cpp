@@ -4,8 +4,10 @@
 #include "data/BaseSingleton.h"
 #include "finance/PlanTypeRepo.h"
 #include "screens/BaseF.h"
+#include "screens/EditFields.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -44,4 +46,16 @@ void FillCardCombo(QComboBox* combo, bool firstNull, TComboItems& items) {
 void FillDirectionCombo(QComboBox* combo) {
     combo->clear();
     combo->addItems({QStringLiteral("Receita"), QStringLiteral("Despesa")});
+}
+
+TSeqAndDirection AddSeqAndDirection(TEditFields& fields, QObject* context,
+                                    std::function<void()> onDirection) {
+    QLineEdit* seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"));
+    seq->setEnabled(false);
+    QComboBox* direction =
+        fields.AddDropDownList(QStringLiteral("direction"), QStringLiteral("Entrada ou Saída"));
+    FillDirectionCombo(direction);
+    QObject::connect(direction, QOverload<int>::of(&QComboBox::activated), context,
+                     [onDirection] { TBaseForm::TryRun(onDirection); });
+    return {seq, direction};
 }

@@ -3,8 +3,13 @@
 #include "data/EnumTypes.h"
 #include "data/SelectModel.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QLineEdit;
+class QObject;
+class TEditFields;
 
 class QComboBox;
 
@@ -21,3 +26,12 @@ void FillKindCombo(QComboBox* combo, const EnumKinds& kinds, TComboItems& items)
 void FillCardCombo(QComboBox* combo, bool firstNull, TComboItems& items);
 // The direction drop-down: "Receita" for money in, "Despesa" for money out.
 void FillDirectionCombo(QComboBox* combo);
+
+// The fields a forecast and a recurrence open with: the number, given by the database, and
+// the direction, whose choice runs onDirection.
+struct TSeqAndDirection {
+    QLineEdit* seq;
+    QComboBox* direction;
+};
+TSeqAndDirection AddSeqAndDirection(TEditFields& fields, QObject* context,
+                                    std::function<void()> onDirection);

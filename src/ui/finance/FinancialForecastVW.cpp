@@ -64,13 +64,9 @@ TFinancialForecastView::TFinancialForecastView(QWidget* parent)
             [this] { TryRun([this] { AdjustDueDate(-1); }); });
 
     TEditFields fields(formFields);
-    seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"));
-    seq->setEnabled(false);
-    direction =
-        fields.AddDropDownList(QStringLiteral("direction"), QStringLiteral("Entrada ou Saída"));
-    FillDirectionCombo(direction);
-    connect(direction, QOverload<int>::of(&QComboBox::activated), this,
-            [this] { TryRun([this] { directionExit(); }); });
+    const TSeqAndDirection opening = AddSeqAndDirection(fields, this, [this] { directionExit(); });
+    seq = opening.seq;
+    direction = opening.direction;
     eventDay =
         fields.AddMasked(QStringLiteral("eventDay"), QStringLiteral("Data evento"), DateMask);
     planid = fields.AddDropDownList(QStringLiteral("planid"), QStringLiteral("Plano de contas"));

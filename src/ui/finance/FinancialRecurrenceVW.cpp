@@ -76,13 +76,9 @@ TFinancialRecurrenceView::TFinancialRecurrenceView(QWidget* parent)
         grid));
 
     TEditFields fields(formFields);
-    seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"));
-    seq->setEnabled(false);
-    direction =
-        fields.AddDropDownList(QStringLiteral("direction"), QStringLiteral("Entrada ou Saída"));
-    FillDirectionCombo(direction);
-    connect(direction, QOverload<int>::of(&QComboBox::activated), this,
-            [this] { TryRun([this] { directionExit(); }); });
+    const TSeqAndDirection opening = AddSeqAndDirection(fields, this, [this] { directionExit(); });
+    seq = opening.seq;
+    direction = opening.direction;
     planid = fields.AddDropDownList(QStringLiteral("planid"), QStringLiteral("Plano de contas"));
     planid->setMinimumContentsLength(30);
     amount = TFinanceFields(static_cast<QFormLayout*>(formFields->layout()), formFields,
