@@ -50,6 +50,15 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint,
     return button;
 }
 
+// A row for tool buttons, ending in a stretch.
+QWidget* toolRow(QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    return bar;
+}
+
 template <typename T> T* child(QWidget* root, const char* name) {
     return root->findChild<T*>(QLatin1String(name));
 }
@@ -85,12 +94,9 @@ TAccountCardView::TAccountCardView(QWidget* parent)
       invoices(TSingleton<TAcCardInvoiceRepo>::GetInstance()),
       currentCard(std::make_unique<TAccountCardModel>()) {
     buildEditPage();
-    invoiceCardBtn = toolButton(toolbar, "invoiceCardBtn", QStringLiteral("Fatura do cartão"),
-                                QStyle::SP_FileDialogListView);
-    auto* row = static_cast<QHBoxLayout*>(toolbar->layout());
-    row->insertWidget(row->count() - 1, invoiceCardBtn);
-    connect(invoiceCardBtn, &QToolButton::clicked, this,
-            [this] { TryPointing([this] { invoiceCardBtnClick(); }); });
+    invoiceCardBtn = AddToolButton(toolbar, "invoiceCardBtn", QStringLiteral("Fatura do cartão"),
+                                   QStyle::SP_FileDialogListView,
+                                   [this] { TryPointing([this] { invoiceCardBtnClick(); }); });
     buildInvoicePage();
 }
 
@@ -142,26 +148,23 @@ void TAccountCardView::buildInvoicePage() {
     auto* left = new QWidget(splitter);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto* tools = new QHBoxLayout;
-    ToolButton1 = toolButton(left, "ToolButton1",
-                             QStringLiteral("Fechar a fatura - Quita todas as contas da fatura"),
-                             QStyle::SP_DialogApplyButton);
-    ToolButton3 = toolButton(left, "ToolButton3",
-                             QStringLiteral("Reabrir fatura - reabre todas as contas da fatura"),
-                             QStyle::SP_BrowserReload);
-    ToolButton12 = toolButton(
-        left, "ToolButton12",
+    QWidget* tools = toolRow(left);
+    ToolButton1 = AddToolButton(
+        tools, "ToolButton1", QStringLiteral("Fechar a fatura - Quita todas as contas da fatura"),
+        QStyle::SP_DialogApplyButton, [this] { TryPointing([this] { ToolButton1Click(); }); });
+    ToolButton3 = AddToolButton(
+        tools, "ToolButton3", QStringLiteral("Reabrir fatura - reabre todas as contas da fatura"),
+        QStyle::SP_BrowserReload, [this] { TryPointing([this] { ToolButton3Click(); }); });
+    ToolButton12 = AddToolButton(
+        tools, "ToolButton12",
         QStringLiteral(
             "Adiantar valor - Adiciona valor na fatura caso pague adiantado algum valor"),
-        QStyle::SP_ArrowForward);
-    cbInoviceYear = new QComboBox(left);
+        QStyle::SP_ArrowForward, [this] { TryPointing([this] { ToolButton12Click(); }); });
+    cbInoviceYear = new QComboBox(tools);
     cbInoviceYear->setObjectName(QStringLiteral("cbInoviceYear"));
-    for (QWidget* tool :
-         {static_cast<QWidget*>(ToolButton1), static_cast<QWidget*>(ToolButton3),
-          static_cast<QWidget*>(ToolButton12), static_cast<QWidget*>(cbInoviceYear)})
-        tools->addWidget(tool);
-    tools->addStretch();
-    leftLayout->addLayout(tools);
+    auto* toolsRow = static_cast<QHBoxLayout*>(tools->layout());
+    toolsRow->insertWidget(toolsRow->count() - 1, cbInoviceYear);
+    leftLayout->addWidget(tools);
     invoiceColumn = new QStackedWidget(left);
     gridFaturas = new TDataGrid(invoiceColumn);
     gridFaturas->setObjectName(QStringLiteral("gridFaturas"));
@@ -176,12 +179,6 @@ void TAccountCardView::buildInvoicePage() {
     splitter->addWidget(buildPurchaseColumn());
     splitter->setStretchFactor(1, 1);
 
-    connect(ToolButton1, &QToolButton::clicked, this,
-            [this] { TryPointing([this] { ToolButton1Click(); }); });
-    connect(ToolButton3, &QToolButton::clicked, this,
-            [this] { TryPointing([this] { ToolButton3Click(); }); });
-    connect(ToolButton12, &QToolButton::clicked, this,
-            [this] { TryPointing([this] { ToolButton12Click(); }); });
     connect(cbInoviceYear, &QComboBox::currentIndexChanged, this,
             [this] { TryPointing([this] { cbInoviceYearChange(); }); });
 
@@ -446,31 +443,23 @@ QWidget* TAccountCardView::buildPurchaseColumn() {
     bold.setBold(true);
     header->setFont(bold);
     layout->addWidget(header);
-    auto* tools = new QHBoxLayout;
-    ToolButton6 =
-        toolButton(column, "ToolButton6", QStringLiteral("Nova despesa"), QStyle::SP_FileIcon);
-    ToolButton9 = toolButton(column, "ToolButton9", QStringLiteral("Alterar conta"),
-                             QStyle::SP_FileDialogDetailedView);
-    ToolButton11 =
-        toolButton(column, "ToolButton11", QStringLiteral("Excluir conta"), QStyle::SP_TrashIcon);
-    ToolButton14 = toolButton(column, "ToolButton14", QStringLiteral("Atualizar registros"),
-                              QStyle::SP_BrowserReload);
-    ToolButton8 =
-        toolButton(column, "ToolButton8", QStringLiteral("Nova receita"), QStyle::SP_ArrowUp);
-    const std::pair<QToolButton*, void (TAccountCardView::*)()> actions[] = {
-        {ToolButton6, &TAccountCardView::ToolButton6Click},
-        {ToolButton9, &TAccountCardView::ToolButton9Click},
-        {ToolButton11, &TAccountCardView::ToolButton11Click},
-        {ToolButton14, &TAccountCardView::ToolButton14Click},
-        {ToolButton8, &TAccountCardView::ToolButton8Click},
+    QWidget* tools = toolRow(column);
+    const auto add = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon,
+                         void (TAccountCardView::*action)()) {
+        return AddToolButton(tools, name, hint, icon,
+                             [this, action] { TryPointing([&] { (this->*action)(); }); });
     };
-    for (const auto& [button, action] : actions) {
-        tools->addWidget(button);
-        connect(button, &QToolButton::clicked, this,
-                [this, action] { TryPointing([&] { (this->*action)(); }); });
-    }
-    tools->addStretch();
-    layout->addLayout(tools);
+    ToolButton6 = add("ToolButton6", QStringLiteral("Nova despesa"), QStyle::SP_FileIcon,
+                      &TAccountCardView::ToolButton6Click);
+    ToolButton9 = add("ToolButton9", QStringLiteral("Alterar conta"),
+                      QStyle::SP_FileDialogDetailedView, &TAccountCardView::ToolButton9Click);
+    ToolButton11 = add("ToolButton11", QStringLiteral("Excluir conta"), QStyle::SP_TrashIcon,
+                       &TAccountCardView::ToolButton11Click);
+    ToolButton14 = add("ToolButton14", QStringLiteral("Atualizar registros"),
+                       QStyle::SP_BrowserReload, &TAccountCardView::ToolButton14Click);
+    ToolButton8 = add("ToolButton8", QStringLiteral("Nova receita"), QStyle::SP_ArrowUp,
+                      &TAccountCardView::ToolButton8Click);
+    layout->addWidget(tools);
     gridCompras = new TDataGrid(column);
     gridCompras->setObjectName(QStringLiteral("gridCompras"));
     layout->addWidget(gridCompras, 1);
