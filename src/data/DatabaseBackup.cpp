@@ -8,8 +8,10 @@
 #include "firebird/FbService.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -63,18 +65,29 @@ bool attachable(const TDatabaseLocation& location, const QString& user, const QS
     return true;
 }
 
-// Takes back a restore that did not finish: the file was not there before it started.
+// Takes back a restore that did not finish: the file was not there before it started. A server
+// may still hold the file a moment after its service has said it is over, so there it is tried
+// again for a few seconds, until it is dropped or gone.
 void dropRestored(const TDatabaseLocation& target, const QString& user, const QString& password) {
-    FbConnection restored;
-    try {
-        connectTo(restored, target, user, password);
-        restored.dropDatabase();
-        return;
-    } catch (const Exception&) {
-        restored.forceDisconnect();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        FbConnection restored;
+        try {
+            connectTo(restored, target, user, password);
+            restored.dropDatabase();
+            return;
+        } catch (const Exception& error) {
+            restored.forceDisconnect();
+            if (target.IsLocal()) {
+                QFile::remove(target.file);
+                return;
+            }
+            if (mentions(error, "No such file") || waited.elapsed() > 5000)
+                return;
+        }
+        QThread::msleep(100);
     }
-    if (target.IsLocal())
-        QFile::remove(target.file);
 }
 
 } // namespace
