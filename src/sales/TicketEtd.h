@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Money.h"
 #include "data/Object.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ public:
     QString id;
     QString ticketId;
     QString accountCardId;
-    double amount = 0;
+    Money amount;
     int installments = 0;
     QString planId;
 };
@@ -34,8 +35,8 @@ public:
     QString ticketId;
     QString leaving; // origin
     TDateTime boardingDate;
-    double money = 0;
-    double tax = 0;
+    Money money; // paid besides the miles
+    Money tax;
     double miles = 0;
     double milesCost = 0; // per thousand miles
     QString accountClubId;

@@ -1,6 +1,7 @@
 #include "BatchVW.h"
 
 #include "base/Exception.h"
+#include "base/UserLocale.h"
 #include "cards/AccountCardRepo.h"
 #include "data/BaseSingleton.h"
 #include "data/HelperUtils.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -78,8 +80,21 @@ QWidget* withButtons(QWidget* parent, QWidget* edit, std::initializer_list<QWidg
     return box;
 }
 
-void addTo(TEditQx* edit, double amount) {
-    edit->setAsValue(ValueOrZero(edit) + amount);
+// +10K, +100K: points in K added to a quantity field
+void addTo(TEditQx* edit, double thousands) {
+    edit->setAsValue(ValueOrZero(edit) + thousands);
+}
+
+// The user's numbers without thousands groups, as the batch's lines and histories write them.
+QLocale withoutGroups() {
+    QLocale locale = UserLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+// a bonus in whole percent
+QString percent(double value) {
+    return withoutGroups().toString(value, 'f', 0);
 }
 
 QString dateText(const QDate& day) {
@@ -89,7 +104,13 @@ QString dateText(const QDate& day) {
 // The payment's line in a payment list: amount without decimals in ten places, installments
 // and the card's name in 32 places.
 QString paymentAmount(const TBatchPaymentModel& payment) {
-    return QString::asprintf("%10.0f", payment.amount.toDouble());
+    // whole reais, a half real going to the even one, without groups as the line always had
+    const qint64 cents = payment.amount.cents();
+    qint64 reais = cents / 100;
+    const qint64 rest = std::abs(cents % 100);
+    if (rest > 50 || (rest == 50 && reais % 2 != 0))
+        reais += cents < 0 ? -1 : 1;
+    return withoutGroups().toString(reais).rightJustified(10);
 }
 
 QString cardName(const QComboBox* card) {
@@ -760,13 +781,13 @@ void TBatchView::RefreshTransferFigures() {
 
 QString TBatchView::TransferWord(double bonusSource, double bonusDestiny) {
     if (!(bonusSource > 0))
-        return bonusDestiny > 0 ? QString::asprintf("Transferencia %0.0f%%", bonusDestiny)
+        return bonusDestiny > 0 ? QStringLiteral("Transferencia %1%").arg(percent(bonusDestiny))
                                 : QStringLiteral("Transferencia");
     const QString word = QStringLiteral("Boomerang");
     if (bonusSource >= 100) // nothing is sent: the effective bonus is not defined
         return word;
     const double effective = ((bonusDestiny + 100) / (100 - bonusSource) - 1) * 100;
-    return effective > 0 ? word + QString::asprintf(" %0.0f%%", effective) : word;
+    return effective > 0 ? word + QStringLiteral(" %1%").arg(percent(effective)) : word;
 }
 
 void TBatchView::BuildTransferHistoric() {

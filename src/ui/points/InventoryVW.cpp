@@ -99,8 +99,8 @@ TInventoryView::TInventoryView(QWidget* parent)
         fields.AddInteger(QStringLiteral("passagercount"), QStringLiteral("Qtde passageiros"));
     historic = fields.AddText(QStringLiteral("historic"), QStringLiteral("Histórico"), 64);
 
-    const auto add = [this](double amount) {
-        quantity->setAsValue(quantity->AsValue() + amount);
+    const auto add = [this](double thousands) { // points in K
+        quantity->setAsValue(quantity->AsValue() + thousands);
         quantityExit();
     };
     connect(SpeedButton2, &QPushButton::clicked, this, [add] { TryRun([&] { add(100); }); });

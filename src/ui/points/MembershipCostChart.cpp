@@ -72,8 +72,8 @@ void TMembershipCostChart::Show(const TBaseData& ledger, const QString& accountC
     const int cost = ledger.FieldIndex(QStringLiteral("averagecost"));
     struct Row {
         qint64 at;
-        double balance;
-        double cost;
+        double balance; // points in K
+        double cost;    // per 1K
     };
     std::vector<Row> rows;
     QString title;
