@@ -1,4 +1,4 @@
-#include "../registers/MembershipFixture.h"
+#include "SalesFixture.h"
 
 #include "base/Exception.h"
 #include "data/EnumTypes.h"
@@ -8,21 +8,8 @@
 
 namespace {
 
-// A client and a membership holding 100 K bought for 2.000,00 (20,00 per 1K).
-class SalesRepoTest : public MembershipTest {
+class SalesRepoTest : public SalesTest {
 protected:
-    void SetUp() override {
-        MembershipTest::SetUp();
-        exec("insert into client (id, seq, name, nickname) values ('cl1', 1, 'Carla Dias', '')");
-        membership = newMembership(NewAccount("Ana"), NewClub("Aurora"));
-        TInventoryModel stock;
-        stock.accountClubId = membership;
-        stock.createdAt = Day(2024, 1, 2);
-        stock.quantity = 100;
-        stock.totalCost = M("2000.00");
-        stock.pointType = qint16(ptBonusProduct);
-        TSingleton<TInventoryRepo>::GetInstance()->PostManual(stock);
-    }
     TSalesRepo& sales() { return *TSingleton<TSalesRepo>::GetInstance(); }
 
     // 30 K sold on 10/03/2024 for 900,00 in 3 installments, open
@@ -55,13 +42,6 @@ protected:
                rows("select direction, amount, status, cast(dueat as date), historic from "
                     "financial_forecast where salespaymentid is not null order by dueat");
     }
-    double stock() {
-        return TSingleton<TInventoryRepo>::GetInstance()
-            ->GetLastByDate(membership, Day(2030, 1, 1))
-            ->totalQuantity;
-    }
-
-    QString membership;
 };
 
 TEST_F(SalesRepoTest, AFinishedSaleTakesItsPointsAndBooksItsReceivablesOnce) {

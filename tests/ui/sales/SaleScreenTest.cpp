@@ -1,4 +1,4 @@
-#include "../../registers/MembershipFixture.h"
+#include "../../sales/SalesFixture.h"
 #include "MessageRecorder.h"
 #include "ScreenDriving.h"
 
@@ -18,20 +18,10 @@
 namespace {
 
 // The sale screen driven as a user does: a client, a membership holding 100 K at 20,00 per 1K.
-class SaleScreenTest : public MembershipTest {
+class SaleScreenTest : public SalesTest {
 protected:
     void SetUp() override {
-        MembershipTest::SetUp();
-        exec("insert into client (id, seq, name, nickname, isactive) values "
-             "('cl1', 1, 'Carla Dias', '', 1)");
-        membership = newMembership(NewAccount("Ana"), NewClub("Aurora"));
-        TInventoryModel stock;
-        stock.accountClubId = membership;
-        stock.createdAt = Day(2024, 1, 2);
-        stock.quantity = 100;
-        stock.totalCost = M("2000.00");
-        stock.pointType = qint16(ptBonusProduct);
-        TSingleton<TInventoryRepo>::GetInstance()->PostManual(stock);
+        SalesTest::SetUp();
         view = std::make_unique<TSaleView>();
         view->resize(1100, 750);
         view->show();
@@ -49,15 +39,8 @@ protected:
         ASSERT_NE(found, nullptr) << button;
         found->click();
     }
-    double stock() {
-        return TSingleton<TInventoryRepo>::GetInstance()
-            ->GetLastByDate(membership, Day(2030, 1, 1))
-            ->totalQuantity;
-    }
-
     MessageRecorder messages{true};
     std::unique_ptr<TSaleView> view;
-    QString membership;
 };
 
 TEST_F(SaleScreenTest, ASaleIsEnteredFinishedAndReopened) {

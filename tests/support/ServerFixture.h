@@ -1,0 +1,91 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include "data/BaseContext.h"
+#include "data/BaseSingleton.h"
+#include "data/TransactionGuard.h"
+#include "data/firebird/FbConnection.h"
+#include "data/firebird/FbQuery.h"
+#include "data/firebird/FbTransaction.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+#include <thread>
+
+// Two users writing at the same instant on the test server: a database of its own there, the
+// program's repositories pointed at it, and a second writer started while the first holds its
+// lock.
+class ServerWriters {
+public:
+    // whether this run has a test server
+    static bool Available() { return !qEnvironmentVariable("KESTRAM_TEST_SERVER").isEmpty(); }
+    // The program's repositories on the database file, through the server.
+    void Open(const QString& file) {
+        location = ";databaseName=" + qEnvironmentVariable("KESTRAM_TEST_SERVER") + ":" + file +
+                   ";passWord=" + qEnvironmentVariable("KESTRAM_TEST_SERVER_PASSWORD");
+        TSingletons::ReleaseAll();
+        TBaseContext::SetConnectionSource([this] { return location; });
+    }
+    ~ServerWriters() {
+        TTransactionGuard::AfterLock = nullptr;
+        if (other.joinable())
+            other.join();
+    }
+
+    // Once the first writer holds its lock, second runs on a connection of its own, locking
+    // owners first; the first goes on only when second is seen waiting, or after 10 s.
+    void SecondWriterOnLock(const QStringList& owners, std::function<void(TBaseContext&)> second) {
+        TTransactionGuard::AfterLock = [this, owners, second] {
+            TTransactionGuard::AfterLock = nullptr;
+            other = std::thread([this, owners, second] {
+                try {
+                    TBaseContext context;
+                    context.ConfigureStr(location);
+                    context.Banco()->afterConnect = nullptr;
+                    TTransactionGuard::Run(context.Transacao(), true, [&] {
+                        TTransactionGuard::LockOwners(&context, owners);
+                        second(context);
+                    });
+                } catch (const std::exception& e) {
+                    secondError = QString::fromUtf8(e.what());
+                }
+            });
+            QElapsedTimer waited;
+            waited.start();
+            while (!(sawWaiting = someoneWaits()) && waited.elapsed() < 10000)
+                QThread::msleep(20);
+        };
+    }
+    void JoinSecond() {
+        if (other.joinable())
+            other.join();
+    }
+
+    QString location;
+    bool sawWaiting = false;
+    QString secondError;
+
+private:
+    // Whether a statement of another attachment waits on the lock table.
+    bool someoneWaits() {
+        FbConnection monitor;
+        monitor.setParam("user_name", "sysdba");
+        monitor.setParam("password", qEnvironmentVariable("KESTRAM_TEST_SERVER_PASSWORD"));
+        monitor.databaseName = location.section("databaseName=", 1).section(';', 0, 0);
+        FbTransaction read(&monitor, {"concurrency", "read"});
+        FbQuery query(&monitor, &read);
+        query.setSql("select count(*) from mon$statements s where s.mon$state = 1 and "
+                     "s.mon$attachment_id <> current_connection and "
+                     "s.mon$sql_text containing 'balance_lock'");
+        query.open();
+        const bool waiting = query.asInt64(0) > 0;
+        query.close();
+        read.commit();
+        monitor.disconnect();
+        return waiting;
+    }
+
+    std::thread other;
+};
