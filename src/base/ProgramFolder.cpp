@@ -15,6 +15,20 @@ QString withSlash(const QString& folder) {
     return folder.endsWith('/') ? folder : folder + '/';
 }
 
+bool isSystemFolder(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString clean = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    return clean == QStringLiteral("/usr") || clean.startsWith(QStringLiteral("/usr/"));
+}
+
+QString userDataFolder() {
+    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share/KESTRAM");
+    QDir().mkpath(data);
+    return withSlash(data);
+}
+
 QString executableFolder() {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
@@ -25,14 +39,14 @@ QString executableFolder() {
 QString ProgramFolder::path() {
     if (!overridden().isEmpty())
         return withSlash(overridden());
-    const QString folder = executableFolder();
-    if (!folder.isEmpty() && QFileInfo(folder).isWritable())
-        return withSlash(folder);
-    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share/KESTRAM");
-    QDir().mkpath(data);
-    return withSlash(data);
+    return forExecutableIn(executableFolder());
+}
+
+QString ProgramFolder::forExecutableIn(const QString& executableFolder) {
+    if (!executableFolder.isEmpty() && !isSystemFolder(executableFolder) &&
+        QFileInfo(executableFolder).isWritable())
+        return withSlash(executableFolder);
+    return userDataFolder();
 }
 
 void ProgramFolder::setOverride(const QString& folder) {
