@@ -10,6 +10,7 @@
 #include "settings/BaseSettings.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QTextStream>
 #include <cstring>
@@ -47,6 +48,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KESTRAM"));
     QApplication::setApplicationName(QStringLiteral("KESTRAM"));
+    // the installed menu entry and icon, which the desktop matches to the window
+    QApplication::setDesktopFileName(QStringLiteral("br.kestram.kestram"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kestram")));
     // Qt's own widgets (calendars, spin boxes) speak the program's language too
     QLocale::setDefault(UserLocale());
     StartUp::LoadQtTranslations(app);
