@@ -206,6 +206,13 @@ QWidget* TMainView::OpenScreen(const QString& screenClass) {
         QString error;
         if (!TSingleton<TBaseContext>::GetInstance()->ConnectToSource(error)) {
             ShowMessage(TMessageKind::Error, QStringLiteral("Erro"), error);
+            // a server's user whose login failed gets the dialog to set it right, and is
+            // asked for the password again
+            TAppSettings* settings = TSingleton<TAppSettings>::GetInstance();
+            if (settings->HasOwnLogin()) {
+                settings->ForgetPassword();
+                ConfigurarBanco();
+            }
             return nullptr;
         }
         QWidget* screen = nullptr;
