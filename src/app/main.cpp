@@ -39,8 +39,8 @@ int createDatabase(int argc, char* argv[]) {
 }
 
 // kestram --office-server ACTION SERVER PATH [USER], run by scripts/office-server: the
-// administrator's login comes in ISC_USER (SYSDBA when unset) and ISC_PASSWORD and a user's new one in
-// KESTRAM_USER_PASSWORD, never on the command line.
+// administrator's login comes in ISC_USER (SYSDBA when unset) and ISC_PASSWORD and a user's new one
+// in KESTRAM_USER_PASSWORD, never on the command line.
 int officeServer(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
@@ -70,8 +70,8 @@ int officeServer(int argc, char* argv[]) {
         } else if (action == "user") {
             DatabaseAccess::SetOfficeUser(server, path, admin, user,
                                           qEnvironmentVariable("KESTRAM_USER_PASSWORD"));
-            out << "Usuário " << user.toUpper() << " pronto, com o papel "
-                << DatabaseAccess::Role() << '.' << Qt::endl;
+            out << "Usuário " << user.toUpper() << " pronto, com o papel " << DatabaseAccess::Role()
+                << '.' << Qt::endl;
         } else {
             DatabaseAccess::RemoveOfficeUser(server, path, admin, user);
             out << "Usuário " << user.toUpper() << " removido." << Qt::endl;

@@ -153,15 +153,13 @@ void DatabaseAccess::CreateOfficeDatabase(const QString& server, const QString& 
     PrepareRole(server, path, admin);
 }
 
-void DatabaseAccess::PrepareRole(const QString& server, const QString& path,
-                                 const TLogin& admin) {
+void DatabaseAccess::PrepareRole(const QString& server, const QString& path, const TLogin& admin) {
     AdminConnection connection(server, path, admin);
     prepareRole(connection);
 }
 
-void DatabaseAccess::SetOfficeUser(const QString& server, const QString& path,
-                                   const TLogin& admin, const QString& user,
-                                   const QString& password) {
+void DatabaseAccess::SetOfficeUser(const QString& server, const QString& path, const TLogin& admin,
+                                   const QString& user, const QString& password) {
     const QString name = checkedUser(user);
     if (password.isEmpty())
         throw Exception(QStringLiteral("Informe a senha do usuário %1.").arg(name));
@@ -170,9 +168,9 @@ void DatabaseAccess::SetOfficeUser(const QString& server, const QString& path,
     const bool exists = connection.exists(
         QStringLiteral("select 1 from sec$users where sec$user_name = '%1'").arg(name));
     connection.run({QStringLiteral("%1 user %2 password %3 using plugin Srp")
-                   .arg(exists ? QStringLiteral("alter") : QStringLiteral("create"), name,
-                        quoted(password)),
-               QStringLiteral("grant %1 to user %2").arg(QLatin1String(kRole), name)});
+                        .arg(exists ? QStringLiteral("alter") : QStringLiteral("create"), name,
+                             quoted(password)),
+                    QStringLiteral("grant %1 to user %2").arg(QLatin1String(kRole), name)});
 }
 
 void DatabaseAccess::RemoveOfficeUser(const QString& server, const QString& path,
@@ -180,14 +178,16 @@ void DatabaseAccess::RemoveOfficeUser(const QString& server, const QString& path
     const QString name = checkedUser(user);
     AdminConnection connection(server, path, admin);
     QStringList statements;
-    if (connection.exists(QStringLiteral("select 1 from rdb$user_privileges where rdb$user = '%1' and "
-                                    "rdb$relation_name = '%2'")
-                         .arg(name, QLatin1String(kRole))))
+    if (connection.exists(
+            QStringLiteral("select 1 from rdb$user_privileges where rdb$user = '%1' and "
+                           "rdb$relation_name = '%2'")
+                .arg(name, QLatin1String(kRole))))
         statements << QStringLiteral("revoke %1 from user %2").arg(QLatin1String(kRole), name);
     if (connection.exists(
             QStringLiteral("select 1 from sec$users where sec$user_name = '%1'").arg(name)))
         statements << QStringLiteral("drop user %1 using plugin Srp").arg(name);
     if (statements.isEmpty())
-        throw Exception(QStringLiteral("O usuário %1 não existe no servidor %2.").arg(name, server));
+        throw Exception(
+            QStringLiteral("O usuário %1 não existe no servidor %2.").arg(name, server));
     connection.run(statements);
 }

@@ -41,13 +41,11 @@ public:
     static void CreateOfficeDatabase(const QString& server, const QString& path,
                                      const TLogin& admin);
     // An existing database gets the role (when it has none) and the role its rights.
-    static void PrepareRole(const QString& server, const QString& path,
-                            const TLogin& admin);
+    static void PrepareRole(const QString& server, const QString& path, const TLogin& admin);
     // Adds the user with the role, or gives an existing one a new password (and the role).
-    static void SetOfficeUser(const QString& server, const QString& path,
-                              const TLogin& admin, const QString& user,
-                              const QString& password);
+    static void SetOfficeUser(const QString& server, const QString& path, const TLogin& admin,
+                              const QString& user, const QString& password);
     // Drops the user from the server and its role from the database.
-    static void RemoveOfficeUser(const QString& server, const QString& path,
-                                 const TLogin& admin, const QString& user);
+    static void RemoveOfficeUser(const QString& server, const QString& path, const TLogin& admin,
+                                 const QString& user);
 };

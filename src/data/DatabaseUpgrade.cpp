@@ -64,17 +64,18 @@ void runInTransaction(FbConnection& connection, const QStringList& statements) {
 void runStep(FbConnection& connection, const TUpgradeStep& step) {
     for (size_t phase = size_t(phasesDone(connection, step.version)); phase < step.phases.size();
          ++phase) {
-        runInTransaction(connection, QStringList(step.phases[phase])
-                                         << QStringLiteral("comment on table schema_version is '%1'")
-                                                .arg(kProgress.arg(step.version).arg(phase + 1)));
+        runInTransaction(connection,
+                         QStringList(step.phases[phase])
+                             << QStringLiteral("comment on table schema_version is '%1'")
+                                    .arg(kProgress.arg(step.version).arg(phase + 1)));
         reached(QStringLiteral("step %1 phase %2").arg(step.version).arg(phase + 1));
     }
     // once what the step made is committed, the office users' role gets its rights on it, with
     // the version: a database the step reached is never left without them
-    runInTransaction(connection, {DatabaseAccess::GrantStatement(),
-                                  QStringLiteral("update schema_version set version = %1")
-                                      .arg(step.version),
-                                  QStringLiteral("comment on table schema_version is null")});
+    runInTransaction(connection,
+                     {DatabaseAccess::GrantStatement(),
+                      QStringLiteral("update schema_version set version = %1").arg(step.version),
+                      QStringLiteral("comment on table schema_version is null")});
 }
 
 void reconnectWithoutHook(FbConnection& connection) {

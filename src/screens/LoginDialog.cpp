@@ -16,8 +16,8 @@ TLoginHandler& loginHandler() {
     return installed;
 }
 
-bool showLoginDialog(QWidget* parent, const QString& caption, const QString& text,
-                     QString& user, QString& password, bool userFixed) {
+bool showLoginDialog(QWidget* parent, const QString& caption, const QString& text, QString& user,
+                     QString& password, bool userFixed) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("LoginDialog"));
     dialog.setWindowTitle(caption);

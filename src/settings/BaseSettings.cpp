@@ -93,8 +93,7 @@ void tellAdministratorLogin(const QString& server) {
 } // namespace
 
 // Separated by a character no one types, so that a password may hold ";".
-QString TAppSettings::LoginString(const QString& server, const QString& file,
-                                  const TLogin& login) {
+QString TAppSettings::LoginString(const QString& server, const QString& file, const TLogin& login) {
     QStringList entries{QString(), QStringLiteral("databaseName=") + server + ':' + file,
                         QStringLiteral("userName=") + login.user,
                         QStringLiteral("passWord=") + login.password};
