@@ -25,8 +25,9 @@ public:
     static std::vector<TUpgradeStep> Steps();
     static TUpgradeStep StepFromScript(int version, const QString& name, const QString& script);
 
-    // Runs the steps after `from` on the attached database; the last phase of each step writes
-    // its version in the same transaction. A local file is upgraded as a copy that takes its
+    // Runs the steps after `from` on the attached database; once its phases are committed, each
+    // step writes its version, granting the office role its rights on what the step added, in
+    // one transaction. A local file is upgraded as a copy that takes its
     // place only when every step has finished, the original kept as the dated copy; a database
     // on a server is upgraded only when the user, told to back it up, confirms, and an upgrade
     // cut short there carries on from the last phase committed. Raises an Exception with the
