@@ -229,10 +229,11 @@ bool TBackupView::RestoreBackup(QWidget* parent) {
     settings->setServerName(target.server.isEmpty() ? TAppSettings::LocalServer() : target.server);
     settings->setDataBaseName(target.file);
     settings->SaveSettings();
+    // the program's own login again, never the administrator's of the restore
     TBaseContext* shared = TSingleton<TBaseContext>::GetInstance();
-    shared->ConfigureStr(settings->connectionString());
+    shared->desconectar();
     QString error;
-    if (!shared->conectar(error)) {
+    if (!shared->ConnectToSource(error)) {
         ShowMessage(TMessageKind::Error, QStringLiteral("Erro"), error);
         return false;
     }

@@ -71,6 +71,8 @@ bool TBaseContext::ConnectToSource(QString& error) {
         // the source may ask for a password, and the user may give up
         ConfigureStr(ConnectionSource()());
     } catch (const Exception& e) {
+        // without its login the next statement is refused rather than made with an older one
+        FBanco->removeParam(QStringLiteral("password"));
         error = e.message();
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "app/DataBaseAddresVW.h"
 #include "app/MainView.h"
+#include "app/SystemKeyring.h"
 #include "data/DatabaseAccess.h"
 #include "data/DatabaseSchema.h"
 #include "data/firebird/FbConnection.h"
@@ -285,6 +286,8 @@ TEST_F(OfficeServerTest, WhoCannotLogInOrHasNoRoleIsRefusedInPortugueseAndNothin
         {member, "errada", "O servidor recusou o usuário ou a senha para o banco de dados"},
         {"ninguem_" + member, "certa", "O servidor recusou o usuário ou a senha"},
         {outsider, "certa", "não tem acesso ao banco de dados"},
+        // no password kept, and none typed when asked: the built-in login is not tried instead
+        {member, "", "Sem a senha do usuário"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user.toStdString());
@@ -464,6 +467,35 @@ TEST_F(OfficeServerTest, WithoutAUserTheBuiltInLoginStaysAndIsToldOnceForAServer
     NewAccount("Ana");
     EXPECT_EQ(passwordsAsked, 0);
     EXPECT_EQ(messages.messages().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+using SystemKeyringTest = FolderTest;
+
+// The desktop's keyring keeps a password, or nothing does: never a file of the program's, as
+// the library's plain-file fallback would.
+TEST_F(SystemKeyringTest, KeepsThePasswordInTheKeyringOrNowhere) {
+    TSystemKeyring keyring;
+    const QString account =
+        QString("teste%1@servidor").arg(QRandomGenerator::global()->bounded(1000000));
+    const QString password = "Segredo-do-Chaveiro-42";
+    QString back;
+    if (keyring.Write(account, password)) {
+        EXPECT_EQ(keyring.Read(account, back), TPasswordStore::TRead::Found);
+        EXPECT_EQ(back, password);
+        keyring.Remove(account);
+        EXPECT_EQ(keyring.Read(account, back), TPasswordStore::TRead::Missing);
+    } else {
+        EXPECT_EQ(keyring.Read(account, back), TPasswordStore::TRead::NoKeyring);
+    }
+    QDirIterator files(programFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        EXPECT_FALSE(ReadBytes(file).contains(password.toUtf8())) << file.toStdString();
+    }
 }
 
 } // namespace
