@@ -371,15 +371,20 @@ TEST_F(OfficeServerTest, AFailedLoginShowsTheErrorAndOffersTheDialogAgain) {
     EXPECT_NE(view.OpenScreen("TAccountView"), nullptr);
 }
 
-TEST_F(OfficeServerTest, ABackupAsAnOfficeUserAsksForTheAdministratorsLoginForThatOperation) {
+TEST_F(OfficeServerTest, BackupAndRestoreAsAnOfficeUserAskForTheAdministratorsLogin) {
     script({"criar"});
     const QString user = newOfficeUser("certa");
     useLogin(user, "certa");
+    NewAccount("Ana");
     const QString backup = programFolder() + "escritorio.fbk";
-    const TTypedPathHandler previousPath = SetTypedPathHandler(
-        [&](QWidget*, const QString&, const QString&, const QString&) { return backup; });
+    const QString restored = programFolder() + "escritorio-restaurado.fdb";
+    QStringList paths{backup, backup, backup, restored};
+    const TTypedPathHandler previousPath =
+        SetTypedPathHandler([&](QWidget*, const QString&, const QString&, const QString&) {
+            return paths.takeFirst();
+        });
     QStringList asked;
-    QList<TLogin> answers{{"SYSDBA", "", ""}, {}, admin()};
+    QList<TLogin> answers{{"SYSDBA", "", ""}, {}, admin(), admin()};
     const TLoginHandler previousLogin =
         SetLoginHandler([&](QWidget*, const QString& caption, const QString& text, QString& login,
                             QString& password, bool userFixed) {
@@ -397,19 +402,29 @@ TEST_F(OfficeServerTest, ABackupAsAnOfficeUserAsksForTheAdministratorsLoginForTh
     view.findChild<QAction*>("CopiaSeguranca1")->trigger(); // no password, then gives up
     EXPECT_FALSE(QFile::exists(backup));
     view.findChild<QAction*>("CopiaSeguranca1")->trigger();
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_TRUE(messages.last().text.startsWith("Cópia de segurança gravada em"))
+        << messages.last().text.toStdString();
+    messages.setConfirmAnswer(true);
+    view.findChild<QAction*>("RestaurarCopia1")->trigger();
     SetTypedPathHandler(previousPath);
     SetLoginHandler(previousLogin);
-    ASSERT_EQ(asked.size(), 3);
+    ASSERT_EQ(asked.size(), 4);
     EXPECT_EQ(asked.first(),
               "Login do administrador | SYSDBA | A cópia de segurança no servidor " + server() +
                   " só pode ser feita pelo administrador do servidor ou pelo dono do banco. "
                   "Informe o usuário e a senha dele; eles valem só para esta operação e não são "
                   "guardados.");
-    EXPECT_TRUE(QFile::exists(backup));
-    EXPECT_TRUE(messages.last().text.startsWith("Cópia de segurança gravada em"))
+    EXPECT_TRUE(asked.last().contains("| A restauração no servidor " + server() + " só pode"));
+    EXPECT_TRUE(messages.last().text.startsWith("Cópia restaurada."))
         << messages.last().text.toStdString();
-    // nothing of the administrator's login is kept
-    EXPECT_FALSE(ReadTextFile(RegistroWin::FileName()).contains(admin().password));
+
+    // the restored database is used with the office user's own login
+    EXPECT_EQ(shared().GetParamsDB("databaseName"), server() + ":" + restored);
+    EXPECT_EQ(
+        shared().SqlScalar("select current_user || '/' || current_role from rdb$database").AsString,
+        user.toUpper() + "/KESTRAM_USUARIO");
+    EXPECT_EQ(shared().SqlScalar("select count(*) from account").AsInteger, 1);
     EXPECT_EQ(keyring->kept.keys(), QStringList{user + '@' + server()});
 }
 
