@@ -1,6 +1,7 @@
 #include "DatabaseAccess.h"
 
 #include "DatabaseSchema.h"
+#include "SqlScript.h"
 #include "base/Exception.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbQuery.h"
@@ -63,18 +64,7 @@ struct AdminConnection {
         connection.setParam(QStringLiteral("user_name"), login.user);
         connection.setParam(QStringLiteral("password"), login.password);
     }
-    // Runs the statements in one transaction, committed.
-    void run(const QStringList& statements) {
-        FbTransaction transaction(&connection,
-                                  {QStringLiteral("concurrency"), QStringLiteral("wait")});
-        FbQuery query(&connection, &transaction);
-        for (const QString& statement : statements) {
-            query.setSql(statement);
-            query.execute();
-        }
-        query.unprepare();
-        transaction.commit();
-    }
+    void run(const QStringList& statements) { SqlScript::Run(connection, statements); }
     bool exists(const QString& sql) {
         FbTransaction transaction(&connection,
                                   {QStringLiteral("read_committed"), QStringLiteral("read")});

@@ -50,32 +50,20 @@ int phasesDone(FbConnection& connection, int version) {
     return match.hasMatch() && match.captured(1).toInt() == version ? match.captured(2).toInt() : 0;
 }
 
-void runInTransaction(FbConnection& connection, const QStringList& statements) {
-    FbTransaction transaction(&connection, {QStringLiteral("concurrency"), QStringLiteral("wait")});
-    FbQuery query(&connection, &transaction);
-    for (const QString& statement : statements) {
-        query.setSql(statement);
-        query.execute();
-    }
-    query.unprepare();
-    transaction.commit();
-}
-
 void runStep(FbConnection& connection, const TUpgradeStep& step) {
     for (size_t phase = size_t(phasesDone(connection, step.version)); phase < step.phases.size();
          ++phase) {
-        runInTransaction(connection,
-                         QStringList(step.phases[phase])
-                             << QStringLiteral("comment on table schema_version is '%1'")
-                                    .arg(kProgress.arg(step.version).arg(phase + 1)));
+        SqlScript::Run(connection, QStringList(step.phases[phase])
+                                       << QStringLiteral("comment on table schema_version is '%1'")
+                                              .arg(kProgress.arg(step.version).arg(phase + 1)));
         reached(QStringLiteral("step %1 phase %2").arg(step.version).arg(phase + 1));
     }
     // once what the step made is committed, the office users' role gets its rights on it, with
     // the version: a database the step reached is never left without them
-    runInTransaction(connection,
-                     {DatabaseAccess::GrantStatement(),
-                      QStringLiteral("update schema_version set version = %1").arg(step.version),
-                      QStringLiteral("comment on table schema_version is null")});
+    SqlScript::Run(connection,
+                   {DatabaseAccess::GrantStatement(),
+                    QStringLiteral("update schema_version set version = %1").arg(step.version),
+                    QStringLiteral("comment on table schema_version is null")});
 }
 
 void reconnectWithoutHook(FbConnection& connection) {

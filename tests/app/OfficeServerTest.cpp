@@ -6,6 +6,7 @@
 #include "app/SystemKeyring.h"
 #include "data/DatabaseAccess.h"
 #include "data/DatabaseSchema.h"
+#include "data/SqlScript.h"
 #include "data/firebird/FbConnection.h"
 #include "data/firebird/FbQuery.h"
 #include "data/firebird/FbTransaction.h"
@@ -138,12 +139,15 @@ protected:
     }
     TBaseContext& shared() { return *TSingleton<TBaseContext>::GetInstance(); }
 
-    // what the administrator reads of the office database
-    QStringList adminRows(const QString& sql) {
-        FbConnection connection;
+    // the office database as its administrator sees it
+    void asAdmin(FbConnection& connection) {
         connection.databaseName = server() + ':' + office;
         connection.setParam("user_name", admin().user);
         connection.setParam("password", admin().password);
+    }
+    QStringList adminRows(const QString& sql) {
+        FbConnection connection;
+        asAdmin(connection);
         FbTransaction transaction(&connection, {"read_committed", "read"});
         FbQuery query(&connection, &transaction);
         query.setSql(sql);
@@ -156,17 +160,8 @@ protected:
     }
     void adminExec(const QStringList& statements) {
         FbConnection connection;
-        connection.databaseName = server() + ':' + office;
-        connection.setParam("user_name", admin().user);
-        connection.setParam("password", admin().password);
-        FbTransaction transaction(&connection, {"concurrency", "wait"});
-        FbQuery query(&connection, &transaction);
-        for (const QString& statement : statements) {
-            query.setSql(statement);
-            query.execute();
-        }
-        query.unprepare();
-        transaction.commit();
+        asAdmin(connection);
+        SqlScript::Run(connection, statements);
     }
     void dropUser(const QString& user) {
         try {
