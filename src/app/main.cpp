@@ -7,6 +7,7 @@
 #include "data/DatabaseAccess.h"
 #include "data/DatabaseSchema.h"
 #include "data/firebird/FbConnection.h"
+#include "data/firebird/FbErrorText.h"
 #include "screens/MessageBoxes.h"
 #include "settings/BaseSettings.h"
 
@@ -76,6 +77,14 @@ int officeServer(int argc, char* argv[]) {
             DatabaseAccess::RemoveOfficeUser(server, path, admin, user);
             out << "Usuário " << user.toUpper() << " removido." << Qt::endl;
         }
+    } catch (const FbError& e) {
+        // the dialog's advice of the general message does not fit here
+        err << (IsLoginRefused(e) ? QStringLiteral("O servidor %1 recusou o usuário %2 ou a senha "
+                                                   "do administrador.")
+                                        .arg(server, admin.user)
+                                  : e.message())
+            << Qt::endl;
+        code = 1;
     } catch (const Exception& e) {
         err << e.message() << Qt::endl;
         code = 1;
