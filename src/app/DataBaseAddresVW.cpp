@@ -164,15 +164,15 @@ void TDataBaseAddresView::saveBtnClick() {
                         error);
         return;
     }
-    // a password kept for another user, or for a server no longer used, goes
-    const QString oldAccount = settings->userName() + '@' + settings->serverName().trimmed();
-    if (TPasswordStore::Installed() && !settings->userName().isEmpty() &&
-        oldAccount != user + '@' + server.trimmed())
-        TPasswordStore::Installed()->Remove(oldAccount);
+    const QString oldAccount = settings->KeyringAccount();
     settings->setServerName(server);
     settings->setDataBaseName(databaseAddress->text());
     settings->setUserName(user);
     settings->SaveSettings();
+    // a password kept for another user, or for a server no longer used, goes
+    if (TPasswordStore::Installed() && !oldAccount.isEmpty() &&
+        oldAccount != settings->KeyringAccount())
+        TPasswordStore::Installed()->Remove(oldAccount);
     const bool keyringKept = user.isEmpty() || settings->KeepPassword(password);
     if (user.isEmpty())
         settings->ForgetPassword();

@@ -69,10 +69,6 @@ bool TAppSettings::HasOwnLogin() const {
 
 namespace {
 
-QString keyringAccount(const TAppSettings& settings) {
-    return settings.userName() + '@' + settings.serverName().trimmed();
-}
-
 // Said once: the server is used as its administrator, with the password every copy of the
 // program carries.
 void tellAdministratorLogin(const QString& server) {
@@ -102,10 +98,14 @@ QString TAppSettings::LoginString(const QString& server, const QString& file, co
     return entries.join(QChar(0x1f));
 }
 
+QString TAppSettings::KeyringAccount() const {
+    return HasOwnLogin() ? FuserName + '@' + FserverName.trimmed() : QString();
+}
+
 QString TAppSettings::KnownPassword() {
     if (FsessionPassword.isEmpty() && TPasswordStore::Installed()) {
         QString kept;
-        if (TPasswordStore::Installed()->Read(keyringAccount(*this), kept) ==
+        if (TPasswordStore::Installed()->Read(KeyringAccount(), kept) ==
             TPasswordStore::TRead::Found)
             FsessionPassword = kept;
     }
@@ -115,7 +115,7 @@ QString TAppSettings::KnownPassword() {
 bool TAppSettings::KeepPassword(const QString& password) {
     FsessionPassword = password;
     return TPasswordStore::Installed() &&
-           TPasswordStore::Installed()->Write(keyringAccount(*this), password);
+           TPasswordStore::Installed()->Write(KeyringAccount(), password);
 }
 
 TAppSettings::TAskPassword TAppSettings::SetAskPassword(TAskPassword ask) {

@@ -38,6 +38,9 @@ public:
     QString LoginString();
     // The connection string of a location with a login.
     static QString LoginString(const QString& server, const QString& file, const TLogin& login);
+    // Where the keyring keeps the configured user's password: "<user>@<server>"; empty
+    // without a user of its own.
+    QString KeyringAccount() const;
     // The configured user's password from this session or the keyring, without asking; empty
     // when neither has it.
     QString KnownPassword();
