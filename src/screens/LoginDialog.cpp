@@ -22,6 +22,7 @@ bool showLoginDialog(QWidget* parent, const QString& caption, const QString& tex
     dialog.setObjectName(QStringLiteral("LoginDialog"));
     dialog.setWindowTitle(caption);
     auto* explanation = new QLabel(text, &dialog);
+    explanation->setObjectName(QStringLiteral("loginText"));
     explanation->setWordWrap(true);
     auto* userEdit = new QLineEdit(user, &dialog);
     userEdit->setObjectName(QStringLiteral("loginUser"));
