@@ -76,6 +76,11 @@ struct AdminConnection {
         transaction.commit();
         return found;
     }
+    // whether the server has the user (in upper case)
+    bool hasUser(const QString& name) {
+        return exists(
+            QStringLiteral("select 1 from sec$users where sec$user_name = '%1'").arg(name));
+    }
     FbConnection connection;
 };
 
@@ -155,12 +160,11 @@ void DatabaseAccess::SetOfficeUser(const QString& server, const QString& path, c
         throw Exception(QStringLiteral("Informe a senha do usuário %1.").arg(name));
     AdminConnection connection(server, path, admin);
     prepareRole(connection);
-    const bool exists = connection.exists(
-        QStringLiteral("select 1 from sec$users where sec$user_name = '%1'").arg(name));
-    connection.run({QStringLiteral("%1 user %2 password %3 using plugin Srp")
-                        .arg(exists ? QStringLiteral("alter") : QStringLiteral("create"), name,
-                             quoted(password)),
-                    QStringLiteral("grant %1 to user %2").arg(QLatin1String(kRole), name)});
+    connection.run(
+        {QStringLiteral("%1 user %2 password %3 using plugin Srp")
+             .arg(connection.hasUser(name) ? QStringLiteral("alter") : QStringLiteral("create"),
+                  name, quoted(password)),
+         QStringLiteral("grant %1 to user %2").arg(QLatin1String(kRole), name)});
 }
 
 void DatabaseAccess::RemoveOfficeUser(const QString& server, const QString& path,
@@ -168,13 +172,15 @@ void DatabaseAccess::RemoveOfficeUser(const QString& server, const QString& path
     const QString name = checkedUser(user);
     AdminConnection connection(server, path, admin);
     QStringList statements;
-    if (connection.exists(
-            QStringLiteral("select 1 from rdb$user_privileges where rdb$user = '%1' and "
-                           "rdb$relation_name = '%2'")
-                .arg(name, QLatin1String(kRole))))
+    // clang-format off
+    const QString granted = QStringLiteral(
+        "select 1 "
+        "from rdb$user_privileges "
+        "where rdb$user = '%1' and rdb$relation_name = '%2'");
+    // clang-format on
+    if (connection.exists(granted.arg(name, QLatin1String(kRole))))
         statements << QStringLiteral("revoke %1 from user %2").arg(QLatin1String(kRole), name);
-    if (connection.exists(
-            QStringLiteral("select 1 from sec$users where sec$user_name = '%1'").arg(name)))
+    if (connection.hasUser(name))
         statements << QStringLiteral("drop user %1 using plugin Srp").arg(name);
     if (statements.isEmpty())
         throw Exception(
