@@ -300,6 +300,9 @@ void TMainView::ShowDatabase() {
         m_databaseLabel->setText(QStringLiteral("Banco de dados: não configurado"));
     else if (server.isEmpty() || server == TAppSettings::LocalServer())
         m_databaseLabel->setText(QStringLiteral("Banco de dados: %1 (neste computador)").arg(file));
+    else if (settings->HasOwnLogin())
+        m_databaseLabel->setText(QStringLiteral("Banco de dados: %1 no servidor %2, usuário %3")
+                                     .arg(file, server, settings->userName()));
     else
         m_databaseLabel->setText(
             QStringLiteral("Banco de dados: %1 no servidor %2").arg(file, server));

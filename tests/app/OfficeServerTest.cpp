@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
@@ -363,6 +364,8 @@ TEST_F(OfficeServerTest, AFailedLoginShowsTheErrorAndOffersTheDialogAgain) {
     dialog->serverPassword->setText("certa");
     dialog->saveBtn->click();
     EXPECT_EQ(messages.last().text, "Endereço atualizado !!!");
+    EXPECT_EQ(view.findChild<QLabel*>("databaseStatus")->text(),
+              "Banco de dados: " + office + " no servidor " + server() + ", usuário " + user);
     EXPECT_NE(view.OpenScreen("TAccountView"), nullptr);
 }
 
