@@ -4,8 +4,10 @@
 #include "base/MessageHook.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
+#include "data/DatabaseAccess.h"
 #include "data/DatabaseBackup.h"
 #include "screens/FileDialogs.h"
+#include "screens/LoginDialog.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 
@@ -60,8 +62,31 @@ void rememberBackupFolder(const TDatabaseLocation& database, const QString& file
         RegistroWin::Write(kBackupPreferences, kLastFolder, QFileInfo(file).absolutePath());
 }
 
-QString credential(const char* name) {
-    return TSingleton<TBaseContext>::GetInstance()->GetParamsDB(QLatin1String(name));
+// The login of a backup or a restore: the server's engine lets only its administrator or the
+// database's owner do them, so an office user gives the administrator's login for this one
+// operation (kept nowhere). False when the user gives up.
+bool operationLogin(QWidget* parent, const QString& operation, TLogin& login) {
+    const TAppSettings* settings = TSingleton<TAppSettings>::GetInstance();
+    if (!settings->HasOwnLogin()) {
+        const TBaseContext* context = TSingleton<TBaseContext>::GetInstance();
+        login = {context->GetParamsDB(QStringLiteral("user_name")),
+                 context->GetParamsDB(QStringLiteral("password")), QString()};
+        return true;
+    }
+    login = {QStringLiteral("SYSDBA"), QString(), QString()};
+    while (AskLogin(parent, QStringLiteral("Login do administrador"),
+                    QStringLiteral("%1 no servidor %2 só pode ser feita pelo administrador do "
+                                   "servidor ou pelo dono do banco. Informe o usuário e a senha "
+                                   "dele; eles valem só para esta operação e não são guardados.")
+                        .arg(operation, settings->serverName().trimmed()),
+                    login.user, login.password, false)) {
+        if (!login.user.isEmpty() && !login.password.isEmpty())
+            return true;
+        ShowMessage(TMessageKind::Error, QStringLiteral("Erro"),
+                    QStringLiteral("Informe o usuário e a senha do administrador nos campos "
+                                   "\"Usuário\" e \"Senha\"."));
+    }
+    return false;
 }
 
 // A file the user picks on this machine, or types for the server, which this machine cannot
@@ -131,14 +156,14 @@ bool TBackupView::MakeBackup(QWidget* parent) {
     const QString file =
         askPath(parent, database, TAskedFile::Replaceable, QStringLiteral("Cópia de segurança"),
                 QStringLiteral("a cópia de segurança"), proposed, kBackupFilter);
-    if (file.isEmpty())
+    TLogin login;
+    if (file.isEmpty() || !operationLogin(parent, QStringLiteral("A cópia de segurança"), login))
         return false;
     try {
         ServiceProgress progress(
             parent, QStringLiteral("Cópia de segurança"),
             QStringLiteral("Gravando a cópia de segurança em %1…").arg(shown(file)));
-        DatabaseBackup::Backup(database, file, std::ref(progress), credential("user_name"),
-                               credential("password"));
+        DatabaseBackup::Backup(database, file, std::ref(progress), login.user, login.password);
     } catch (const Exception& error) {
         showError(error);
         return false;
@@ -185,12 +210,17 @@ bool TBackupView::RestoreBackup(QWidget* parent) {
                                     "em uso. O banco atual, %3, fica onde está, sem alterações.")
                          .arg(shown(file), shown(target.file), shown(current.file))))
         return false;
+    TLogin login;
+    if (!operationLogin(parent, QStringLiteral("A restauração"), login))
+        return false;
     try {
         ServiceProgress progress(
             parent, QStringLiteral("Restaurar cópia"),
             QStringLiteral("Restaurando a cópia em %1…").arg(shown(target.file)));
-        DatabaseBackup::Restore(file, target, std::ref(progress), credential("user_name"),
-                                credential("password"));
+        DatabaseBackup::Restore(file, target, std::ref(progress), login.user, login.password);
+        // a copy from before the office had users of its own gets their role and its rights
+        if (TSingleton<TAppSettings>::GetInstance()->HasOwnLogin())
+            DatabaseAccess::PrepareRole(target.server, target.file, login);
     } catch (const Exception& error) {
         showError(error);
         return false;
@@ -199,10 +229,11 @@ bool TBackupView::RestoreBackup(QWidget* parent) {
     settings->setServerName(target.server.isEmpty() ? TAppSettings::LocalServer() : target.server);
     settings->setDataBaseName(target.file);
     settings->SaveSettings();
+    // the program's own login again, never the administrator's of the restore
     TBaseContext* shared = TSingleton<TBaseContext>::GetInstance();
-    shared->ConfigureStr(settings->connectionString());
+    shared->desconectar();
     QString error;
-    if (!shared->conectar(error)) {
+    if (!shared->ConnectToSource(error)) {
         ShowMessage(TMessageKind::Error, QStringLiteral("Erro"), error);
         return false;
     }

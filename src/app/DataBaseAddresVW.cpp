@@ -3,7 +3,9 @@
 #include "base/MessageHook.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
+#include "data/DatabaseAccess.h"
 #include "settings/BaseSettings.h"
+#include "settings/PasswordStore.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -42,6 +44,18 @@ TDataBaseAddresView::TDataBaseAddresView(QWidget* parent) : QDialog(parent) {
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     SpeedButton1->setToolTip(QStringLiteral("Procurar arquivo de banco de dados"));
+    Label3 = new QLabel(QStringLiteral("Usuário do servidor"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    serverUser = new QLineEdit(this);
+    serverUser->setObjectName(QStringLiteral("serverUser"));
+    serverUser->setPlaceholderText(QStringLiteral("em branco: o administrador (SYSDBA)"));
+    Label3->setBuddy(serverUser);
+    Label4 = new QLabel(QStringLiteral("Senha"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    serverPassword = new QLineEdit(this);
+    serverPassword->setObjectName(QStringLiteral("serverPassword"));
+    serverPassword->setEchoMode(QLineEdit::Password);
+    Label4->setBuddy(serverPassword);
     saveBtn = new QPushButton(QStringLiteral("Save"), this);
     saveBtn->setObjectName(QStringLiteral("saveBtn"));
     saveBtn->setAutoDefault(false);
@@ -53,6 +67,10 @@ TDataBaseAddresView::TDataBaseAddresView(QWidget* parent) : QDialog(parent) {
     fields->addWidget(Label2, 3, 0, 1, 2);
     fields->addWidget(databaseAddress, 4, 0);
     fields->addWidget(SpeedButton1, 4, 1);
+    fields->addWidget(Label3, 5, 0, 1, 2);
+    fields->addWidget(serverUser, 6, 0);
+    fields->addWidget(Label4, 7, 0, 1, 2);
+    fields->addWidget(serverPassword, 8, 0);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(saveBtn);
@@ -62,6 +80,7 @@ TDataBaseAddresView::TDataBaseAddresView(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 
     connect(remoteHostCheck, &QCheckBox::clicked, this, &TDataBaseAddresView::remoteHostCheckClick);
+    connect(serverUser, &QLineEdit::textChanged, this, &TDataBaseAddresView::enableServerFields);
     connect(SpeedButton1, &QToolButton::clicked, this, &TDataBaseAddresView::SpeedButton1Click);
     connect(saveBtn, &QPushButton::clicked, this, &TDataBaseAddresView::saveBtnClick);
     remoteHostCheck->setFocus();
@@ -78,12 +97,24 @@ void TDataBaseAddresView::showEvent(QShowEvent* event) {
     ipAddress->setText(server);
     databaseAddress->setText(settings->dataBaseName());
     remoteHostCheck->setChecked(server.trimmed() != TAppSettings::LocalServer());
-    ipAddress->setEnabled(remoteHostCheck->isChecked());
+    serverUser->setText(settings->userName());
+    serverPassword->clear();
+    remoteHostCheckClick();
     remoteHostCheck->setFocus();
 }
 
 void TDataBaseAddresView::remoteHostCheckClick() {
     ipAddress->setEnabled(remoteHostCheck->isChecked());
+    enableServerFields();
+}
+
+// the embedded engine of this machine needs no login
+void TDataBaseAddresView::enableServerFields() {
+    const bool remote = remoteHostCheck->isChecked();
+    Label3->setEnabled(remote);
+    serverUser->setEnabled(remote);
+    Label4->setEnabled(remote && !serverUser->text().trimmed().isEmpty());
+    serverPassword->setEnabled(Label4->isEnabled());
 }
 
 void TDataBaseAddresView::SpeedButton1Click() {
@@ -103,10 +134,27 @@ void TDataBaseAddresView::SpeedButton1Click() {
 }
 
 void TDataBaseAddresView::saveBtnClick() {
+    TAppSettings* settings = TSingleton<TAppSettings>::GetInstance();
+    const QString server =
+        remoteHostCheck->isChecked() ? ipAddress->text() : TAppSettings::LocalServer();
+    const QString user = remoteHostCheck->isChecked() ? serverUser->text().trimmed() : QString();
+    QString password = serverPassword->text();
+    // the same user on the same server keeps the password it has
+    if (!user.isEmpty() && password.isEmpty() && user == settings->userName() &&
+        server.trimmed() == settings->serverName().trimmed())
+        password = settings->KnownPassword();
+    if (!user.isEmpty() && password.isEmpty()) {
+        ShowMessage(TMessageKind::Error, QStringLiteral("Erro"),
+                    QStringLiteral("Informe a senha do usuário %1 no campo \"Senha\".").arg(user));
+        serverPassword->setFocus();
+        return;
+    }
+    const TLogin login =
+        user.isEmpty() ? TLogin::Legacy() : TLogin{user, password, DatabaseAccess::Role()};
     // a context of its own: a failed test leaves the program's connection as it was
     auto probe = std::make_unique<TBaseContext>();
     probe->ConfigureStr(
-        QStringLiteral(";databaseName=%1:%2").arg(ipAddress->text(), databaseAddress->text()));
+        TAppSettings::LoginString(ipAddress->text(), databaseAddress->text(), login));
     QString error = QStringLiteral("  ");
     const bool connected = probe->conectar(error);
     probe.reset();
@@ -116,16 +164,27 @@ void TDataBaseAddresView::saveBtnClick() {
                         error);
         return;
     }
-    TAppSettings* settings = TSingleton<TAppSettings>::GetInstance();
-    settings->setServerName(remoteHostCheck->isChecked() ? ipAddress->text()
-                                                         : TAppSettings::LocalServer());
+    const QString oldAccount = settings->KeyringAccount();
+    settings->setServerName(server);
     settings->setDataBaseName(databaseAddress->text());
+    settings->setUserName(user);
     settings->SaveSettings();
+    // a password kept for another user, or for a server no longer used, goes
+    if (TPasswordStore::Installed() && !oldAccount.isEmpty() &&
+        oldAccount != settings->KeyringAccount())
+        TPasswordStore::Installed()->Remove(oldAccount);
+    const bool keyringKept = user.isEmpty() || settings->KeepPassword(password);
+    if (user.isEmpty())
+        settings->ForgetPassword();
     // the next query connects to the new location
     TBaseContext* shared = TSingleton<TBaseContext>::GetInstance();
-    shared->ConfigureStr(settings->connectionString());
+    shared->ConfigureStr(settings->LoginString());
     shared->desconectar();
     ShowMessage(TMessageKind::Warning, QStringLiteral("Atenção"),
-                QStringLiteral("Endereço atualizado !!!"));
+                keyringKept
+                    ? QStringLiteral("Endereço atualizado !!!")
+                    : QStringLiteral("Endereço atualizado !!!\n\nNenhum chaveiro do sistema "
+                                     "guardou a senha: ela será pedida de novo na próxima vez que "
+                                     "o KESTRAM abrir."));
     accept();
 }

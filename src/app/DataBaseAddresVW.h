@@ -8,8 +8,9 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// Where the database is: the server and the file. Saves them only after a test connection
-// to the new location succeeds.
+// Where the database is: the server and the file, and for a server the user that logs in to
+// it. Saves them only after a test connection to the new location succeeds; the password goes
+// to the keyring, never to the settings.
 class TDataBaseAddresView : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +22,10 @@ public:
     QLabel* Label2;
     QLineEdit* databaseAddress;
     QToolButton* SpeedButton1;
+    QLabel* Label3;
+    QLineEdit* serverUser;
+    QLabel* Label4;
+    QLineEdit* serverPassword;
     QPushButton* saveBtn;
 
 protected:
@@ -28,6 +33,7 @@ protected:
 
 private slots:
     void remoteHostCheckClick();
+    void enableServerFields();
     void SpeedButton1Click();
     void saveBtnClick();
 };

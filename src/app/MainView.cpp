@@ -206,6 +206,13 @@ QWidget* TMainView::OpenScreen(const QString& screenClass) {
         QString error;
         if (!TSingleton<TBaseContext>::GetInstance()->ConnectToSource(error)) {
             ShowMessage(TMessageKind::Error, QStringLiteral("Erro"), error);
+            // a server's user whose login failed gets the dialog to set it right, and is
+            // asked for the password again
+            TAppSettings* settings = TSingleton<TAppSettings>::GetInstance();
+            if (settings->HasOwnLogin()) {
+                settings->ForgetPassword();
+                ConfigurarBanco();
+            }
             return nullptr;
         }
         QWidget* screen = nullptr;
@@ -293,6 +300,9 @@ void TMainView::ShowDatabase() {
         m_databaseLabel->setText(QStringLiteral("Banco de dados: não configurado"));
     else if (server.isEmpty() || server == TAppSettings::LocalServer())
         m_databaseLabel->setText(QStringLiteral("Banco de dados: %1 (neste computador)").arg(file));
+    else if (settings->HasOwnLogin())
+        m_databaseLabel->setText(QStringLiteral("Banco de dados: %1 no servidor %2, usuário %3")
+                                     .arg(file, server, settings->userName()));
     else
         m_databaseLabel->setText(
             QStringLiteral("Banco de dados: %1 no servidor %2").arg(file, server));

@@ -1,13 +1,17 @@
 #include "StartUp.h"
 
+#include "SystemKeyring.h"
+
 #include "base/Exception.h"
 #include "base/HelperWin.h"
 #include "base/MessageHook.h"
 #include "base/ProgramFolder.h"
 #include "data/DatabaseSchema.h"
+#include "screens/LoginDialog.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +59,20 @@ StartUp::TFirstRun StartUp::FirstRun(TAppSettings& settings) {
                     QStringLiteral("Atenção !!! Falta instalar o \"%1\"")
                         .arg(TAppSettings::EnginePackage()));
     return TFirstRun::Ready;
+}
+
+void StartUp::InstallLogin() {
+    TPasswordStore::Install(std::make_unique<TSystemKeyring>());
+    TAppSettings::SetAskPassword([](const QString& server, const QString& user, QString& password) {
+        QString shownUser = user;
+        return AskLogin(QApplication::activeWindow(), QStringLiteral("Senha do servidor"),
+                        QStringLiteral("Digite a senha do usuário %1 no servidor %2.\n\nEla fica "
+                                       "só na memória até o KESTRAM fechar; para guardá-la no "
+                                       "chaveiro do sistema, informe-a em Mais › Configurar "
+                                       "Banco.")
+                            .arg(user, server),
+                        shownUser, password, true);
+    });
 }
 
 bool StartUp::LoadQtTranslations(QCoreApplication& app) {

@@ -14,6 +14,10 @@ enum class TFirstRun { Ready, AskLocation };
 // empty database: the user is told, and the location dialog is to be offered.
 TFirstRun FirstRun(TAppSettings& settings);
 
+// The password of a server's user comes from the desktop's keyring, or is asked for once in
+// the session when no keyring keeps it.
+void InstallLogin();
+
 // Qt's own dialogs and buttons (file dialogs, "Yes"/"No", the overwrite question) in
 // Portuguese, from Qt's pt_BR translations; false when they are not installed.
 bool LoadQtTranslations(QCoreApplication& app);

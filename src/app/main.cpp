@@ -4,8 +4,10 @@
 #include "base/Exception.h"
 #include "base/UserLocale.h"
 #include "data/BaseSingleton.h"
+#include "data/DatabaseAccess.h"
 #include "data/DatabaseSchema.h"
 #include "data/firebird/FbConnection.h"
+#include "data/firebird/FbErrorText.h"
 #include "screens/MessageBoxes.h"
 #include "settings/BaseSettings.h"
 
@@ -38,12 +40,68 @@ int createDatabase(int argc, char* argv[]) {
     return code;
 }
 
+// kestram --office-server ACTION SERVER PATH [USER], run by scripts/office-server: the
+// administrator's login comes in ISC_USER (SYSDBA when unset) and ISC_PASSWORD and a user's new one
+// in KESTRAM_USER_PASSWORD, never on the command line.
+int officeServer(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = QCoreApplication::arguments().mid(2);
+    const QString action = args.value(0);
+    const bool withUser = action == "user" || action == "remove";
+    if (!QStringList{"create", "role", "user", "remove"}.contains(action) ||
+        args.size() != (withUser ? 4 : 3)) {
+        err << "Uso: kestram --office-server create|role SERVIDOR ARQUIVO\n"
+               "     kestram --office-server user|remove SERVIDOR ARQUIVO USUARIO"
+            << Qt::endl;
+        return 2;
+    }
+    const TLogin admin{qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")),
+                       qEnvironmentVariable("ISC_PASSWORD"), QString()};
+    const QString server = args[1], path = args[2], user = args.value(3);
+    int code = 0;
+    try {
+        if (action == "create") {
+            DatabaseAccess::CreateOfficeDatabase(server, path, admin);
+            out << "Banco de dados criado: " << server << ':' << path << Qt::endl;
+        } else if (action == "role") {
+            DatabaseAccess::PrepareRole(server, path, admin);
+            out << "Papel " << DatabaseAccess::Role() << " pronto em " << server << ':' << path
+                << Qt::endl;
+        } else if (action == "user") {
+            DatabaseAccess::SetOfficeUser(server, path, admin, user,
+                                          qEnvironmentVariable("KESTRAM_USER_PASSWORD"));
+            out << "Usuário " << user.toUpper() << " pronto, com o papel " << DatabaseAccess::Role()
+                << '.' << Qt::endl;
+        } else {
+            DatabaseAccess::RemoveOfficeUser(server, path, admin, user);
+            out << "Usuário " << user.toUpper() << " removido." << Qt::endl;
+        }
+    } catch (const FbError& e) {
+        // the dialog's advice of the general message does not fit here
+        err << (IsLoginRefused(e) ? QStringLiteral("O servidor %1 recusou o usuário %2 ou a senha "
+                                                   "do administrador.")
+                                        .arg(server, admin.user)
+                                  : e.message())
+            << Qt::endl;
+        code = 1;
+    } catch (const Exception& e) {
+        err << e.message() << Qt::endl;
+        code = 1;
+    }
+    FbConnection::ShutdownClient();
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     SignalQuit::blockTerminationSignals();
     if (argc >= 2 && std::strcmp(argv[1], "--create-database") == 0)
         return createDatabase(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--office-server") == 0)
+        return officeServer(argc, argv);
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KESTRAM"));
@@ -56,6 +114,7 @@ int main(int argc, char* argv[]) {
     StartUp::LoadQtTranslations(app);
     SignalQuit::startWaiting();
     InstallMessageBoxes();
+    StartUp::InstallLogin();
     // a first run makes the empty database at once, and a missing engine is told at once
     const StartUp::TFirstRun firstRun = StartUp::FirstRun(*TSingleton<TAppSettings>::GetInstance());
     TAppSettings::UseAsConnectionSource();

@@ -1,6 +1,7 @@
 #include "BaseContext.h"
 
 #include "BaseData.h"
+#include "DatabaseAccess.h"
 #include "DatabaseSchema.h"
 #include "base/Exception.h"
 #include "base/Format.h"
@@ -17,9 +18,6 @@
 #include <cmath>
 
 namespace {
-
-const char* const kDefaultUser = "sysdba";
-const char* const kDefaultPassword = "quillrope";
 
 bool traceOn(const QString& loggeral) {
     return loggeral.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0 ||
@@ -69,7 +67,15 @@ const std::function<QString()>& TBaseContext::ConnectionSource() {
 bool TBaseContext::ConnectToSource(QString& error) {
     if (connected())
         return true;
-    ConfigureStr(ConnectionSource()());
+    try {
+        // the source may ask for a password, and the user may give up
+        ConfigureStr(ConnectionSource()());
+    } catch (const Exception& e) {
+        // without its login the next statement is refused rather than made with an older one
+        FBanco->removeParam(QStringLiteral("password"));
+        error = e.message();
+        return false;
+    }
     return conectar(error);
 }
 
@@ -80,8 +86,9 @@ TBaseContext::TBaseContext(FbConnection* database)
     if (FFreeDatabase) {
         FownedBanco = std::make_unique<FbConnection>();
         FBanco = FownedBanco.get();
-        FBanco->setParam(QStringLiteral("user_name"), QLatin1String(kDefaultUser));
-        FBanco->setParam(QStringLiteral("password"), QLatin1String(kDefaultPassword));
+        const TLogin legacy = TLogin::Legacy();
+        FBanco->setParam(QStringLiteral("user_name"), legacy.user);
+        FBanco->setParam(QStringLiteral("password"), legacy.password);
     }
     if (FFreeDatabase)
         FBanco->afterConnect = &DatabaseSchema::CheckVersion;
@@ -107,7 +114,7 @@ TBaseContext& TBaseContext::ConfigureStr(const QString& paramsList) {
     if (!paramsList.isEmpty() && paramsList[0].isLetterOrNumber() && paramsList[0].unicode() < 128)
         throw Exception(QStringLiteral("TBaseContext.ConfigureStr. Primeiro caracter do paramsList "
                                        "deve ser o split para a string de parametros"));
-    QString databaseName, userName, passWord, charSet, loggeral;
+    QString databaseName, userName, passWord, roleName, charSet, loggeral;
     if (!paramsList.isEmpty()) {
         const QStringList entries = paramsList.mid(1).split(paramsList[0]);
         const auto valueOf = [&](const char* name) {
@@ -120,14 +127,21 @@ TBaseContext& TBaseContext::ConfigureStr(const QString& paramsList) {
         databaseName = valueOf("databaseName");
         userName = valueOf("userName");
         passWord = valueOf("passWord");
+        roleName = valueOf("roleName");
         charSet = valueOf("charSet");
         loggeral = valueOf("loggeral");
     }
     if (!loggeral.isEmpty())
         Floggeral = loggeral;
     desconectar();
-    if (!userName.isEmpty())
+    // a user comes with the role of its login, or none
+    if (!userName.isEmpty()) {
         FBanco->setParam(QStringLiteral("user_name"), userName);
+        if (roleName.isEmpty())
+            FBanco->removeParam(QStringLiteral("sql_role_name"));
+        else
+            FBanco->setParam(QStringLiteral("sql_role_name"), roleName);
+    }
     if (!passWord.isEmpty())
         FBanco->setParam(QStringLiteral("password"), passWord);
     if (!charSet.isEmpty())

@@ -57,6 +57,8 @@ public:
     static const std::function<QString()>& ConnectionSource();
     // Connects to the stored location unless connected already; false with the reason.
     bool ConnectToSource(QString& error);
+    // Entries databaseName, userName, passWord, roleName, charSet and loggeral after a
+    // separator character; a userName brings its roleName along (none when it has none).
     TBaseContext& ConfigureStr(const QString& paramsList);
     bool conectar();
     bool conectar(QString& error);

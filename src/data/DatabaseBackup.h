@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatabaseAccess.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -35,8 +37,8 @@ public:
     // once the service reports it finished; on any failure an earlier backupFile is untouched.
 
     static void Backup(const TDatabaseLocation& database, const QString& backupFile,
-                       const TProgress& progress, const QString& user = QStringLiteral("sysdba"),
-                       const QString& password = QStringLiteral("quillrope"));
+                       const TProgress& progress, const QString& user = TLogin::Legacy().user,
+                       const QString& password = TLogin::Legacy().password);
     // Test hook: runs once a backup is written, before it takes its name.
     static std::function<void()> BeforeRename;
 
@@ -44,6 +46,6 @@ public:
     // database's schema version (upgrading an older one). When any of it fails, the restored
     // file is dropped again; the database in use is never touched.
     static void Restore(const QString& backupFile, const TDatabaseLocation& target,
-                        const TProgress& progress, const QString& user = QStringLiteral("sysdba"),
-                        const QString& password = QStringLiteral("quillrope"));
+                        const TProgress& progress, const QString& user = TLogin::Legacy().user,
+                        const QString& password = TLogin::Legacy().password);
 };

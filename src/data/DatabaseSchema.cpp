@@ -4,6 +4,7 @@
 #include "SqlScript.h"
 #include "base/Exception.h"
 #include "firebird/FbConnection.h"
+#include "firebird/FbErrorText.h"
 #include "firebird/FbQuery.h"
 #include "firebird/FbTransaction.h"
 
@@ -46,7 +47,15 @@ void DatabaseSchema::CheckVersion(FbConnection& connection) {
         query.setSql(QStringLiteral("select max(version) from schema_version"));
         query.open();
         version = int(query.asInt64(0));
-    } catch (const Exception&) {
+    } catch (const FbError& e) {
+        if (IsNoPermission(e))
+            throw Exception(
+                QStringLiteral("O usuário %1 não tem acesso ao banco de dados %2: falta-lhe o "
+                               "papel %3 neste banco. Confira o campo \"Usuário do servidor\" em "
+                               "Mais › Configurar Banco, ou peça a quem cuida do servidor que "
+                               "inclua este usuário (scripts/office-server).")
+                    .arg(connection.param(QStringLiteral("user_name")), name,
+                         DatabaseAccess::Role()));
         version = 0; // no version table: not a database of this program
     }
     if (version <= 0)
@@ -59,6 +68,17 @@ void DatabaseSchema::CheckVersion(FbConnection& connection) {
             QStringLiteral(
                 "O banco de dados %1 é da versão %2, mais nova que a deste programa (%3). "
                 "Atualize o KESTRAM para abri-lo.")
+                .arg(name)
+                .arg(version)
+                .arg(kSchemaVersion));
+    // an upgrade changes the schema, which only the administrator or the owner may do: an
+    // office user is told before anything is touched
+    if (version < kSchemaVersion && !DatabaseAccess::MayChangeSchema(connection))
+        throw Exception(
+            QStringLiteral("O banco de dados %1 precisa ser atualizado da versão %2 para a versão "
+                           "%3, e só o administrador do servidor (SYSDBA) ou o dono do banco pode "
+                           "atualizá-lo. Peça a ele que abra o banco no KESTRAM antes; nada foi "
+                           "alterado.")
                 .arg(name)
                 .arg(version)
                 .arg(kSchemaVersion));
@@ -82,8 +102,13 @@ void DatabaseSchema::CreateDatabaseFrom(const QString& path, const QStringList& 
     if (!QFileInfo(target.absolutePath()).isDir() || !QFileInfo(target.absolutePath()).isWritable())
         throw Exception(QStringLiteral("Não é possível gravar na pasta %1.")
                             .arg(QDir::toNativeSeparators(target.absolutePath())));
+    CreateDatabaseAt(target.absoluteFilePath(), statements, user, password);
+}
+
+void DatabaseSchema::CreateDatabaseAt(const QString& databaseName, const QStringList& statements,
+                                      const QString& user, const QString& password) {
     FbConnection connection;
-    connection.databaseName = target.absoluteFilePath();
+    connection.databaseName = databaseName;
     connection.setParam(QStringLiteral("user_name"), user);
     connection.setParam(QStringLiteral("password"), password);
     try {
@@ -109,9 +134,10 @@ void DatabaseSchema::CreateDatabaseFrom(const QString& path, const QStringList& 
             if (connection.connected())
                 connection.dropDatabase();
         } catch (const Exception&) {
-            QFile::remove(target.absoluteFilePath());
+            if (DatabaseUpgrade::IsLocalFile(databaseName))
+                QFile::remove(FbConnection::attachName(databaseName));
         }
         throw Exception(QStringLiteral("Não foi possível criar o banco %1: %2")
-                            .arg(QDir::toNativeSeparators(target.absoluteFilePath()), e.message()));
+                            .arg(QDir::toNativeSeparators(databaseName), e.message()));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatabaseAccess.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,15 +16,19 @@ public:
     static QStringList Statements();
     // The statements of the *.sql files of a folder, in the order of their names.
     static QStringList StatementsOf(const QString& folder);
-    // Refuses a database without the schema's version or with a newer one than this program's;
-    // upgrades an older one.
+    // Refuses a database without the schema's version, with a newer one than this program's,
+    // or that the user may not read; upgrades an older one when the user may change the schema.
     static void CheckVersion(FbConnection& connection);
     // Creates a new UTF8 database file at path and applies the schema. Never overwrites an
     // existing file; raises an Exception with the reason when the database cannot be made.
-    static void CreateDatabase(const QString& path, const QString& user = QStringLiteral("sysdba"),
-                               const QString& password = QStringLiteral("quillrope"));
+    static void CreateDatabase(const QString& path, const QString& user = TLogin::Legacy().user,
+                               const QString& password = TLogin::Legacy().password);
     // The same from the given statements: a schema other than this program's.
     static void CreateDatabaseFrom(const QString& path, const QStringList& statements,
-                                   const QString& user = QStringLiteral("sysdba"),
-                                   const QString& password = QStringLiteral("quillrope"));
+                                   const QString& user = TLogin::Legacy().user,
+                                   const QString& password = TLogin::Legacy().password);
+    // Creates the database "server:path" (or a bare path) from the statements, without the
+    // checks of a local file: the server refuses a name that exists.
+    static void CreateDatabaseAt(const QString& databaseName, const QStringList& statements,
+                                 const QString& user, const QString& password);
 };

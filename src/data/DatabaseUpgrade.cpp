@@ -1,5 +1,6 @@
 #include "DatabaseUpgrade.h"
 
+#include "DatabaseAccess.h"
 #include "SqlScript.h"
 #include "base/Exception.h"
 #include "base/HelperWin.h"
@@ -52,24 +53,17 @@ int phasesDone(FbConnection& connection, int version) {
 void runStep(FbConnection& connection, const TUpgradeStep& step) {
     for (size_t phase = size_t(phasesDone(connection, step.version)); phase < step.phases.size();
          ++phase) {
-        FbTransaction transaction(&connection,
-                                  {QStringLiteral("concurrency"), QStringLiteral("wait")});
-        FbQuery query(&connection, &transaction);
-        QStringList statements = step.phases[phase];
-        if (phase + 1 == step.phases.size())
-            statements << QStringLiteral("update schema_version set version = %1").arg(step.version)
-                       << QStringLiteral("comment on table schema_version is null");
-        else
-            statements << QStringLiteral("comment on table schema_version is '%1'")
-                              .arg(kProgress.arg(step.version).arg(phase + 1));
-        for (const QString& statement : statements) {
-            query.setSql(statement);
-            query.execute();
-        }
-        query.unprepare();
-        transaction.commit();
+        SqlScript::Run(connection, QStringList(step.phases[phase])
+                                       << QStringLiteral("comment on table schema_version is '%1'")
+                                              .arg(kProgress.arg(step.version).arg(phase + 1)));
         reached(QStringLiteral("step %1 phase %2").arg(step.version).arg(phase + 1));
     }
+    // once what the step made is committed, the office users' role gets its rights on it, with
+    // the version: a database the step reached is never left without them
+    SqlScript::Run(connection,
+                   {DatabaseAccess::GrantStatement(),
+                    QStringLiteral("update schema_version set version = %1").arg(step.version),
+                    QStringLiteral("comment on table schema_version is null")});
 }
 
 void reconnectWithoutHook(FbConnection& connection) {

@@ -25,12 +25,13 @@ public:
     static std::vector<TUpgradeStep> Steps();
     static TUpgradeStep StepFromScript(int version, const QString& name, const QString& script);
 
-    // Runs the steps after `from` on the attached database; the last phase of each step writes
-    // its version in the same transaction. A local file is upgraded as a copy that takes its
-    // place only when every step has finished, the original kept as the dated copy; a database
-    // on a server is upgraded only when the user, told to back it up, confirms, and an upgrade
-    // cut short there carries on from the last phase committed. Raises an Exception with the
-    // reason, and the version the database is at, when it was not upgraded.
+    // Runs the steps after `from` on the attached database; once its phases are committed, each
+    // step writes its version, granting the office role its rights on what the step added, in
+    // one transaction. A local file is upgraded as a copy that takes its place only when every
+    // step has finished, the original kept as the dated copy; a database on a server is
+    // upgraded only when the user, told to back it up, confirms, and an upgrade cut short there
+    // carries on from the last phase committed. Raises an Exception with the reason, and the
+    // version the database is at, when it was not upgraded.
     static void Run(FbConnection& connection, int from, const std::vector<TUpgradeStep>& steps);
 
     // Test hook: called at each point an upgrade reaches ("copied", "step <v> phase <n>",

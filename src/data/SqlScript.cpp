@@ -1,5 +1,9 @@
 #include "SqlScript.h"
 
+#include "firebird/FbConnection.h"
+#include "firebird/FbQuery.h"
+#include "firebird/FbTransaction.h"
+
 #include <QRegularExpression>
 
 QStringList SqlScript::Split(const QString& script) {
@@ -57,4 +61,15 @@ QStringList SqlScript::Split(const QString& script) {
     }
     flush();
     return statements;
+}
+
+void SqlScript::Run(FbConnection& connection, const QStringList& statements) {
+    FbTransaction transaction(&connection, {QStringLiteral("concurrency"), QStringLiteral("wait")});
+    FbQuery query(&connection, &transaction);
+    for (const QString& statement : statements) {
+        query.setSql(statement);
+        query.execute();
+    }
+    query.unprepare();
+    transaction.commit();
 }

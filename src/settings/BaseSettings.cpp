@@ -1,8 +1,12 @@
 #include "BaseSettings.h"
 
+#include "PasswordStore.h"
 #include "RegistroWin.h"
+#include "base/Exception.h"
+#include "base/MessageHook.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
+#include "data/DatabaseAccess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +14,11 @@
 namespace {
 
 const QString kIdentifier = QStringLiteral("DB");
+
+TAppSettings::TAskPassword& askPassword() {
+    static TAppSettings::TAskPassword ask;
+    return ask;
+}
 
 QString& enginePluginOverride() {
     static QString path;
@@ -49,6 +58,88 @@ TAppSettings::TAppSettings() {
         RegistroWin::Read(kIdentifier, QStringLiteral("DataBaseName"), QString()).toString();
     FserverName =
         RegistroWin::Read(kIdentifier, QStringLiteral("ServerName"), QString()).toString();
+    FuserName =
+        RegistroWin::Read(kIdentifier, QStringLiteral("UserName"), QString()).toString().trimmed();
+}
+
+bool TAppSettings::HasOwnLogin() const {
+    return FserverName.trimmed() != LocalServer() && !FserverName.trimmed().isEmpty() &&
+           !FuserName.isEmpty();
+}
+
+namespace {
+
+// Said once: the server is used as its administrator, with the password every copy of the
+// program carries.
+void tellAdministratorLogin(const QString& server) {
+    const QString shown = QStringLiteral("AdminLoginTold");
+    if (RegistroWin::Read(kIdentifier, shown, false).toBool())
+        return;
+    RegistroWin::Write(kIdentifier, shown, true);
+    ShowMessage(TMessageKind::Warning, QStringLiteral("Atenção"),
+                QStringLiteral("O KESTRAM entra no servidor %1 como o administrador do servidor "
+                               "(SYSDBA), com a senha que vem no programa: quem tiver o programa "
+                               "pode ler, alterar ou apagar todos os bancos desse servidor.\n\n"
+                               "Peça a quem cuida do servidor um usuário seu (criado com "
+                               "scripts/office-server) e informe-o nos campos \"Usuário do "
+                               "servidor\" e \"Senha\" em Mais › Configurar Banco.")
+                    .arg(server.trimmed()));
+}
+
+} // namespace
+
+// Separated by a character no one types, so that a password may hold ";".
+QString TAppSettings::LoginString(const QString& server, const QString& file, const TLogin& login) {
+    QStringList entries{QString(), QStringLiteral("databaseName=") + server + ':' + file,
+                        QStringLiteral("userName=") + login.user,
+                        QStringLiteral("passWord=") + login.password};
+    if (!login.role.isEmpty())
+        entries << QStringLiteral("roleName=") + login.role;
+    return entries.join(QChar(0x1f));
+}
+
+QString TAppSettings::KeyringAccount() const {
+    return HasOwnLogin() ? FuserName + '@' + FserverName.trimmed() : QString();
+}
+
+QString TAppSettings::KnownPassword() {
+    if (FsessionPassword.isEmpty() && TPasswordStore::Installed()) {
+        QString kept;
+        if (TPasswordStore::Installed()->Read(KeyringAccount(), kept) ==
+            TPasswordStore::TRead::Found)
+            FsessionPassword = kept;
+    }
+    return FsessionPassword;
+}
+
+bool TAppSettings::KeepPassword(const QString& password) {
+    FsessionPassword = password;
+    return TPasswordStore::Installed() &&
+           TPasswordStore::Installed()->Write(KeyringAccount(), password);
+}
+
+TAppSettings::TAskPassword TAppSettings::SetAskPassword(TAskPassword ask) {
+    return std::exchange(askPassword(), std::move(ask));
+}
+
+QString TAppSettings::LoginString() {
+    if (!HasOwnLogin()) {
+        if (FserverName.trimmed() != LocalServer() && !FserverName.trimmed().isEmpty())
+            tellAdministratorLogin(FserverName);
+        return LoginString(FserverName, FdataBaseName, TLogin::Legacy());
+    }
+    QString password = KnownPassword();
+    if (password.isEmpty()) {
+        // no keyring, or nothing in it: asked for once in the session
+        if (!askPassword() || !askPassword()(FserverName.trimmed(), FuserName, password) ||
+            password.isEmpty())
+            throw Exception(QStringLiteral("Sem a senha do usuário %1, o KESTRAM não entra no "
+                                           "servidor %2. Informe-a no campo \"Senha\" em Mais › "
+                                           "Configurar Banco.")
+                                .arg(FuserName, FserverName.trimmed()));
+        FsessionPassword = password;
+    }
+    return LoginString(FserverName, FdataBaseName, {FuserName, password, DatabaseAccess::Role()});
 }
 
 bool TAppSettings::HasLocation() const {
@@ -57,7 +148,7 @@ bool TAppSettings::HasLocation() const {
 
 void TAppSettings::UseAsConnectionSource() {
     TBaseContext::SetConnectionSource(
-        [] { return TSingleton<TAppSettings>::GetInstance()->connectionString(); });
+        [] { return TSingleton<TAppSettings>::GetInstance()->LoginString(); });
 }
 
 QString TAppSettings::connectionString() const {
@@ -67,6 +158,7 @@ QString TAppSettings::connectionString() const {
 bool TAppSettings::SaveSettings() {
     RegistroWin::Write(kIdentifier, QStringLiteral("ServerName"), FserverName);
     RegistroWin::Write(kIdentifier, QStringLiteral("DataBaseName"), FdataBaseName);
+    RegistroWin::Write(kIdentifier, QStringLiteral("UserName"), FuserName);
     return true;
 }
 

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
-// Where the database is: a server name and the path of the file as that server sees it,
-// kept in the user's settings under "DB". Held by TSingleton<TAppSettings>.
+struct TLogin;
+
+// Where the database is: a server name and the path of the file as that server sees it, and
+// the user that logs in to a server, kept in the user's settings under "DB"; that user's
+// password lives in the keyring (TPasswordStore) or, where none answers, in this session only.
+// Held by TSingleton<TAppSettings>.
 class TAppSettings {
 public:
     // Loads the stored location.
     TAppSettings();
     // Whether a location was ever stored (a blank one counts as none).
     bool HasLocation() const;
-    // Repositories connect to the location held by TSingleton<TAppSettings>.
+    // Repositories connect to the location held by TSingleton<TAppSettings>, with its login.
     static void UseAsConnectionSource();
 
     // ";databaseName=<server>:<file>", always built from the two values.
@@ -19,6 +24,37 @@ public:
     void setDataBaseName(const QString& value) { FdataBaseName = value; }
     const QString& serverName() const { return FserverName; }
     void setServerName(const QString& value) { FserverName = value; }
+
+    // The server's user; empty means the server's administrator with the built-in login,
+    // which installations made before users of their own still use.
+    const QString& userName() const { return FuserName; }
+    void setUserName(const QString& value) { FuserName = value.trimmed(); }
+    // A server, not this machine, with a user of its own.
+    bool HasOwnLogin() const;
+
+    // The connection string with the login: the configured user with its password and the
+    // program's role; otherwise the built-in login, told once for a server. Asks for the
+    // password when neither this session nor the keyring has it; raises when none is given.
+    QString LoginString();
+    // The connection string of a location with a login.
+    static QString LoginString(const QString& server, const QString& file, const TLogin& login);
+    // Where the keyring keeps the configured user's password: "<user>@<server>"; empty
+    // without a user of its own.
+    QString KeyringAccount() const;
+    // The configured user's password from this session or the keyring, without asking; empty
+    // when neither has it.
+    QString KnownPassword();
+    // Keeps the configured user's password for this session and in the keyring; false when no
+    // keyring kept it.
+    bool KeepPassword(const QString& password);
+    // A refused login: the password is asked for again (the keyring keeps its own).
+    void ForgetPassword() { FsessionPassword.clear(); }
+
+    // Asks the user for the password of user on server; false when the user gives up. The
+    // program installs a dialog; with none installed there is no one to ask.
+    using TAskPassword =
+        std::function<bool(const QString& server, const QString& user, QString& password)>;
+    static TAskPassword SetAskPassword(TAskPassword ask);
 
     bool SaveSettings();
     void UpdateConnectionString(const QString& value);
@@ -34,4 +70,6 @@ private:
     QString FconnectionString;
     QString FdataBaseName;
     QString FserverName;
+    QString FuserName;
+    QString FsessionPassword;
 };

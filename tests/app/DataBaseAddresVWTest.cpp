@@ -41,12 +41,9 @@ TEST_F(DataBaseAddresVWTest, ShowsTheStoredLocation) {
         const char* host; // what the host field shows
     };
     // no server stored means this computer, so the test and the save use the same address
-    const Shown cases[] = {{"127.0.0.1", false, "127.0.0.1"},
-                           {" 127.0.0.1 ", false, " 127.0.0.1 "},
-                           {"servidor", true, "servidor"},
-                           {"localhost", true, "localhost"},
-                           {"", false, "127.0.0.1"},
-                           {"  ", false, "127.0.0.1"}};
+    const Shown cases[] = {{"127.0.0.1", false, "127.0.0.1"}, {" 127.0.0.1 ", false, " 127.0.0.1 "},
+                           {"servidor", true, "servidor"},    {"localhost", true, "localhost"},
+                           {"", false, "127.0.0.1"},          {"  ", false, "127.0.0.1"}};
     for (const Shown& c : cases) {
         SCOPED_TRACE(c.server);
         store(c.server, "/dados/kestram.fdb");
@@ -75,6 +72,41 @@ TEST_F(DataBaseAddresVWTest, TextsOfTheDialog) {
     EXPECT_EQ(view.saveBtn->text(), "Save");
     EXPECT_EQ(view.ipAddress->text(), "127.0.0.1");
     EXPECT_EQ(view.databaseAddress->text(), "mubanco.fdp");
+}
+
+// The login is for a server: the embedded engine of this machine takes none, and the
+// password is asked only with a user.
+TEST_F(DataBaseAddresVWTest, TheServersUserAndPasswordBelongToAServer) {
+    store("servidor", databasePath());
+    RegistroWin::Write("DB", "UserName", "maria");
+    TDataBaseAddresView view;
+    view.show();
+    EXPECT_EQ(view.Label3->text(), "Usuário do servidor");
+    EXPECT_EQ(view.Label4->text(), "Senha");
+    EXPECT_EQ(view.serverUser->text(), "maria");
+    EXPECT_TRUE(view.serverPassword->text().isEmpty());
+    EXPECT_EQ(view.serverPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(view.serverUser->isEnabled());
+    EXPECT_TRUE(view.serverPassword->isEnabled());
+
+    // a user without a password known or typed is not tried
+    QTest::mouseClick(view.saveBtn, Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.last().text, "Informe a senha do usuário maria no campo \"Senha\".");
+    EXPECT_TRUE(view.isVisible());
+
+    view.serverUser->clear();
+    EXPECT_TRUE(view.serverUser->isEnabled());
+    EXPECT_FALSE(view.serverPassword->isEnabled());
+    view.serverUser->setText("maria");
+    QTest::mouseClick(view.remoteHostCheck, Qt::LeftButton);
+    EXPECT_FALSE(view.serverUser->isEnabled());
+    EXPECT_FALSE(view.serverPassword->isEnabled());
+    view.ipAddress->setText("127.0.0.1");
+    QTest::mouseClick(view.saveBtn, Qt::LeftButton);
+    EXPECT_EQ(messages.last().text, "Endereço atualizado !!!");
+    EXPECT_EQ(stored("ServerName"), "127.0.0.1");
+    EXPECT_EQ(stored("UserName"), "");
 }
 
 TEST_F(DataBaseAddresVWTest, SavesAfterASuccessfulTestConnection) {

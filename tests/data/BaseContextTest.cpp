@@ -3,7 +3,9 @@
 #include "base/Exception.h"
 #include "data/BaseData.h"
 #include "data/BaseSingleton.h"
+#include "data/DatabaseAccess.h"
 #include "data/firebird/FbError.h"
+#include "settings/BaseSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +49,24 @@ TEST_F(BaseContextConfigTest, ConfigureStrAppliesOnlyTheEntriesGiven) {
         EXPECT_EQ(context.GetParamsDB("charSet"), c.charset);
         EXPECT_FALSE(context.connected());
     }
+}
+
+// A login is a user with its role: another user never inherits the office role, and a
+// password may hold the separator of the settings' strings.
+TEST_F(BaseContextConfigTest, AUserComesWithItsRoleAndAnyPassword) {
+    TBaseContext context;
+    context.ConfigureStr(
+        TAppSettings::LoginString("srv", "/dados/k.fdb", {"ana", "a;b=c|d", "KESTRAM_USUARIO"}));
+    EXPECT_EQ(context.GetParamsDB("databaseName"), "srv:/dados/k.fdb");
+    EXPECT_EQ(context.GetParamsDB("user_name"), "ana");
+    EXPECT_EQ(context.GetParamsDB("password"), "a;b=c|d");
+    EXPECT_EQ(context.GetParamsDB("sql_role_name"), "KESTRAM_USUARIO");
+    context.ConfigureStr(";databaseName=srv:/dados/outro.fdb");
+    EXPECT_EQ(context.GetParamsDB("sql_role_name"), "KESTRAM_USUARIO");
+    context.ConfigureStr(TAppSettings::LoginString("srv", "/dados/k.fdb", TLogin::Legacy()));
+    EXPECT_EQ(context.GetParamsDB("user_name"), "sysdba");
+    EXPECT_EQ(context.GetParamsDB("password"), "quillrope");
+    EXPECT_EQ(context.Banco()->params.filter("sql_role_name"), QStringList());
 }
 
 TEST_F(BaseContextConfigTest, ConfigureStrRefusesAStringThatStartsWithALetterOrDigit) {

@@ -99,6 +99,11 @@ void FbConnection::setParam(const QString& name, const QString& value) {
     params << wanted + '=' + value;
 }
 
+void FbConnection::removeParam(const QString& name) {
+    const QString wanted = name.trimmed().toLower();
+    params.removeIf([&](const QString& line) { return paramName(line) == wanted; });
+}
+
 void FbConnection::ShutdownClient() {
     try {
         fb::call([](auto* s) { fb::provider()->shutdown(s, 5000, fb_shutrsn_app_stopped); });

@@ -31,6 +31,7 @@ public:
 
     QString param(const QString& name) const;
     void setParam(const QString& name, const QString& value);
+    void removeParam(const QString& name);
 
     void connect();
     void disconnect();      // rolls back open transactions; raises on failure

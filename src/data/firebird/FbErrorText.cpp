@@ -23,6 +23,11 @@ QString sentenceFor(const FbError& error, const QString& databaseName) {
                               "concluída. Tente de novo: a conexão será refeita.");
     if (databaseName.isEmpty())
         return nameless(error);
+    if (IsLoginRefused(error))
+        return QStringLiteral("O servidor recusou o usuário ou a senha para o banco de dados %1. "
+                              "Confira os campos \"Usuário do servidor\" e \"Senha\" em Mais › "
+                              "Configurar Banco.")
+            .arg(name);
     if (error.has(isc_already_opened))
         return QStringLiteral("O banco de dados %1 está aberto por outro programa. Feche o outro "
                               "KESTRAM que usa este banco e tente de novo.")
@@ -93,6 +98,14 @@ QString nameless(const FbError& error) {
 bool IsLockConflict(const FbError& error) {
     return error.has(isc_lock_conflict) || error.has(isc_update_conflict) ||
            error.has(isc_deadlock) || error.has(isc_lock_timeout);
+}
+
+bool IsNoPermission(const FbError& error) {
+    return error.has(isc_no_priv);
+}
+
+bool IsLoginRefused(const FbError& error) {
+    return error.has(isc_login);
 }
 
 bool IsDuplicateKey(const FbError& error) {

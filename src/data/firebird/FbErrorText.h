@@ -16,6 +16,10 @@ bool IsConnectionLost(const FbError& error);
 bool IsLockConflict(const FbError& error);
 // a primary or unique key would be repeated
 bool IsDuplicateKey(const FbError& error);
+// the user has no right on an object of the database (a table, a procedure...)
+bool IsNoPermission(const FbError& error);
+// the server refused the user name or the password
+bool IsLoginRefused(const FbError& error);
 // the disk of the database (or of the file being written) is full
 bool IsDiskFull(const FbError& error);
 
