@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/DateTime.h"
+
+#include <QChartView>
+#include <QList>
+#include <QPointF>
+#include <QStringList>
+
+class QBarCategoryAxis;
+class QBarSeries;
+class QBarSet;
+class QLineSeries;
+class QValueAxis;
+class TBaseData;
+
+// The cash flow as a picture, drawn from the rows the grid already holds (no query of its
+// own): incoming and outgoing as bars per period, the balance as a line, solid up to today's
+// period and dashed after it, red where it is below zero.
+class TCashFlowChart : public QChartView {
+    Q_OBJECT
+public:
+    explicit TCashFlowChart(QWidget* parent = nullptr);
+
+    // The rows of a cash-flow view (daybalance, incoming, outcoming, balance) in the grid's
+    // order; today decides where the line turns dashed.
+    void Show(const TBaseData& flow, TDateTime today = TDateTime::today());
+
+    // what is drawn, for the tests
+    QStringList Categories() const;
+    QList<qreal> Incoming() const;
+    QList<qreal> Outgoing() const;
+    // one point per period: x the period's index, y its balance
+    QList<QPointF> BalancePoints() const { return m_balancePoints; }
+    // the pieces of the balance line, each drawn in one style
+    QList<QLineSeries*> BalanceSeries() const { return m_balanceSeries; }
+    // the last period that has begun by today; -1 when every period is after it
+    int TodayIndex() const { return m_todayIndex; }
+
+    static QColor NegativeColor();
+    static QColor BalanceColor();
+
+private:
+    void addBalanceLine();
+
+    QBarSet* m_in;
+    QBarSet* m_out;
+    QBarSeries* m_bars;
+    QBarCategoryAxis* m_periods;
+    QValueAxis* m_amounts;
+    QList<QLineSeries*> m_balanceSeries;
+    QList<QPointF> m_balancePoints;
+    int m_todayIndex = -1;
+};
