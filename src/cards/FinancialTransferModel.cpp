@@ -8,24 +8,18 @@ KESTRAM_PROPERTIES(TFinancialTransferModel, TObject, PUBLISHED(eventDay), PUBLIS
 
 bool TFinancialTransferModel::Valid(QString& error, QString& property) const {
     const bool byCard = type_ == EnumTransferType::Card;
-    const std::pair<bool, std::pair<const char*, const char*>> checks[] = {
-        {eventDay.isNull(), {"Data do evento precisa ser preenchida", "eventDay"}},
-        {amount <= Money(), {"Valor deve ser maior que zero", "amount"}},
-        {byCard && accountCardId.trimmed().isEmpty(),
-         {"Cartão precisa ser selecionado", "accountCardId"}},
-        {byCard && sourceId.trimmed().isEmpty(),
-         {"Outras saídas precisa ser selecionada", "sourceId"}},
-        {sourceId.trimmed().isEmpty(), {"Origem precisa ser selecionada", "sourceId"}},
-        {destinyId.trimmed().isEmpty(), {"Destino precisa ser selecionado", "destinyId"}},
-    };
-    for (const auto& [fails, refusal] : checks) {
-        if (fails) {
-            error = QString::fromUtf8(refusal.first);
-            property = QString::fromLatin1(refusal.second);
-            return false;
-        }
-    }
-    return true;
+    return FirstRefusal(
+        {
+            {eventDay.isNull(), "Data do evento precisa ser preenchida", "eventDay"},
+            {amount <= Money(), "Valor deve ser maior que zero", "amount"},
+            {byCard && accountCardId.trimmed().isEmpty(), "Cartão precisa ser selecionado",
+             "accountCardId"},
+            {byCard && sourceId.trimmed().isEmpty(), "Outras saídas precisa ser selecionada",
+             "sourceId"},
+            {sourceId.trimmed().isEmpty(), "Origem precisa ser selecionada", "sourceId"},
+            {destinyId.trimmed().isEmpty(), "Destino precisa ser selecionado", "destinyId"},
+        },
+        error, property);
 }
 
 bool TFinancialTransferModel::Valid() const {

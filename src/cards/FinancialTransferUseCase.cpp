@@ -5,6 +5,22 @@
 #include "finance/FinancialForecastRepo.h"
 #include "finance/FinancialRepo.h"
 
+namespace {
+
+// one side of the transfer, on the transfer's day, with its amount and description
+std::unique_ptr<TFinancialModel> entryOf(const TFinancialTransferModel& payload,
+                                         EnumPlanDirection direction, const QString& planId) {
+    auto entry = std::make_unique<TFinancialModel>();
+    entry->direction = qint16(direction);
+    entry->planId = planId;
+    entry->historic = payload.historic;
+    entry->amount = payload.amount;
+    entry->paidAt = payload.eventDay;
+    return entry;
+}
+
+} // namespace
+
 bool TFinancialTransferUseCase::Run(const TFinancialTransferModel& payload) {
     TFinancialForecastRepo* forecasts = TSingleton<TFinancialForecastRepo>::GetInstance();
     TFinancialRepo* entries = TSingleton<TFinancialRepo>::GetInstance();
@@ -29,21 +45,9 @@ bool TFinancialTransferUseCase::Run(const TFinancialTransferModel& payload) {
             forecast.quantityInstallments = 1;
             forecasts->Post(forecast, false);
         } else {
-            TFinancialModel out;
-            out.direction = qint16(goOut);
-            out.planId = payload.sourceId;
-            out.historic = payload.historic;
-            out.amount = payload.amount;
-            out.paidAt = payload.eventDay;
-            entries->Post(out, false);
+            entries->Post(*entryOf(payload, goOut, payload.sourceId), false);
         }
-        TFinancialModel in;
-        in.direction = qint16(goIn);
-        in.planId = payload.destinyId;
-        in.historic = payload.historic;
-        in.amount = payload.amount;
-        in.paidAt = payload.eventDay;
-        entries->Post(in, true);
+        entries->Post(*entryOf(payload, goIn, payload.destinyId), true);
         return true;
     });
 }

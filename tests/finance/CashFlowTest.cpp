@@ -10,37 +10,11 @@
 
 namespace {
 
-// A small known book: entries on several days of March and April 2024 on one bank, an open
-// forecast due on 20 April and a recurrence on day 31 for April and May, never applied.
 class CashFlowTest : public FinanceTest {
 protected:
     void SetUp() override {
         FinanceTest::SetUp();
         second = newPlan("Banco Brisa", kCashOrBank);
-    }
-    void entry(EnumPlanDirection direction, const char* amount, TDateTime day,
-               const QString& planId = QString()) {
-        TFinancialModel row;
-        row.direction = qint16(direction);
-        row.planId = planId.isEmpty() ? bank : planId;
-        row.amount = M(amount);
-        row.paidAt = day;
-        row.historic = QStringLiteral("Lançamento");
-        entries().Post(row, true);
-    }
-    void smallBook() {
-        entry(goIn, "1000.00", Day(2024, 3, 4));
-        entry(goOut, "200.00", Day(2024, 3, 15));
-        entry(goOut, "50.00", Day(2024, 3, 25));
-        entry(goIn, "300.00", Day(2024, 4, 2));
-        entry(goOut, "120.00", Day(2024, 4, 12));
-        newForecast(goOut, expense, M("400.00"), Day(2024, 4, 20));
-        context().SqlExec(
-            "insert into financial_recurrence (id, seq, direction, planid, amount, dayrecurrence, "
-            "historic, validitystarts, validityends, appliedmonth) values ('r1', 0, 1, '%s', "
-            "90, 31, 'Assinatura', '2024-04', '2024-05', '    -  ')",
-            {expense});
-        context().Transacao()->commit();
     }
     // "day|in|out|balance|forecast in|out|recurrence in|out" per row, as the grid holds them
     static QStringList flowRows(TBaseData* data) {
@@ -57,13 +31,6 @@ protected:
         return lines;
     }
     TCashFlowRepo& cashFlow() { return *TSingleton<TCashFlowRepo>::GetInstance(); }
-    // "direction|plan|amount|day|historic|closeid" of every entry
-    QStringList entryRows() {
-        return rows("select direction, planid, cast(amount as varchar(20)), "
-                    "cast(cast(paidat as date) as varchar(10)), historic, '[' || closeid || ']' "
-                    "from financial order by paidat, direction desc");
-    }
-
     QString second;
     MessageRecorder messages{true};
 };
@@ -304,7 +271,7 @@ TEST_F(CashFlowTest, AnEntryOfAPaymentIsNotRemovedByHandAndAFailedRemovalRollsBa
     EXPECT_EQ(count("select count(*) from financial"), 0);
 
     // an entry of a card invoice points to the invoice
-    entry(goOut, "30.00", Day(2024, 3, 12));
+    newEntry(goOut, "30.00", Day(2024, 3, 12));
     context().SqlExec("insert into account (id, seq, name) values ('a1', 0, 'Ana')");
     context().SqlExec("insert into account_card (id, accountid, name, closeday, dueday) "
                       "values ('k1', 'a1', 'Visa Ouro', 1, 9)");

@@ -102,14 +102,12 @@ TFinancialView::TFinancialView(QWidget* parent)
                       QStyle::SP_DialogApplyButton, [this] { ToolButton3Click(); });
 
     TEditFields fields(formFields);
-    const TSeqAndDirection opening = AddSeqAndDirection(fields, this, [this] { directionExit(); });
+    const TEntryOpening opening =
+        AddEntryOpening(fields, formFields, this, [this] { directionExit(); });
     seq = opening.seq;
     direction = opening.direction;
-    planid = fields.AddDropDownList(QStringLiteral("planid"), QStringLiteral("Plano de contas"));
-    planid->setMinimumContentsLength(30);
-    amount = TFinanceFields(static_cast<QFormLayout*>(formFields->layout()), formFields,
-                            TEditFields::kTag)
-                 .AddMoney("amount", QStringLiteral("Valor"));
+    planid = opening.planid;
+    amount = opening.amount;
     paidat = fields.AddMasked(QStringLiteral("paidat"), QStringLiteral("Data pagamento"), DateMask);
     historic =
         fields.AddText(QStringLiteral("historic"), QStringLiteral("Histórico"), kHistoricSize);

@@ -31,42 +31,6 @@ protected:
         FinanceScreenTest::SetUp();
         second = newPlan("Banco Brisa", kCashOrBank);
     }
-    // "direction|plan|amount|day|historic|closeid" of every entry
-    QStringList entryRows() {
-        return rows("select direction, planid, cast(amount as varchar(20)), "
-                    "cast(cast(paidat as date) as varchar(10)), historic, '[' || closeid || ']' "
-                    "from financial order by paidat, direction desc");
-    }
-    void entry(EnumPlanDirection direction, const char* amount, TDateTime day) {
-        TFinancialModel row;
-        row.direction = qint16(direction);
-        row.planId = bank;
-        row.amount = M(amount);
-        row.paidAt = day;
-        row.historic = QStringLiteral("Lançamento");
-        entries().Post(row, true);
-    }
-    // entries on several days of March and April 2024, a forecast open on 20 April, and a
-    // recurrence on day 31 for April and May never applied
-    void smallBook() {
-        entry(goIn, "1000.00", Day(2024, 3, 4));
-        entry(goOut, "200.00", Day(2024, 3, 15));
-        entry(goOut, "50.00", Day(2024, 3, 25));
-        entry(goIn, "300.00", Day(2024, 4, 2));
-        entry(goOut, "120.00", Day(2024, 4, 12));
-        newForecast(goOut, expense, M("400.00"), Day(2024, 4, 20));
-        newRecurrence("r1", "Assinatura", "2024-04", "2024-05", "    -  ");
-    }
-    void newRecurrence(const char* id, const char* historic, const QString& starts,
-                       const QString& ends, const QString& applied) {
-        context().SqlExec(
-            "insert into financial_recurrence (id, seq, direction, planid, amount, "
-            "dayrecurrence, historic, validitystarts, validityends, appliedmonth) values "
-            "('%s', 0, 1, '%s', 90, 31, '%s', '%s', '%s', '%s')",
-            {QString::fromLatin1(id), expense, QString::fromUtf8(historic), starts, ends, applied});
-        context().Transacao()->commit();
-    }
-    static QStringList flowColumn(TBaseData* data, const char* name) { return column(data, name); }
     // the visible controls of a page that stand outside it or are narrower than their text
     static QStringList clipped(QWidget* page) {
         QStringList found;
@@ -389,15 +353,14 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
     EXPECT_EQ(view->flowType->Columns(), 3);
     TBaseData* flow = view->gridFlow->DataSet();
     ASSERT_EQ(flow, view->dataSetFlow);
-    EXPECT_EQ(flowColumn(flow, "daybalance"),
-              QStringList({"01/03/2024", "01/04/2024", "01/05/2024"}));
-    EXPECT_EQ(flowColumn(flow, "balance"), QStringList({"750,00", "930,00", "930,00"}));
-    EXPECT_EQ(flowColumn(flow, "forecast_out"), QStringList({"0,00", "400,00", "0,00"}));
-    EXPECT_EQ(flowColumn(flow, "recurrence_out"), QStringList({"0,00", "90,00", "90,00"}));
+    EXPECT_EQ(column(flow, "daybalance"), QStringList({"01/03/2024", "01/04/2024", "01/05/2024"}));
+    EXPECT_EQ(column(flow, "balance"), QStringList({"750,00", "930,00", "930,00"}));
+    EXPECT_EQ(column(flow, "forecast_out"), QStringList({"0,00", "400,00", "0,00"}));
+    EXPECT_EQ(column(flow, "recurrence_out"), QStringList({"0,00", "90,00", "90,00"}));
 
     const auto chartMatchesGrid = [&] {
         TCashFlowChart* chart = view->chartFlow;
-        EXPECT_EQ(chart->Categories(), flowColumn(flow, "daybalance"));
+        EXPECT_EQ(chart->Categories(), column(flow, "daybalance"));
         QList<qreal> in, out;
         QList<QPointF> balance;
         for (int row = 0; row < flow->Count(); ++row) {
@@ -429,24 +392,24 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
     EXPECT_TRUE(waited);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(showing(*view, view->abaFluxoDeCaixa));
-    EXPECT_EQ(flowColumn(flow, "daybalance"),
+    EXPECT_EQ(column(flow, "daybalance"),
               QStringList({"04/03/2024", "15/03/2024", "25/03/2024", "02/04/2024", "12/04/2024",
                            "20/04/2024", "30/04/2024", "31/05/2024"}));
     chartMatchesGrid();
     view->flowType->SetItemIndex(cfTenDays);
     EXPECT_FALSE(waited);
     QObject::disconnect(watch);
-    EXPECT_EQ(flowColumn(flow, "daybalance"),
+    EXPECT_EQ(column(flow, "daybalance"),
               QStringList({"01/03/2024", "11/03/2024", "21/03/2024", "01/04/2024", "11/04/2024",
                            "21/04/2024", "21/05/2024"}));
-    EXPECT_EQ(flowColumn(flow, "balance"), QStringList({"1.000,00", "800,00", "750,00", "1.050,00",
-                                                        "930,00", "930,00", "930,00"}));
+    EXPECT_EQ(column(flow, "balance"), QStringList({"1.000,00", "800,00", "750,00", "1.050,00",
+                                                    "930,00", "930,00", "930,00"}));
     chartMatchesGrid();
 
     // sorted in the grid, the chart follows
     flow->AddIndex("byBalance", "balance", true);
     flow->SetIndexName("byBalance");
-    EXPECT_EQ(flowColumn(flow, "balance").first(), "1.050,00");
+    EXPECT_EQ(column(flow, "balance").first(), "1.050,00");
     chartMatchesGrid();
     flow->SetIndexName(QString());
 
@@ -464,10 +427,10 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
 TEST_F(FinancialScreenTest, TheBalanceLineIsDashedAfterTodayAndRedBelowZero) {
     const QDate today = QDate::currentDate();
     const QDate thisMonth(today.year(), today.month(), 1);
-    entry(goIn, "100.00", TDateTime::fromDate(thisMonth.addMonths(-2)));
-    entry(goOut, "300.00", TDateTime::fromDate(thisMonth.addMonths(-1)));
-    entry(goIn, "500.00", TDateTime::fromDate(thisMonth.addMonths(1)));
-    entry(goOut, "400.00", TDateTime::fromDate(thisMonth.addMonths(2)));
+    newEntry(goIn, "100.00", TDateTime::fromDate(thisMonth.addMonths(-2)));
+    newEntry(goOut, "300.00", TDateTime::fromDate(thisMonth.addMonths(-1)));
+    newEntry(goIn, "500.00", TDateTime::fromDate(thisMonth.addMonths(1)));
+    newEntry(goOut, "400.00", TDateTime::fromDate(thisMonth.addMonths(2)));
     auto view = open<TFinancialView>();
     view->flowBtn->click();
     TCashFlowChart* chart = view->chartFlow;
@@ -490,9 +453,9 @@ TEST_F(FinancialScreenTest, TheRecurrencesBesideTheCashFlowArePaintedMarkedAndAp
     const QString month = TDateTime::today().date().toString("yyyy-MM");
     const QString lastMonth = TDateTime::today().date().addMonths(-1).toString("yyyy-MM");
     const QString nextYear = TDateTime::today().date().addYears(1).toString("yyyy-MM");
-    newRecurrence("rA", "Aplicada", "2024-01", nextYear, month);
-    newRecurrence("rB", "A aplicar", "2024-01", nextYear, lastMonth);
-    newRecurrence("rC", "Encerrada", "2024-01", lastMonth, "    -  ");
+    newRecurrence31("rA", "Aplicada", "2024-01", nextYear, month);
+    newRecurrence31("rB", "A aplicar", "2024-01", nextYear, lastMonth);
+    newRecurrence31("rC", "Encerrada", "2024-01", lastMonth, "    -  ");
     auto view = open<TFinancialView>();
     view->flowBtn->click();
     TBaseData* list = view->gridRecurrence->DataSet();
