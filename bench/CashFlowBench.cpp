@@ -31,15 +31,15 @@ void createBook(const QString& path, int entries) {
                    "'bank'), 10 + mod(:i, 13), dateadd(:i * 1826 / %1 day to timestamp "
                    "'2020-01-01 00:00:00'), 'Lançamento', ''); i = i + 1; end end")
                    .arg(entries));
-    db.SqlExec(QStringLiteral(
-                   "execute block as declare i integer = 0; begin while (i < %1) do begin "
-                   "insert into financial_forecast (id, seq, direction, planid, amount, dueat, "
-                   "status, installment, quantityinstallments, historic, eventday) values "
-                   "('f-' || :i, 0, mod(:i, 2), iif(mod(:i, 2) = 0, 'rev', 'exp'), 100, "
-                   "dateadd(:i * 1826 / %1 day to timestamp '2020-01-01 00:00:00'), "
-                   "mod(:i / 2, 2), 1, 1, 'Previsão', timestamp '2020-01-01 00:00:00'); "
-                   "i = i + 1; end end")
-                   .arg(entries / 4));
+    db.SqlExec(
+        QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                       "insert into financial_forecast (id, seq, direction, planid, amount, dueat, "
+                       "status, installment, quantityinstallments, historic, eventday) values "
+                       "('f-' || :i, 0, mod(:i, 2), iif(mod(:i, 2) = 0, 'rev', 'exp'), 100, "
+                       "dateadd(:i * 1826 / %1 day to timestamp '2020-01-01 00:00:00'), "
+                       "mod(:i / 2, 2), 1, 1, 'Previsão', timestamp '2020-01-01 00:00:00'); "
+                       "i = i + 1; end end")
+            .arg(entries / 4));
     // recurrences of one to five years, a third of them applied up to some month
     db.SqlExec("execute block as declare i integer = 0; begin while (i < 50) do begin "
                "insert into financial_recurrence (id, seq, direction, planid, amount, "
@@ -86,8 +86,8 @@ void measure(const Book& book, int rounds, Timings& timings) {
                         "      select iif(ff.direction = 0, ff.amount, -ff.amount) "
                         "        from financial_forecast ff "
                         "       where ff.status = 0 and ff.dueat is not null) x")
-                        // clang-format on
-                        .AsFloat;
+                      // clang-format on
+                      .AsFloat;
         }));
         if (sum == 0) {
             std::fprintf(stderr, "the book is empty\n");
@@ -95,8 +95,8 @@ void measure(const Book& book, int rounds, Timings& timings) {
         }
         for (int type = 0; type < 3; ++type) {
             TBaseData* data = nullptr;
-            timings.views[type].push_back(millisecondsOf(
-                [&] { data = flow->GetCashFlow(EnumCashFlowType(type)); }));
+            timings.views[type].push_back(
+                millisecondsOf([&] { data = flow->GetCashFlow(EnumCashFlowType(type)); }));
             timings.rows[type] = data->Count();
         }
     }

@@ -634,6 +634,9 @@ declare first_month integer;
 declare last_month integer;
 declare applied integer;
 declare k integer;
+declare d integer;
+declare month_start date;
+declare next_start date;
 begin
   for select r.id, r.direction, r.amount, r.dayrecurrence, r.validitystarts, r.validityends, r.appliedmonth
         from financial_recurrence r
@@ -649,11 +652,17 @@ begin
     begin
       if (last_month - first_month > 600) then
         last_month = first_month + 600;
+      -- as day_in_month(month_first_day(...)), month by month without a call
+      d = maxvalue(coalesce(dayrecurrence, 1), 1);
       k = first_month;
+      month_start = dateadd((k - 24000) month to date '2000-01-01');
       while (k <= last_month) do
       begin
-        creditday = day_in_month(month_first_day(k / 12, mod(k, 12) + 1), dayrecurrence);
+        next_start = dateadd(1 month to month_start);
+        creditday = dateadd((minvalue(d, datediff(day from month_start to next_start)) - 1)
+                            day to month_start);
         suspend;
+        month_start = next_start;
         k = k + 1;
       end
     end
@@ -663,7 +672,10 @@ end^
 -- One row per period with entries, open forecasts or expected recurrences:
 -- entries in and out, the running balance of all entries at the end of the
 -- period, open forecasts by direction and expected recurrences by direction.
--- period_type as in cash_flow_period.
+-- period_type as in cash_flow_period. The entries are read from the daily
+-- figures the database keeps of them (plan_balance: one row per account and
+-- day rather than one per entry), the forecasts and recurrences are summed
+-- by day, so that the period is worked out once a day rather than once a row.
 create procedure cash_flow (period_type smallint)
 returns (
   daybalance      date,
@@ -677,31 +689,32 @@ returns (
 as
 begin
   balance = 0;
-  for select x.p, sum(x.i), sum(x.o), sum(x.fi), sum(x.fo), sum(x.ri), sum(x.ro)
+  for select cash_flow_period(x.d, :period_type) p,
+             sum(x.i), sum(x.o), sum(x.fi), sum(x.fo), sum(x.ri), sum(x.ro)
         from (
-          select cash_flow_period(cast(f.paidat as date), :period_type) p,
-                 iif(f.direction = 0, f.amount, 0) i,
-                 iif(f.direction = 0, 0, f.amount) o,
+          select pb.factday d, sum(pb.incoming) i, sum(pb.outgoing) o,
                  0 fi, 0 fo, 0 ri, 0 ro
-            from financial f
-           where f.paidat is not null
+            from plan_balance pb
+           group by 1
           union all
-          select cash_flow_period(cast(ff.dueat as date), :period_type),
+          select cast(ff.dueat as date),
                  0, 0,
-                 iif(ff.direction = 0, ff.amount, 0),
-                 iif(ff.direction = 0, 0, ff.amount),
+                 sum(iif(ff.direction = 0, ff.amount, 0)),
+                 sum(iif(ff.direction = 0, 0, ff.amount)),
                  0, 0
             from financial_forecast ff
            where ff.status = 0 and ff.dueat is not null
+           group by 1
           union all
-          select cash_flow_period(r.creditday, :period_type),
+          select r.creditday,
                  0, 0, 0, 0,
-                 iif(r.direction = 0, r.amount, 0),
-                 iif(r.direction = 0, 0, r.amount)
+                 sum(iif(r.direction = 0, r.amount, 0)),
+                 sum(iif(r.direction = 0, 0, r.amount))
             from financial_recurrence_months r
+           group by 1
         ) x
-       group by x.p
-       order by x.p
+       group by 1
+       order by 1
         into :daybalance, :incoming, :outcoming, :forecast_in, :forecast_out,
              :recurrence_in, :recurrence_out do
   begin
