@@ -1,8 +1,9 @@
 /*
   008_cash_flow_daily_figures.sql - the cash flow reads the entries from the
   daily figures the database keeps of them, one row per account and day,
-  instead of every entry, and works out each period once a day. The months
-  of the recurrences are counted without a function call per month.
+  instead of every entry, and works out the period of each day in place.
+  The function that did it goes. The months of the recurrences are counted
+  without a function call per month.
 */
 set term ^ ;
 
@@ -65,29 +66,36 @@ returns (
 as
 begin
   balance = 0;
-  for select cash_flow_period(x.d, :period_type) p,
+  for select dateadd((case :period_type
+                         when 0 then 1
+                         when 1 then iif(x.dd <= 10, 1, iif(x.dd <= 20, 11, 21))
+                         else x.dd
+                       end - x.dd) day to x.d) p,
              sum(x.i), sum(x.o), sum(x.fi), sum(x.fo), sum(x.ri), sum(x.ro)
         from (
-          select pb.factday d, sum(pb.incoming) i, sum(pb.outgoing) o,
-                 0 fi, 0 fo, 0 ri, 0 ro
-            from plan_balance pb
-           group by 1
-          union all
-          select cast(ff.dueat as date),
-                 0, 0,
-                 sum(iif(ff.direction = 0, ff.amount, 0)),
-                 sum(iif(ff.direction = 0, 0, ff.amount)),
-                 0, 0
-            from financial_forecast ff
-           where ff.status = 0 and ff.dueat is not null
-           group by 1
-          union all
-          select r.creditday,
-                 0, 0, 0, 0,
-                 sum(iif(r.direction = 0, r.amount, 0)),
-                 sum(iif(r.direction = 0, 0, r.amount))
-            from financial_recurrence_months r
-           group by 1
+          select u.*, extract(day from u.d) dd
+            from (
+              select pb.factday d, sum(pb.incoming) i, sum(pb.outgoing) o,
+                     0 fi, 0 fo, 0 ri, 0 ro
+                from plan_balance pb
+               group by 1
+              union all
+              select cast(ff.dueat as date),
+                     0, 0,
+                     sum(iif(ff.direction = 0, ff.amount, 0)),
+                     sum(iif(ff.direction = 0, 0, ff.amount)),
+                     0, 0
+                from financial_forecast ff
+               where ff.status = 0 and ff.dueat is not null
+               group by 1
+              union all
+              select r.creditday,
+                     0, 0, 0, 0,
+                     sum(iif(r.direction = 0, r.amount, 0)),
+                     sum(iif(r.direction = 0, 0, r.amount))
+                from financial_recurrence_months r
+               group by 1
+            ) u
         ) x
        group by 1
        order by 1
@@ -106,3 +114,5 @@ begin
 end^
 
 set term ; ^
+
+drop function cash_flow_period;
