@@ -180,11 +180,7 @@ TEST_F(CashFlowTest, ATransferIsRefusedBeforeAnythingIsWrittenAndRolledBackWhole
     EXPECT_EQ(error, "Data do evento precisa ser preenchida");
 
     // the destination's entry is refused by the database: the source's is rolled back with it
-    context().SqlExec("create exception e_refused 'Recusado pelo banco'");
-    context().Transacao()->commit();
-    context().SqlExec("create trigger refuse_in for financial before insert as begin "
-                      "if (new.direction = 0) then exception e_refused; end");
-    context().Transacao()->commit();
+    refuse("financial", "insert", "new.direction = 0");
     TFinancialTransferModel pix;
     pix.eventDay = Day(2024, 3, 10);
     pix.amount = M("250.00");
@@ -242,6 +238,14 @@ TEST_F(CashFlowTest, AHandEntryIsValidatedNamingTheFieldThenWrittenAndRemoved) {
     ASSERT_TRUE(remove.Run(receipt.id)) << remove.lastError.toStdString();
     EXPECT_EQ(count("select count(*) from financial"), 0);
     EXPECT_TRUE(balances(bank).isEmpty());
+
+    // an entry the database refuses leaves no trace, and its message is the database's
+    refuse("financial", "insert");
+    receipt.id.clear();
+    EXPECT_FALSE(post.Run(receipt));
+    EXPECT_TRUE(post.lastError.contains("Recusado pelo banco")) << post.lastError.toStdString();
+    EXPECT_EQ(count("select count(*) from financial"), 0);
+    EXPECT_TRUE(balances(bank).isEmpty());
 }
 
 TEST_F(CashFlowTest, AnEntryOfAPaymentIsNotRemovedByHandAndAFailedRemovalRollsBack) {
@@ -285,11 +289,7 @@ TEST_F(CashFlowTest, AnEntryOfAPaymentIsNotRemovedByHandAndAFailedRemovalRollsBa
     context().Transacao()->commit();
 
     // a removal the database refuses leaves the entry and its balance as they were
-    context().SqlExec("create exception e_refused 'Recusado pelo banco'");
-    context().Transacao()->commit();
-    context().SqlExec("create trigger refuse_delete for financial before delete as begin "
-                      "exception e_refused; end");
-    context().Transacao()->commit();
+    refuse("financial", "delete");
     const QStringList before = balances(bank);
     EXPECT_FALSE(remove.Run(rows("select id from financial").value(0)));
     EXPECT_TRUE(remove.lastError.contains("Recusado pelo banco"));

@@ -105,6 +105,18 @@ protected:
                     "from financial order by paidat, direction desc");
     }
 
+    // The database refuses the event ("insert", "delete", ...) on the table with "Recusado
+    // pelo banco", when the condition on the row (PSQL, such as "new.direction = 0") holds.
+    void refuse(const char* table, const char* event, const char* condition = "1 = 1") {
+        context().SqlExec("create exception e_refused 'Recusado pelo banco'");
+        context().Transacao()->commit();
+        context().SqlExec(
+            QStringLiteral("create trigger refuse_write for %1 before %2 as "
+                           "begin if (%3) then exception e_refused; end")
+                .arg(QLatin1String(table), QLatin1String(event), QLatin1String(condition)));
+        context().Transacao()->commit();
+    }
+
     // committed rows of a select, one line per row, columns joined by "|"
     QStringList rows(const QString& sql) {
         QStringList lines;

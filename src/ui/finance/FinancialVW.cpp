@@ -513,8 +513,8 @@ void TFinancialView::flowBtnClick() {
                     [this] { drawChart(); });
             connect(dataSetFlow, &QAbstractItemModel::layoutChanged, chartFlow,
                     [this] { drawChart(); });
+            drawChart();
         }
-        drawChart();
     }
     openRecurrences();
     ShowSidePage(*this, abaFluxoDeCaixa, QStringLiteral("Fluxo de Caixa"));
@@ -531,8 +531,8 @@ void TFinancialView::openRecurrences() {
         gridRecurrence->SetDataSet(dataSetRecurrences);
         connect(dataSetRecurrences, &QAbstractItemModel::modelReset, gridRecurrence,
                 [this] { showRecurrenceColumns(); });
+        showRecurrenceColumns();
     }
-    showRecurrenceColumns();
 }
 
 // the list's columns stand in the page's fixed order
@@ -561,7 +561,8 @@ void TFinancialView::applyRecurrenceBtnClick() {
         TFinancialRecurrenceApplyModal dialog(dataSetRecurrences->fstr(QStringLiteral("id")), this);
         runApplyDialog(dialog);
     }
-    refreshRecurrenceBtnClick();
+    // the month's forecast and the applied month move the cash flow too
+    flowBtnClick();
 }
 
 void TFinancialView::refreshRecurrenceBtnClick() {

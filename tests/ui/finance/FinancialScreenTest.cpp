@@ -532,11 +532,7 @@ TEST_F(FinancialScreenTest, TheRecurrencesBesideTheCashFlowArePaintedMarkedAndAp
     EXPECT_EQ(list->Count(), 3);
 
     // a mark that fails says so
-    context().SqlExec("create exception e_refused 'Recusado pelo banco'");
-    context().Transacao()->commit();
-    context().SqlExec("create trigger refuse_mark for financial_recurrence before update as "
-                      "begin exception e_refused; end");
-    context().Transacao()->commit();
+    refuse("financial_recurrence", "update");
     messages.clear();
     view->gridRecurrence->selectRow(2);
     view->markRecurrenceAction->trigger();
