@@ -3,24 +3,19 @@
 #include "base/Money.h"
 #include "data/BaseData.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetrics>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-// a text a category axis can show: the period's first day
-QString periodText(const TBaseData& flow, int row, int column) {
-    return flow.DisplayText(row, column);
-}
 
 Money moneyAt(const TBaseData& flow, int row, int column) {
     if (column < 0 || flow.IsNull(row, column))
@@ -30,10 +25,6 @@ Money moneyAt(const TBaseData& flow, int row, int column) {
         return value.value<Money>();
     return Money::fromDecimal(value.toString());
 }
-
-// more periods than this and the axis shows no labels: they would only overlap
-constexpr int kMaxLabels = 48;
-constexpr int kLevelLabels = 8;
 
 } // namespace
 
@@ -51,8 +42,11 @@ TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(parent) {
     m_bars->append(m_in);
     m_bars->append(m_out);
     chart->addSeries(m_bars);
-    m_periods = new QBarCategoryAxis;
-    m_periods->setLabelsAngle(-90);
+    // the periods by their index: bars and line stand at 0, 1, 2... and only as many periods
+    // are named as fit side by side
+    m_periods = new QCategoryAxis;
+    m_periods->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_periods->setGridLineVisible(false);
     m_amounts = new QValueAxis;
     m_amounts->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(m_periods, Qt::AlignBottom);
@@ -71,7 +65,12 @@ QColor TCashFlowChart::BalanceColor() {
     return QColor(32, 74, 135);
 }
 
-void TCashFlowChart::Show(const TBaseData& flow, TDateTime today) {
+QString TCashFlowChart::PeriodText(QDate day, EnumCashFlowType cfType) {
+    return day.toString(cfType == cfMonthly ? QStringLiteral("MM/yyyy")
+                                            : QStringLiteral("dd/MM/yy"));
+}
+
+void TCashFlowChart::Show(const TBaseData& flow, EnumCashFlowType cfType, TDateTime today) {
     for (QLineSeries* series : m_balanceSeries) {
         chart()->removeSeries(series);
         delete series;
@@ -90,7 +89,7 @@ void TCashFlowChart::Show(const TBaseData& flow, TDateTime today) {
     m_todayIndex = -1;
     qreal low = 0, high = 0;
     for (int row = 0; day >= 0 && row < flow.Count(); ++row) {
-        categories << periodText(flow, row, day);
+        categories << PeriodText(flow.Value(row, day).toDate(), cfType);
         // the chart draws in doubles; the amounts are read as money, exactly as the grid shows
         const qreal in = moneyAt(flow, row, incoming).toDouble();
         const qreal out = moneyAt(flow, row, outcoming).toDouble();
@@ -106,13 +105,11 @@ void TCashFlowChart::Show(const TBaseData& flow, TDateTime today) {
     }
     m_in->append(ins);
     m_out->append(outs);
-    m_periods->clear();
-    // a category axis needs distinct texts
-    m_periods->append(categories);
-    m_periods->setLabelsVisible(categories.size() <= kMaxLabels);
-    // a few periods read across; more stand on end so that they do not overlap
-    m_periods->setLabelsAngle(categories.size() <= kLevelLabels ? 0 : -90);
-    const qreal margin = (high - low) * 0.05 + (high == low ? 1 : 0);
+    m_categories = categories;
+    m_periods->setRange(-0.5, std::max<qsizetype>(categories.size(), 1) - 0.5);
+    placeLabels();
+    // an empty or flat book still gets a readable scale
+    const qreal margin = std::max((high - low) * 0.05, 10.0);
     m_amounts->setRange(low < 0 ? low - margin : 0, high + margin);
     m_amounts->applyNiceNumbers();
     addBalanceLine();
@@ -171,8 +168,30 @@ void TCashFlowChart::addBalanceLine() {
     }
 }
 
-QStringList TCashFlowChart::Categories() const {
-    return m_periods->categories();
+void TCashFlowChart::placeLabels() {
+    for (const QString& label : m_periods->categoriesLabels())
+        m_periods->remove(label);
+    if (m_categories.isEmpty())
+        return;
+    const QFontMetrics metrics(m_periods->labelsFont());
+    const int label =
+        metrics.horizontalAdvance(m_categories.first()) + 2 * metrics.averageCharWidth();
+    // the plot is the view less the amounts' axis and the margins
+    const int room =
+        std::max(width() - metrics.horizontalAdvance(QStringLiteral("-000000")) - 48, label);
+    const qsizetype fit = std::max<qsizetype>(room / label, 1);
+    const qsizetype step = (m_categories.size() + fit - 1) / fit;
+    for (qsizetype i = 0; i < m_categories.size(); i += step)
+        m_periods->append(m_categories[i], qreal(i));
+}
+
+void TCashFlowChart::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    placeLabels();
+}
+
+QStringList TCashFlowChart::ShownLabels() const {
+    return m_periods->categoriesLabels();
 }
 
 QList<qreal> TCashFlowChart::Incoming() const {

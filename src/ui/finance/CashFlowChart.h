@@ -1,13 +1,14 @@
 #pragma once
 
 #include "base/DateTime.h"
+#include "data/EnumTypes.h"
 
 #include <QChartView>
 #include <QList>
 #include <QPointF>
 #include <QStringList>
 
-class QBarCategoryAxis;
+class QCategoryAxis;
 class QBarSeries;
 class QBarSet;
 class QLineSeries;
@@ -24,10 +25,15 @@ public:
 
     // The rows of a cash-flow view (daybalance, incoming, outcoming, balance) in the grid's
     // order; today decides where the line turns dashed.
-    void Show(const TBaseData& flow, TDateTime today = TDateTime::today());
+    void Show(const TBaseData& flow, EnumCashFlowType cfType, TDateTime today = TDateTime::today());
+    // the text that names a period under its bars: the month, or the period's first day
+    static QString PeriodText(QDate day, EnumCashFlowType cfType);
 
     // what is drawn, for the tests
-    QStringList Categories() const;
+    // every period's name, in the grid's order
+    QStringList Categories() const { return m_categories; }
+    // the names under the axis: every period's, or every n-th's when they do not all fit
+    QStringList ShownLabels() const;
     QList<qreal> Incoming() const;
     QList<qreal> Outgoing() const;
     // one point per period: x the period's index, y its balance
@@ -40,13 +46,19 @@ public:
     static QColor NegativeColor();
     static QColor BalanceColor();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void addBalanceLine();
+    // names as many periods as fit side by side, evenly spaced
+    void placeLabels();
 
     QBarSet* m_in;
     QBarSet* m_out;
     QBarSeries* m_bars;
-    QBarCategoryAxis* m_periods;
+    QCategoryAxis* m_periods;
+    QStringList m_categories;
     QValueAxis* m_amounts;
     QList<QLineSeries*> m_balanceSeries;
     QList<QPointF> m_balancePoints;

@@ -522,7 +522,7 @@ void TFinancialView::flowBtnClick() {
 
 void TFinancialView::drawChart() {
     if (dataSetFlow)
-        chartFlow->Show(*dataSetFlow);
+        chartFlow->Show(*dataSetFlow, EnumCashFlowType(std::max(flowType->ItemIndex(), 0)));
 }
 
 void TFinancialView::openRecurrences() {

@@ -10,6 +10,7 @@
 #include "ui/finance/FinancialRecurrenceApplyModal.h"
 #include "ui/finance/FinancialVW.h"
 
+#include <QAbstractAxis>
 #include <QAction>
 #include <QApplication>
 #include <QBarSet>
@@ -360,7 +361,12 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
 
     const auto chartMatchesGrid = [&] {
         TCashFlowChart* chart = view->chartFlow;
-        EXPECT_EQ(chart->Categories(), column(flow, "daybalance"));
+        QStringList periods;
+        for (int row = 0; row < flow->Count(); ++row)
+            periods << TCashFlowChart::PeriodText(
+                flow->Value(row, flow->FieldIndex("daybalance")).toDate(),
+                EnumCashFlowType(view->flowType->ItemIndex()));
+        EXPECT_EQ(chart->Categories(), periods);
         QList<qreal> in, out;
         QList<QPointF> balance;
         for (int row = 0; row < flow->Count(); ++row) {
@@ -381,6 +387,8 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
         EXPECT_EQ(drawn, balance);
     };
     chartMatchesGrid();
+    EXPECT_EQ(view->chartFlow->Categories(), QStringList({"03/2024", "04/2024", "05/2024"}));
+    EXPECT_EQ(view->chartFlow->ShownLabels(), view->chartFlow->Categories());
 
     // another format reloads the page, the daily one under the wait cursor
     bool waited = false;
@@ -579,6 +587,28 @@ TEST_F(FinancialScreenTest, ThePagesAndTheChartShowEveryControlWhole) {
             if (image.pixelColor(x, y) == QColor(76, 153, 76))
                 ++barPixels;
     EXPECT_GT(barPixels, 50);
+
+    // a long daily view names as many days as fit, evenly spaced from the first
+    for (int day = 1; day <= 90; ++day)
+        newEntry(day % 3 ? goOut : goIn, "35.00",
+                 TDateTime::fromDate(QDate(2024, 6, day % 30 + 1).addMonths(day / 30)));
+    view->flowType->SetItemIndex(cfDaily);
+    QApplication::processEvents();
+    const QStringList all = view->chartFlow->Categories();
+    const QStringList shown = view->chartFlow->ShownLabels();
+    ASSERT_GT(all.size(), 90);
+    EXPECT_LT(shown.size(), all.size());
+    EXPECT_GT(shown.size(), 3);
+    EXPECT_EQ(shown.first(), all.first());
+    const qsizetype step = all.indexOf(shown.value(1));
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], all.value(i * step));
+    const QFontMetrics metrics(
+        view->chartFlow->chart()->axes(Qt::Horizontal).first()->labelsFont());
+    EXPECT_LE(shown.size() * metrics.horizontalAdvance(shown.first()),
+              view->chartFlow->chart()->plotArea().width());
+    EXPECT_EQ(clipped(view->abaFluxoDeCaixa), QStringList());
+
     view->closeFlow->click();
     view->addBtn->click();
     QApplication::processEvents();
