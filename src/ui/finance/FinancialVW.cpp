@@ -494,8 +494,8 @@ void TFinancialView::buildFlowPage() {
 
     recurrenceSplitter->addWidget(panelFluxo);
     recurrenceSplitter->addWidget(groupRecurrence);
-    recurrenceSplitter->setStretchFactor(0, 3);
-    recurrenceSplitter->setStretchFactor(1, 2);
+    recurrenceSplitter->setStretchFactor(0, 2);
+    recurrenceSplitter->setStretchFactor(1, 1);
     AddSidePage(*this, abaFluxoDeCaixa);
 }
 
