@@ -40,15 +40,18 @@ bool TRemoveFinancialUseCase::Run(const QString& id) {
         if (entry->id.trimmed().isEmpty())
             throw Exception(QStringLiteral("Registro não encontrado"));
         const QString closeId = entry->closeId.trimmed();
-        if (!closeId.isEmpty()) {
-            // a card invoice's operations use the invoice's key as their close key
-            const bool byInvoice =
-                TSingleton<TBaseContext>::GetInstance()
-                    ->SqlScalar(QStringLiteral("select count(*) from invoice_card where id = %1")
-                                    .arg(TBaseContext::QuotedStr(closeId)))
-                    .AsInteger > 0;
-            throw Exception(byInvoice ? WrittenByInvoice() : WrittenByPayment());
-        }
+        if (!closeId.isEmpty())
+            throw Exception(ClosedBy(closeId));
         return repo->Remove(id, true);
     });
+}
+
+QString TRemoveFinancialUseCase::ClosedBy(const QString& closeId) {
+    // a card invoice's operations use the invoice's key as their close key
+    const bool byInvoice =
+        TSingleton<TBaseContext>::GetInstance()
+            ->SqlScalar(QStringLiteral("select count(*) from invoice_card where id = %1")
+                            .arg(TBaseContext::QuotedStr(closeId)))
+            .AsInteger > 0;
+    return byInvoice ? WrittenByInvoice() : WrittenByPayment();
 }

@@ -21,4 +21,8 @@ public:
     // the refusals, for the screens and their tests
     static const QString& WrittenByPayment();
     static const QString& WrittenByInvoice();
+
+private:
+    // the refusal for an entry of this close key: a payment's, or a card invoice's
+    static QString ClosedBy(const QString& closeId);
 };
