@@ -137,23 +137,6 @@ begin
   return cast(day_in_month(month_first_day(mi / 12, mod(mi, 12) + 1), d) as timestamp);
 end^
 
--- Day that names the cash-flow period of day d.
--- period_type 0 monthly (first of the month), 1 ten days (1st, 11th or
--- 21st, the last period running to the end of the month), 2 daily.
-create function cash_flow_period (d date, period_type smallint) returns date
-as
-declare dd integer;
-begin
-  if (d is null) then
-    return null;
-  dd = extract(day from d);
-  if (period_type = 0) then
-    return dateadd((1 - dd) day to d);
-  if (period_type = 1) then
-    return dateadd((iif(dd <= 10, 1, iif(dd <= 20, 11, 21)) - dd) day to d);
-  return d;
-end^
-
 -- Average cost per 1K after one movement (rules at the top of this file).
 create function inventory_average (
   total double precision, average double precision,
@@ -634,6 +617,9 @@ declare first_month integer;
 declare last_month integer;
 declare applied integer;
 declare k integer;
+declare d integer;
+declare month_start date;
+declare next_start date;
 begin
   for select r.id, r.direction, r.amount, r.dayrecurrence, r.validitystarts, r.validityends, r.appliedmonth
         from financial_recurrence r
@@ -649,11 +635,17 @@ begin
     begin
       if (last_month - first_month > 600) then
         last_month = first_month + 600;
+      -- as day_in_month(month_first_day(...)), month by month without a call
+      d = maxvalue(coalesce(dayrecurrence, 1), 1);
       k = first_month;
+      month_start = dateadd((k - 24000) month to date '2000-01-01');
       while (k <= last_month) do
       begin
-        creditday = day_in_month(month_first_day(k / 12, mod(k, 12) + 1), dayrecurrence);
+        next_start = dateadd(1 month to month_start);
+        creditday = dateadd((minvalue(d, datediff(day from month_start to next_start)) - 1)
+                            day to month_start);
         suspend;
+        month_start = next_start;
         k = k + 1;
       end
     end
@@ -663,7 +655,13 @@ end^
 -- One row per period with entries, open forecasts or expected recurrences:
 -- entries in and out, the running balance of all entries at the end of the
 -- period, open forecasts by direction and expected recurrences by direction.
--- period_type as in cash_flow_period.
+-- period_type 0 monthly, 1 ten days, 2 daily. A period is named by its
+-- first day: the 1st of the month, the 1st, 11th or 21st (the last ten days
+-- run to the end of the month), or the day itself. The entries are read from
+-- the daily figures the database keeps of them (plan_balance, one row per
+-- account and day rather than one per entry), the forecasts and recurrences
+-- are summed by day, and the period of each day is worked out in place, with
+-- no call per day.
 create procedure cash_flow (period_type smallint)
 returns (
   daybalance      date,
@@ -677,31 +675,39 @@ returns (
 as
 begin
   balance = 0;
-  for select x.p, sum(x.i), sum(x.o), sum(x.fi), sum(x.fo), sum(x.ri), sum(x.ro)
+  for select dateadd((case :period_type
+                         when 0 then 1
+                         when 1 then iif(x.dd <= 10, 1, iif(x.dd <= 20, 11, 21))
+                         else x.dd
+                       end - x.dd) day to x.d) p,
+             sum(x.i), sum(x.o), sum(x.fi), sum(x.fo), sum(x.ri), sum(x.ro)
         from (
-          select cash_flow_period(cast(f.paidat as date), :period_type) p,
-                 iif(f.direction = 0, f.amount, 0) i,
-                 iif(f.direction = 0, 0, f.amount) o,
-                 0 fi, 0 fo, 0 ri, 0 ro
-            from financial f
-           where f.paidat is not null
-          union all
-          select cash_flow_period(cast(ff.dueat as date), :period_type),
-                 0, 0,
-                 iif(ff.direction = 0, ff.amount, 0),
-                 iif(ff.direction = 0, 0, ff.amount),
-                 0, 0
-            from financial_forecast ff
-           where ff.status = 0 and ff.dueat is not null
-          union all
-          select cash_flow_period(r.creditday, :period_type),
-                 0, 0, 0, 0,
-                 iif(r.direction = 0, r.amount, 0),
-                 iif(r.direction = 0, 0, r.amount)
-            from financial_recurrence_months r
+          select u.*, extract(day from u.d) dd
+            from (
+              select pb.factday d, sum(pb.incoming) i, sum(pb.outgoing) o,
+                     0 fi, 0 fo, 0 ri, 0 ro
+                from plan_balance pb
+               group by 1
+              union all
+              select cast(ff.dueat as date),
+                     0, 0,
+                     sum(iif(ff.direction = 0, ff.amount, 0)),
+                     sum(iif(ff.direction = 0, 0, ff.amount)),
+                     0, 0
+                from financial_forecast ff
+               where ff.status = 0 and ff.dueat is not null
+               group by 1
+              union all
+              select r.creditday,
+                     0, 0, 0, 0,
+                     sum(iif(r.direction = 0, r.amount, 0)),
+                     sum(iif(r.direction = 0, 0, r.amount))
+                from financial_recurrence_months r
+               group by 1
+            ) u
         ) x
-       group by x.p
-       order by x.p
+       group by 1
+       order by 1
         into :daybalance, :incoming, :outcoming, :forecast_in, :forecast_out,
              :recurrence_in, :recurrence_out do
   begin

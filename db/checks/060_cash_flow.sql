@@ -96,3 +96,28 @@ select 'FAIL ' || c.name, c.expected, c.actual
              where f.id = 'r1') from rdb$database
   ) c
  where c.expected is distinct from c.actual;
+
+-- The entries are read from the daily figures of each account: a second
+-- account on the same day, an entry moved to another day and one removed
+-- are all followed.
+insert into plan_type (id, seq, name, kind, iscashorbank) values ('bank2', 0, 'Caixa', 0, 1);
+insert into financial (id, seq, direction, planid, amount, paidat, historic, closeid) values ('e4', 0, 0, 'bank2', 5, '2024-01-05 00:00:00', 'Deposito', '');
+update financial set paidat = '2024-02-10 00:00:00' where id = 'e2';
+delete from financial where id = 'e3';
+
+select 'FAIL ' || c.name, c.expected, c.actual
+  from (
+    select 'entries changed' name,
+           '01-01:105.00/0.00=105.00 f0.00/0.00 r0.00/0.00 '
+           || '02-01:0.00/30.00=75.00 f5.00/40.00 r0.00/0.00 '
+           || '03-01:0.00/0.00=75.00 f0.00/0.00 r8.00/0.00' expected,
+           (select state from check_flow where kind_ = 'monthly') actual from rdb$database
+    union all
+    select 'entries changed, daily',
+           '01-05:105.00/0.00=105.00 f0.00/0.00 r0.00/0.00 '
+           || '02-10:0.00/30.00=75.00 f0.00/0.00 r0.00/0.00 '
+           || '02-20:0.00/0.00=75.00 f5.00/40.00 r0.00/0.00 '
+           || '03-01:0.00/0.00=75.00 f0.00/0.00 r8.00/0.00',
+           (select state from check_flow where kind_ = 'daily') from rdb$database
+  ) c
+ where c.expected is distinct from c.actual;

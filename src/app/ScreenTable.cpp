@@ -3,14 +3,15 @@
 #include "ui/cards/AccountCardVW.h"
 #include "ui/finance/FinancialForecastVW.h"
 #include "ui/finance/FinancialRecurrenceVW.h"
+#include "ui/finance/FinancialVW.h"
 #include "ui/finance/PlanTypeVW.h"
 #include "ui/points/BatchVW.h"
-#include "ui/sales/SaleVW.h"
 #include "ui/points/InventoryVW.h"
 #include "ui/registers/AccountClubVW.h"
 #include "ui/registers/AccountVW.h"
 #include "ui/registers/ClientVW.h"
 #include "ui/registers/ClubListVW.h"
+#include "ui/sales/SaleVW.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ const std::vector<TScreenEntry>& ScreenTable() {
         {"TFinancialForecastView", make<TFinancialForecastView>(),
          "Financeiro1", "Contasareceberepagar1", "Contas a receber e pagar", false,
          "financialForecastBtn", "Contas a receber e a pagar", 4},
-        {"TFinancialView", {},
+        {"TFinancialView", make<TFinancialView>(),
          "Financeiro1", "Historicofinanceiro1", "Historico financeiro", false,
          "financialLancBtn", "Lançamentos", 4},
         {"TFinancialRecurrenceView", make<TFinancialRecurrenceView>(),

@@ -13,7 +13,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 7;
+const int kSchemaVersion = 8;
 }
 
 int DatabaseSchema::Version() {

@@ -87,6 +87,17 @@ QString FormatPoints(double thousands) {
 }
 
 // A description made of other texts can outgrow its column; cut rather than fail the save.
+bool FirstRefusal(std::initializer_list<TRefusalCheck> checks, QString& error, QString& property) {
+    for (const TRefusalCheck& check : checks) {
+        if (check.fails) {
+            error = QString::fromUtf8(check.message);
+            property = QString::fromLatin1(check.property);
+            return false;
+        }
+    }
+    return true;
+}
+
 QString FitHistoric(const QString& text) {
     if (text.size() <= kHistoricSize)
         return text;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 // Answers of the message boxes.
 enum TModalResult { mrNone = 0, mrOk = 1, mrYes = 6, mrNo = 7 };
@@ -25,6 +26,16 @@ QString ConcatText(const QStringList& values);
 // recurrences, movements), and a composed description cut to fit them.
 constexpr int kHistoricSize = 1000;
 QString FitHistoric(const QString& text);
+
+// One check of a model before it is written: when it fails, its message and the property it
+// is about.
+struct TRefusalCheck {
+    bool fails;
+    const char* message; // UTF-8
+    const char* property;
+};
+// The first failing check's message and property; true when none fails.
+bool FirstRefusal(std::initializer_list<TRefusalCheck> checks, QString& error, QString& property);
 
 // Message boxes "Atenção" (information), "Erro" and "Confirmação" (Yes/No).
 TModalResult MsgWarning(const QString& text);

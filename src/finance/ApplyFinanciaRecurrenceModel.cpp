@@ -1,5 +1,7 @@
 #include "ApplyFinanciaRecurrenceModel.h"
 
+#include "data/HelperUtils.h"
+
 KESTRAM_PROPERTIES(TApplyFinanciaRecurrenceModel, TObject, PUBLISHED(recurrenceId),
                    PUBLISHED(eventDay), PUBLISHED(planId), PUBLISHED(bankPlanId),
                    PUBLISHED(historic), PUBLISHED(amount), PUBLISHED(dueAt), PUBLISHED(itsPaid),
@@ -7,21 +9,15 @@ KESTRAM_PROPERTIES(TApplyFinanciaRecurrenceModel, TObject, PUBLISHED(recurrenceI
 
 bool TApplyFinanciaRecurrenceModel::Valid(QString& error, QString& property) const {
     // the forecast's own checks, then the entry's bank when paid at once
-    const std::pair<bool, std::pair<const char*, const char*>> checks[] = {
-        {eventDay.isNull(), {"Data do evento precisa ser preenchida", "eventDay"}},
-        {dueAt.isNull(), {"Data do vencimento precisa ser preenchida", "dueAt"}},
-        {amount <= Money(), {"Valor deve ser maior que zero", "amount"}},
-        {planId.trimmed().isEmpty(), {"Plano de contas precisa ser informado", "planId"}},
-        {historic.trimmed().isEmpty(), {"Histórico precisa ser preenchido", "historic"}},
-        {itsPaid && bankPlanId.trimmed().isEmpty(),
-         {"Banco de pagamento precisa ser selecionado", "bankPlanId"}},
-    };
-    for (const auto& [fails, refusal] : checks) {
-        if (fails) {
-            error = QString::fromUtf8(refusal.first);
-            property = QString::fromLatin1(refusal.second);
-            return false;
-        }
-    }
-    return true;
+    return FirstRefusal(
+        {
+            {eventDay.isNull(), "Data do evento precisa ser preenchida", "eventDay"},
+            {dueAt.isNull(), "Data do vencimento precisa ser preenchida", "dueAt"},
+            {amount <= Money(), "Valor deve ser maior que zero", "amount"},
+            {planId.trimmed().isEmpty(), "Plano de contas precisa ser informado", "planId"},
+            {historic.trimmed().isEmpty(), "Histórico precisa ser preenchido", "historic"},
+            {itsPaid && bankPlanId.trimmed().isEmpty(),
+             "Banco de pagamento precisa ser selecionado", "bankPlanId"},
+        },
+        error, property);
 }

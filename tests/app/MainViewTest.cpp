@@ -80,7 +80,7 @@ QStringList describe(const QList<QAction*>& actions) {
     return lines;
 }
 
-TEST_F(MainViewTest, MenuListsEveryScreenAndDisablesThoseNotBuilt) {
+TEST_F(MainViewTest, MenuListsEveryScreenEveryOneBuilt) {
     TMainView view;
     EXPECT_EQ(view.objectName(), "MainView");
     EXPECT_EQ(view.windowTitle(), "KESTRAM - Gestão de Contas Cartões e Milhas");
@@ -96,7 +96,7 @@ TEST_F(MainViewTest, MenuListsEveryScreenAndDisablesThoseNotBuilt) {
         "Movimento > Histórico de pontos",
         "Movimento > Vendas",
         "Financeiro > Contas a receber e pagar",
-        "Financeiro > Historico financeiro (x)",
+        "Financeiro > Historico financeiro",
         "Financeiro > Recorrencias",
         "Mais > Alternar Janelas",
         "Mais > -",
@@ -137,7 +137,7 @@ TEST_F(MainViewTest, ToolbarButtonsInOrderWithHintsAndPictures) {
         "|",
         "planBtn Plano de contas",
         "financialForecastBtn Contas a receber e a pagar",
-        "financialLancBtn Lançamentos (x)",
+        "financialLancBtn Lançamentos",
         "recurrencesBtn Recorrências financeiras",
         "|",
         "leaveBtn Sair",
@@ -150,7 +150,10 @@ TEST_F(MainViewTest, AWiredScreenOpensOncePerClassFromMenuAndToolbar) {
     wire(view, "TClientView");
     EXPECT_TRUE(action(view, "customerBtn")->isEnabled());
     EXPECT_TRUE(action(view, "Clientes1")->isEnabled());
+    // a screen without its factory stays disabled in the menu and the toolbar
+    view.WireScreen("TFinancialView", {});
     EXPECT_FALSE(action(view, "financialLancBtn")->isEnabled());
+    EXPECT_FALSE(action(view, "Historicofinanceiro1")->isEnabled());
     view.show();
 
     action(view, "customerBtn")->trigger();
@@ -180,7 +183,7 @@ TEST_F(MainViewTest, AWiredScreenOpensOncePerClassFromMenuAndToolbar) {
     EXPECT_TRUE(view.mdiArea()->subWindowList().isEmpty());
     EXPECT_NE(view.OpenScreen("TClientView"), nullptr);
     EXPECT_EQ(made["TClientView"], 3);
-    EXPECT_EQ(view.OpenScreen("TFinancialView"), nullptr); // not built yet
+    EXPECT_EQ(view.OpenScreen("TFinancialView"), nullptr); // unwired above
 }
 
 TEST_F(MainViewTest, WithoutItsDatabaseNoScreenOpensHalfAlive) {

@@ -67,6 +67,56 @@ protected:
         return forecast.id;
     }
 
+    // an entry of the given account (the bank when blank), committed
+    void newEntry(EnumPlanDirection direction, const char* amount, TDateTime day,
+                  const QString& planId = QString()) {
+        TFinancialModel row;
+        row.direction = qint16(direction);
+        row.planId = planId.isEmpty() ? bank : planId;
+        row.amount = M(amount);
+        row.paidAt = day;
+        row.historic = QStringLiteral("Lançamento");
+        entries().Post(row, true);
+    }
+    // a recurrence of 90,00 out on day 31, committed
+    void newRecurrence31(const QString& id, const QString& historic, const QString& starts,
+                         const QString& ends, const QString& applied) {
+        context().SqlExec("insert into financial_recurrence (id, seq, direction, planid, amount, "
+                          "dayrecurrence, historic, validitystarts, validityends, appliedmonth) "
+                          "values ('%s', 0, 1, '%s', 90, 31, '%s', '%s', '%s', '%s')",
+                          {id, expense, historic, starts, ends, applied});
+        context().Transacao()->commit();
+    }
+    // A small known book: entries on several days of March and April 2024 on the bank, a
+    // forecast open on 20 April and a recurrence for April and May never applied.
+    void smallBook() {
+        newEntry(goIn, "1000.00", Day(2024, 3, 4));
+        newEntry(goOut, "200.00", Day(2024, 3, 15));
+        newEntry(goOut, "50.00", Day(2024, 3, 25));
+        newEntry(goIn, "300.00", Day(2024, 4, 2));
+        newEntry(goOut, "120.00", Day(2024, 4, 12));
+        newForecast(goOut, expense, M("400.00"), Day(2024, 4, 20));
+        newRecurrence31("r1", "Assinatura", "2024-04", "2024-05", "    -  ");
+    }
+    // "direction|plan|amount|day|historic|[closeid]" of every entry, by day
+    QStringList entryRows() {
+        return rows("select direction, planid, cast(amount as varchar(20)), "
+                    "cast(cast(paidat as date) as varchar(10)), historic, '[' || closeid || ']' "
+                    "from financial order by paidat, direction desc");
+    }
+
+    // The database refuses the event ("insert", "delete", ...) on the table with "Recusado
+    // pelo banco", when the condition on the row (PSQL, such as "new.direction = 0") holds.
+    void refuse(const char* table, const char* event, const char* condition = "1 = 1") {
+        context().SqlExec("create exception e_refused 'Recusado pelo banco'");
+        context().Transacao()->commit();
+        context().SqlExec(
+            QStringLiteral("create trigger refuse_write for %1 before %2 as "
+                           "begin if (%3) then exception e_refused; end")
+                .arg(QLatin1String(table), QLatin1String(event), QLatin1String(condition)));
+        context().Transacao()->commit();
+    }
+
     // committed rows of a select, one line per row, columns joined by "|"
     QStringList rows(const QString& sql) {
         QStringList lines;

@@ -1,5 +1,7 @@
 #include "FinanceCombos.h"
 
+#include "FinanceFields.h"
+
 #include "cards/AccountCardRepo.h"
 #include "data/BaseSingleton.h"
 #include "finance/PlanTypeRepo.h"
@@ -7,6 +9,7 @@
 #include "screens/EditFields.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLineEdit>
 
 namespace {
@@ -58,4 +61,17 @@ TSeqAndDirection AddSeqAndDirection(TEditFields& fields, QObject* context,
     QObject::connect(direction, QOverload<int>::of(&QComboBox::activated), context,
                      [onDirection] { TBaseForm::TryRun(onDirection); });
     return {seq, direction};
+}
+
+TEntryOpening AddEntryOpening(TEditFields& fields, QWidget* formFields, QObject* context,
+                              std::function<void()> onDirection) {
+    TEntryOpening opening{AddSeqAndDirection(fields, context, std::move(onDirection)), nullptr,
+                          nullptr};
+    opening.planid =
+        fields.AddDropDownList(QStringLiteral("planid"), QStringLiteral("Plano de contas"));
+    opening.planid->setMinimumContentsLength(30);
+    opening.amount = TFinanceFields(static_cast<QFormLayout*>(formFields->layout()), formFields,
+                                    TEditFields::kTag)
+                         .AddMoney("amount", QStringLiteral("Valor"));
+    return opening;
 }

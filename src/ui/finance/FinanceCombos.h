@@ -10,6 +10,8 @@
 class QLineEdit;
 class QObject;
 class TEditFields;
+class TEditQx;
+class QWidget;
 
 class QComboBox;
 
@@ -35,3 +37,11 @@ struct TSeqAndDirection {
 };
 TSeqAndDirection AddSeqAndDirection(TEditFields& fields, QObject* context,
                                     std::function<void()> onDirection);
+
+// The same, followed by the account and the amount, as an entry and a recurrence open.
+struct TEntryOpening : TSeqAndDirection {
+    QComboBox* planid;
+    TEditQx* amount;
+};
+TEntryOpening AddEntryOpening(TEditFields& fields, QWidget* formFields, QObject* context,
+                              std::function<void()> onDirection);

@@ -76,14 +76,12 @@ TFinancialRecurrenceView::TFinancialRecurrenceView(QWidget* parent)
         grid));
 
     TEditFields fields(formFields);
-    const TSeqAndDirection opening = AddSeqAndDirection(fields, this, [this] { directionExit(); });
+    const TEntryOpening opening =
+        AddEntryOpening(fields, formFields, this, [this] { directionExit(); });
     seq = opening.seq;
     direction = opening.direction;
-    planid = fields.AddDropDownList(QStringLiteral("planid"), QStringLiteral("Plano de contas"));
-    planid->setMinimumContentsLength(30);
-    amount = TFinanceFields(static_cast<QFormLayout*>(formFields->layout()), formFields,
-                            TEditFields::kTag)
-                 .AddMoney("amount", QStringLiteral("Valor"));
+    planid = opening.planid;
+    amount = opening.amount;
     dayrecurrence = fields.AddInteger(QStringLiteral("dayrecurrence"), QStringLiteral("Dia*"));
     dayrecurrence->setDisplayFormat(QStringLiteral("00"));
     dayrecurrence->setMaxLength(2);

@@ -57,14 +57,6 @@ protected:
             }
         ADD_FAILURE() << "no row with " << text.toStdString();
     }
-    void refuse(const char* table, const char* event) {
-        context().SqlExec("create exception e_refused 'Recusado pelo banco'");
-        context().Transacao()->commit();
-        context().SqlExec(QStringLiteral("create trigger refuse_write for %1 before %2 as "
-                                         "begin exception e_refused; end")
-                              .arg(QLatin1String(table), QLatin1String(event)));
-        context().Transacao()->commit();
-    }
     QString newCard() {
         context().SqlExec("insert into account (id, seq, name) values ('a1', 0, 'Ana')");
         context().SqlExec("insert into account_card (id, accountid, name, closeday, dueday) "

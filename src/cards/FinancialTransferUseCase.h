@@ -1,0 +1,12 @@
+#pragma once
+
+#include "FinancialTransferModel.h"
+#include "data/BaseUseCase.h"
+
+// Writes a transfer in one transaction: the entry out of the source (for a card, an open
+// forecast on the card due with its next invoice) and the entry into the destination. The
+// rows share no key; each is removed on its own. The caller validates the payload first.
+class TFinancialTransferUseCase : public TBaseUseCase {
+public:
+    bool Run(const TFinancialTransferModel& payload);
+};

@@ -1,0 +1,618 @@
+#include "FinanceScreenFixture.h"
+
+#include "finance/CashFlowRepo.h"
+#include "finance/FinancialRecurrenceRepo.h"
+#include "finance/PostFinancialUseCase.h"
+#include "finance/ReopenForeCastUseCase.h"
+#include "screens/FormControls.h"
+#include "screens/qx_edits_dx.h"
+#include "ui/finance/CashFlowChart.h"
+#include "ui/finance/FinancialRecurrenceApplyModal.h"
+#include "ui/finance/FinancialVW.h"
+
+#include <QAbstractAxis>
+#include <QAction>
+#include <QApplication>
+#include <QBarSet>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace {
+
+class FinancialScreenTest : public FinanceScreenTest {
+protected:
+    void SetUp() override {
+        FinanceScreenTest::SetUp();
+        second = newPlan("Banco Brisa", kCashOrBank);
+    }
+    // the visible controls of a page that stand outside it or are narrower than their text
+    static QStringList clipped(QWidget* page) {
+        QStringList found;
+        const QRect area = page->rect();
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            if (!control->isVisible() || control->objectName().startsWith("qt_"))
+                continue;
+            if (!qobject_cast<QLabel*>(control) && !qobject_cast<QLineEdit*>(control) &&
+                !qobject_cast<QComboBox*>(control) && !qobject_cast<QAbstractButton*>(control) &&
+                !qobject_cast<QGroupBox*>(control) && !qobject_cast<QTableView*>(control) &&
+                !qobject_cast<QGraphicsView*>(control))
+                continue;
+            const QRect shown(control->mapTo(page, QPoint(0, 0)), control->size());
+            const QString name = control->objectName().isEmpty()
+                                     ? QString::fromLatin1(control->metaObject()->className())
+                                     : control->objectName();
+            if (!area.contains(shown))
+                found << name + " outside";
+            else if (control->width() < control->minimumSizeHint().width() ||
+                     control->height() < control->minimumSizeHint().height())
+                found << name + " narrow";
+        }
+        return found;
+    }
+    void enterHandEntry(TFinancialView& view, int direction, const QString& amount,
+                        const QString& day) {
+        view.addBtn->click();
+        if (direction >= 0) {
+            view.direction->setCurrentIndex(direction);
+            view.directionExit();
+            choose(view.planid, "Banco Aurora");
+        }
+        TypeInto(view.amount, amount);
+        TypeInto(view.paidat, day);
+        TypeInto(view.historic, "Recebimento avulso");
+    }
+
+    QString second;
+};
+
+TEST_F(FinancialScreenTest, AnEntryTypedByHandIsValidatedSavedChangedOnlyInItsTextAndRemoved) {
+    auto view = open<TFinancialView>();
+    EXPECT_EQ(tabCaption(*view, view->abaGrid), "Registro de conta");
+    EXPECT_EQ(view->flowBtn->toolTip(), "Fluxo de caixa");
+    EXPECT_EQ(view->ToolButton10->toolTip(), "Transferencias entre contas / Depósitos / Saques");
+    EXPECT_EQ(view->ToolButton3->toolTip(), "Efetuar um pagamento ou recebimento");
+    for (QWidget* page : {view->abaPay, view->abaTransfer, view->abaFluxoDeCaixa})
+        EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(page)));
+    EXPECT_EQ(view->flowType->ItemIndex(), int(cfMonthly));
+
+    // each refusal names its field, and nothing reaches the database
+    const struct {
+        int direction;
+        const char *amount, *day, *message, *field;
+    } refusals[] = {
+        {-1, "80,00", "10032024", "Entrada ou saída precisa ser selecionada", "direction"},
+        {0, "0,00", "10032024", "Valor deve ser maior que zero", "amount"},
+        {0, "80,00", "", "Data do pagamento precisa ser preenchida", "paidat"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.message);
+        messages.clear();
+        enterHandEntry(*view, r.direction, r.amount, r.day);
+        view->saveBtn->click();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.last().text, QString::fromUtf8(r.message));
+        EXPECT_EQ(view->focusWidget(), Control<QWidget>(view.get(), r.field));
+        EXPECT_TRUE(Editing(*view));
+        view->cancelEdit();
+    }
+    messages.clear();
+    view->addBtn->click();
+    view->direction->setCurrentIndex(0);
+    view->directionExit();
+    EXPECT_EQ(items(view->planid), QStringList({"Banco Aurora", "Banco Brisa"}));
+    TypeInto(view->amount, "80,00");
+    view->saveBtn->click();
+    EXPECT_EQ(messages.last().text, "Banco de pagamento precisa ser selecionado");
+    EXPECT_EQ(view->focusWidget(), view->planid);
+    view->cancelEdit();
+    EXPECT_EQ(count("select count(*) from financial"), 0);
+
+    // a receipt of 80,00
+    messages.clear();
+    enterHandEntry(*view, 0, "80,00", "10032024");
+    view->saveBtn->click();
+    ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(showing(*view, view->abaGrid));
+    EXPECT_EQ(entryRows(), QStringList({"0|" + bank + "|80.00|2024-03-10|Recebimento avulso|[]"}));
+    EXPECT_EQ(column(view->GridDataSet(), "amount"), QStringList({"80,00"}));
+    EXPECT_EQ(column(view->GridDataSet(), "direction"), QStringList({"Entrada"}));
+
+    // changed, only its description can move
+    view->updateBtn->click();
+    for (QWidget* locked :
+         {static_cast<QWidget*>(view->direction), static_cast<QWidget*>(view->amount),
+          static_cast<QWidget*>(view->paidat), static_cast<QWidget*>(view->planid)})
+        EXPECT_FALSE(locked->isEnabled()) << locked->objectName().toStdString();
+    EXPECT_EQ(view->planid->currentText(), "Banco Aurora");
+    TypeInto(view->historic, "Recebimento de juros");
+    view->saveBtn->click();
+    ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
+    EXPECT_EQ(entryRows(),
+              QStringList({"0|" + bank + "|80.00|2024-03-10|Recebimento de juros|[]"}));
+
+    // removed after the confirmation
+    view->removeBtn->click();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.last().text.startsWith("Deseja mesme excluir o registro?"));
+    EXPECT_EQ(count("select count(*) from financial"), 0);
+    EXPECT_EQ(view->GridDataSet()->Count(), 0);
+    EXPECT_TRUE(balances(bank).isEmpty());
+}
+
+TEST_F(FinancialScreenTest, AFreeReceiptIsPaidOnItsPageRefusedRemovalAndReversedOnTheForecasts) {
+    auto view = open<TFinancialView>();
+    view->ToolButton3->click();
+    ASSERT_TRUE(showing(*view, view->abaPay));
+    EXPECT_EQ(tabCaption(*view, view->abaPay), "Pagamento de valores");
+    EXPECT_EQ(view->lbPayPlanId->text(), "?");
+    EXPECT_EQ(view->lbPayBank->text(), "Banco");
+    EXPECT_EQ(view->pay_direction->currentIndex(), -1);
+    EXPECT_EQ(view->pay_PlanId->count(), 0);
+    EXPECT_EQ(items(view->pay_bankPlanId), QStringList({"Banco Aurora", "Banco Brisa"}));
+    EXPECT_EQ(view->pay_eventDay->text(), TDateTime::today().date().toString("dd/MM/yyyy"));
+    EXPECT_EQ(view->focusWidget(), view->pay_direction);
+
+    // nothing chosen: refused after the day and the amount
+    view->payConfirmBtn->click();
+    EXPECT_EQ(messages.last().text, "Valor deve ser maior que zero");
+    TypeInto(view->pay_amount, "80,00");
+    TypeAndLeave(view->pay_eventDay, "10/03/2024");
+    EXPECT_EQ(view->pay_paidAt->text(), "10/03/2024");
+    TypeAndLeave(view->pay_eventDay, "11/03/2024");
+    EXPECT_EQ(view->pay_paidAt->text(), "10/03/2024"); // a paid day typed is kept
+    view->payConfirmBtn->click();
+    EXPECT_EQ(messages.last().text, "Entrada ou saída precisa ser selecionada");
+
+    view->pay_direction->setCurrentIndex(1);
+    EXPECT_EQ(items(view->pay_PlanId), QStringList({"Compras de pontos", "Tarifas"}));
+    EXPECT_EQ(view->lbPayPlanId->text(), "Despesa/Outras saídas");
+    EXPECT_EQ(view->lbPayBank->text(), "Banco de pagamento");
+    view->pay_direction->setCurrentIndex(0);
+    EXPECT_EQ(items(view->pay_PlanId), QStringList({"Juros recebidos", "Vendas de milhas"}));
+    EXPECT_EQ(view->lbPayPlanId->text(), "Receita/Outras entradas");
+    EXPECT_EQ(view->lbPayBank->text(), "Banco de recebimento");
+    view->payConfirmBtn->click();
+    EXPECT_EQ(messages.last().text, "Receitas/Outras entradas precisa ser selecionada");
+    view->pay_PlanId->setCurrentIndex(view->pay_PlanId->findText("Vendas de milhas"));
+    emit view->pay_PlanId->activated(view->pay_PlanId->currentIndex());
+    EXPECT_EQ(view->pay_historic->text(), "Vendas de milhas");
+    view->payConfirmBtn->click();
+    EXPECT_EQ(messages.last().text, "Banco de pagamento precisa ser selecionado");
+    choose(view->pay_bankPlanId, "Banco Aurora");
+    messages.clear();
+    view->payConfirmBtn->click();
+    ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(showing(*view, view->abaGrid));
+    EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaPay)));
+
+    const QString closeId = rows("select closeid from financial").value(0);
+    EXPECT_FALSE(closeId.isEmpty());
+    EXPECT_EQ(entryRows(),
+              QStringList({"0|" + bank + "|80.00|2024-03-10|Vendas de milhas|[" + closeId + "]"}));
+    EXPECT_EQ(rows("select direction, planid, cast(amount as varchar(20)), status, "
+                   "cast(cast(dueat as date) as varchar(10)), cast(cast(paidat as date) as "
+                   "varchar(10)), closeid from financial_forecast"),
+              QStringList({"0|" + revenue + "|80.00|1|2024-03-10|2024-03-10|" + closeId}));
+    EXPECT_EQ(view->GridDataSet()->Count(), 1);
+
+    // its entry is not removed by hand: the message points to the reversal
+    messages.clear();
+    view->removeBtn->click();
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.last().kind, TMessageKind::Warning);
+    EXPECT_EQ(messages.last().text, TRemoveFinancialUseCase::WrittenByPayment());
+    EXPECT_EQ(count("select count(*) from financial"), 1);
+
+    // the reversal of the forecast deletes it
+    TReopenForeCastUseCase reopen;
+    ASSERT_TRUE(reopen.Run(rows("select id from financial_forecast").value(0)));
+    view->refreshBtn->click();
+    EXPECT_EQ(view->GridDataSet()->Count(), 0);
+
+    // "Voltar" writes nothing
+    view->ToolButton3->click();
+    view->payFinanUndoBtn->click();
+    EXPECT_TRUE(showing(*view, view->abaGrid));
+    EXPECT_EQ(count("select count(*) from financial"), 0);
+}
+
+TEST_F(FinancialScreenTest, APixMovesMoneyBetweenAccountsWithTheProposedDescription) {
+    auto view = open<TFinancialView>();
+    view->ToolButton10->click();
+    ASSERT_TRUE(showing(*view, view->abaTransfer));
+    EXPECT_EQ(tabCaption(*view, view->abaTransfer), "Transferência de valores");
+    EXPECT_EQ(items(view->transf_type_), QStringList({"PIX", "Depósito", "TED", "DOC", "Cartão"}));
+    EXPECT_EQ(view->transf_type_->currentText(), "PIX");
+    EXPECT_FALSE(view->transf_accountCardId->isEnabled());
+    EXPECT_EQ(view->lbtransf_SourceId->text(), "Origem");
+    EXPECT_EQ(items(view->transf_SourceId), QStringList({"Banco Aurora", "Banco Brisa"}));
+    EXPECT_EQ(items(view->transf_DestinyId), QStringList({"Banco Aurora", "Banco Brisa"}));
+    EXPECT_EQ(view->transf_eventDay->text(), TDateTime::today().date().toString("dd/MM/yyyy"));
+
+    // the description table: type, source and destination as they are chosen
+    const struct {
+        const char *type, *source, *destiny, *historic;
+    } proposals[] = {
+        {"PIX", "", "", "PIX ?  ? "},
+        {"PIX", "Banco Aurora", "", "PIX Banco Aurora ? "},
+        {"PIX", "Banco Aurora", "Banco Brisa", "PIX Banco Aurora Banco Brisa"},
+        {"TED", "Banco Aurora", "Banco Brisa", "TED Banco Aurora Banco Brisa"},
+        {"Depósito", "Banco Brisa", "Banco Aurora", "Depósito Banco Brisa Banco Aurora"},
+        {"DOC", "Banco Brisa", "Banco Brisa", "DOC Banco Brisa Banco Brisa"},
+    };
+    for (const auto& p : proposals) {
+        SCOPED_TRACE(p.historic);
+        choose(view->transf_type_, QString::fromUtf8(p.type));
+        if (*p.source)
+            choose(view->transf_SourceId, p.source);
+        if (*p.destiny)
+            choose(view->transf_DestinyId, p.destiny);
+        EXPECT_EQ(view->transf_historic->text(), QString::fromUtf8(p.historic));
+    }
+
+    // a zero amount is refused before anything is written; the page stays with its values
+    choose(view->transf_type_, "PIX");
+    choose(view->transf_SourceId, "Banco Aurora");
+    choose(view->transf_DestinyId, "Banco Brisa");
+    TypeInto(view->transf_eventDay, "10032024");
+    view->confirmTransferBtn->click();
+    EXPECT_EQ(messages.last().text, "Valor deve ser maior que zero");
+    EXPECT_TRUE(showing(*view, view->abaTransfer));
+    EXPECT_EQ(count("select count(*) from financial"), 0);
+
+    TypeInto(view->transf_amount, "250,00");
+    messages.clear();
+    view->confirmTransferBtn->click();
+    ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(showing(*view, view->abaGrid));
+    EXPECT_EQ(entryRows(),
+              QStringList({"1|" + bank + "|250.00|2024-03-10|PIX Banco Aurora Banco Brisa|[]",
+                           "0|" + second + "|250.00|2024-03-10|PIX Banco Aurora Banco Brisa|[]"}));
+    EXPECT_EQ(view->GridDataSet()->Count(), 2);
+
+    // each row of a transfer is removed on its own
+    view->grid->selectRow(0);
+    view->removeBtn->click();
+    EXPECT_EQ(count("select count(*) from financial"), 1);
+}
+
+TEST_F(FinancialScreenTest, ACardTransferSwitchesTheSourceToOtherOutgoingAndWritesACardForecast) {
+    newCard(); // closes on the 1st, due on the 9th
+    auto view = open<TFinancialView>();
+    view->ToolButton10->click();
+    choose(view->transf_SourceId, "Banco Aurora");
+    choose(view->transf_type_, "TED"); // between banks the source stays
+    EXPECT_EQ(view->transf_SourceId->currentText(), "Banco Aurora");
+
+    choose(view->transf_type_, "Cartão");
+    EXPECT_TRUE(view->transf_accountCardId->isEnabled());
+    EXPECT_EQ(view->lbtransf_SourceId->text(), "Outras saídas");
+    EXPECT_EQ(items(view->transf_SourceId), QStringList({"Tarifas"}));
+    EXPECT_EQ(view->transf_SourceId->currentIndex(), -1);
+    EXPECT_EQ(items(view->transf_accountCardId), QStringList({"Visa Ouro"}));
+    EXPECT_EQ(view->transf_historic->text(), "Cartão ?  ? ");
+    view->confirmTransferBtn->click();
+    EXPECT_EQ(messages.last().text, "Valor deve ser maior que zero");
+    TypeInto(view->transf_amount, "500,00");
+    view->confirmTransferBtn->click();
+    EXPECT_EQ(messages.last().text, "Cartão precisa ser selecionado");
+    choose(view->transf_accountCardId, "Visa Ouro");
+    EXPECT_EQ(view->transf_historic->text(), "Cartão Visa Ouro ? ");
+    view->confirmTransferBtn->click();
+    EXPECT_EQ(messages.last().text, "Outras saídas precisa ser selecionada");
+    choose(view->transf_SourceId, "Tarifas");
+    view->confirmTransferBtn->click();
+    EXPECT_EQ(messages.last().text, "Destino precisa ser selecionado");
+    choose(view->transf_DestinyId, "Banco Brisa");
+    EXPECT_EQ(view->transf_historic->text(), "Cartão Visa Ouro Banco Brisa");
+
+    // back to PIX: the banks again, nothing chosen
+    choose(view->transf_type_, "PIX");
+    EXPECT_FALSE(view->transf_accountCardId->isEnabled());
+    EXPECT_EQ(view->lbtransf_SourceId->text(), "Origem");
+    EXPECT_EQ(items(view->transf_SourceId), QStringList({"Banco Aurora", "Banco Brisa"}));
+    EXPECT_EQ(view->transf_SourceId->currentIndex(), -1);
+    EXPECT_EQ(view->transf_historic->text(), "PIX ?  Banco Brisa");
+
+    choose(view->transf_type_, "Cartão");
+    choose(view->transf_SourceId, "Tarifas");
+    TypeInto(view->transf_eventDay, "10032024");
+    messages.clear();
+    view->confirmTransferBtn->click();
+    ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
+    // bought on 10/03, after the closing day of the 1st: due with the April invoice on 09/04
+    EXPECT_EQ(rows("select direction, planid, cast(amount as varchar(20)), status, "
+                   "cast(cast(dueat as date) as varchar(10)), accountcardid from "
+                   "financial_forecast"),
+              QStringList({"1|" + otherOut + "|500.00|0|2024-04-09|k1"}));
+    EXPECT_EQ(entryRows(),
+              QStringList({"0|" + second + "|500.00|2024-03-10|Cartão Visa Ouro Banco Brisa|[]"}));
+
+    // "Voltar" leaves the page and writes nothing
+    view->ToolButton10->click();
+    view->undoTransferBtn->click();
+    EXPECT_TRUE(showing(*view, view->abaGrid));
+    EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaTransfer)));
+    EXPECT_EQ(count("select count(*) from financial"), 1);
+}
+
+TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheGrid) {
+    smallBook();
+    auto view = open<TFinancialView>();
+    view->flowBtn->click();
+    ASSERT_TRUE(showing(*view, view->abaFluxoDeCaixa));
+    EXPECT_EQ(tabCaption(*view, view->abaFluxoDeCaixa), "Fluxo de Caixa");
+    EXPECT_EQ(view->flowType->title(), "Formato");
+    EXPECT_EQ(view->flowType->Items(), QStringList({"Mensal", "Dez dias", "Diário"}));
+    EXPECT_EQ(view->flowType->Columns(), 3);
+    TBaseData* flow = view->gridFlow->DataSet();
+    ASSERT_EQ(flow, view->dataSetFlow);
+    EXPECT_EQ(column(flow, "daybalance"), QStringList({"01/03/2024", "01/04/2024", "01/05/2024"}));
+    EXPECT_EQ(column(flow, "balance"), QStringList({"750,00", "930,00", "930,00"}));
+    EXPECT_EQ(column(flow, "forecast_out"), QStringList({"0,00", "400,00", "0,00"}));
+    EXPECT_EQ(column(flow, "recurrence_out"), QStringList({"0,00", "90,00", "90,00"}));
+
+    const auto chartMatchesGrid = [&] {
+        TCashFlowChart* chart = view->chartFlow;
+        QStringList periods;
+        for (int row = 0; row < flow->Count(); ++row)
+            periods << TCashFlowChart::PeriodText(
+                flow->Value(row, flow->FieldIndex("daybalance")).toDate(),
+                EnumCashFlowType(view->flowType->ItemIndex()));
+        EXPECT_EQ(chart->Categories(), periods);
+        QList<qreal> in, out;
+        QList<QPointF> balance;
+        for (int row = 0; row < flow->Count(); ++row) {
+            in << flow->Value(row, flow->FieldIndex("incoming")).value<Money>().toDouble();
+            out << flow->Value(row, flow->FieldIndex("outcoming")).value<Money>().toDouble();
+            balance << QPointF(
+                row, flow->Value(row, flow->FieldIndex("balance")).value<Money>().toDouble());
+        }
+        EXPECT_EQ(chart->Incoming(), in);
+        EXPECT_EQ(chart->Outgoing(), out);
+        EXPECT_EQ(chart->BalancePoints(), balance);
+        // every period's balance is a point of the line
+        QList<QPointF> drawn;
+        for (QLineSeries* series : chart->BalanceSeries())
+            for (const QPointF& point : series->points())
+                if (point.x() == qRound(point.x()) && !drawn.contains(point))
+                    drawn << point;
+        EXPECT_EQ(drawn, balance);
+    };
+    chartMatchesGrid();
+    EXPECT_EQ(view->chartFlow->Categories(), QStringList({"03/2024", "04/2024", "05/2024"}));
+    EXPECT_EQ(view->chartFlow->ShownLabels(), view->chartFlow->Categories());
+
+    // another format reloads the page, the daily one under the wait cursor
+    bool waited = false;
+    const auto watch = QObject::connect(flow, &QAbstractItemModel::modelReset, [&] {
+        waited = QApplication::overrideCursor() &&
+                 QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    view->flowType->SetItemIndex(cfDaily);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(showing(*view, view->abaFluxoDeCaixa));
+    EXPECT_EQ(column(flow, "daybalance"),
+              QStringList({"04/03/2024", "15/03/2024", "25/03/2024", "02/04/2024", "12/04/2024",
+                           "20/04/2024", "30/04/2024", "31/05/2024"}));
+    chartMatchesGrid();
+    view->flowType->SetItemIndex(cfTenDays);
+    EXPECT_FALSE(waited);
+    QObject::disconnect(watch);
+    EXPECT_EQ(column(flow, "daybalance"),
+              QStringList({"01/03/2024", "11/03/2024", "21/03/2024", "01/04/2024", "11/04/2024",
+                           "21/04/2024", "21/05/2024"}));
+    EXPECT_EQ(column(flow, "balance"), QStringList({"1.000,00", "800,00", "750,00", "1.050,00",
+                                                    "930,00", "930,00", "930,00"}));
+    chartMatchesGrid();
+
+    // sorted in the grid, the chart follows
+    flow->AddIndex("byBalance", "balance", true);
+    flow->SetIndexName("byBalance");
+    EXPECT_EQ(column(flow, "balance").first(), "1.050,00");
+    chartMatchesGrid();
+    flow->SetIndexName(QString());
+
+    // the book is in the past: the whole line solid, none red
+    for (QLineSeries* series : view->chartFlow->BalanceSeries()) {
+        EXPECT_EQ(series->pen().style(), Qt::SolidLine);
+        EXPECT_EQ(series->pen().color(), TCashFlowChart::BalanceColor());
+    }
+
+    view->closeFlow->click();
+    EXPECT_TRUE(showing(*view, view->abaGrid));
+    EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaFluxoDeCaixa)));
+}
+
+TEST_F(FinancialScreenTest, TheBalanceLineIsDashedAfterTodayAndRedBelowZero) {
+    const QDate today = QDate::currentDate();
+    const QDate thisMonth(today.year(), today.month(), 1);
+    newEntry(goIn, "100.00", TDateTime::fromDate(thisMonth.addMonths(-2)));
+    newEntry(goOut, "300.00", TDateTime::fromDate(thisMonth.addMonths(-1)));
+    newEntry(goIn, "500.00", TDateTime::fromDate(thisMonth.addMonths(1)));
+    newEntry(goOut, "400.00", TDateTime::fromDate(thisMonth.addMonths(2)));
+    auto view = open<TFinancialView>();
+    view->flowBtn->click();
+    TCashFlowChart* chart = view->chartFlow;
+    EXPECT_EQ(chart->TodayIndex(), 1);
+    // balances 100, -200, 300, -100: solid to last month, dashed after, red below zero
+    QStringList styles;
+    for (QLineSeries* series : chart->BalanceSeries()) {
+        const bool red = series->pen().color() == TCashFlowChart::NegativeColor();
+        styles << QString("%1%2:%3-%4")
+                      .arg(series->pen().style() == Qt::DashLine ? "dashed" : "solid",
+                           red ? " red" : "")
+                      .arg(series->points().first().x(), 0, 'f', 2)
+                      .arg(series->points().last().x(), 0, 'f', 2);
+    }
+    EXPECT_EQ(styles, QStringList({"solid:0.00-0.33", "solid red:0.33-1.00", "dashed red:1.00-1.40",
+                                   "dashed:1.40-2.75", "dashed red:2.75-3.00"}));
+}
+
+TEST_F(FinancialScreenTest, TheRecurrencesBesideTheCashFlowArePaintedMarkedAndApplied) {
+    const QString month = TDateTime::today().date().toString("yyyy-MM");
+    const QString lastMonth = TDateTime::today().date().addMonths(-1).toString("yyyy-MM");
+    const QString nextYear = TDateTime::today().date().addYears(1).toString("yyyy-MM");
+    newRecurrence31("rA", "Aplicada", "2024-01", nextYear, month);
+    newRecurrence31("rB", "A aplicar", "2024-01", nextYear, lastMonth);
+    newRecurrence31("rC", "Encerrada", "2024-01", lastMonth, "    -  ");
+    auto view = open<TFinancialView>();
+    view->flowBtn->click();
+    TBaseData* list = view->gridRecurrence->DataSet();
+    ASSERT_EQ(list, view->dataSetRecurrences);
+    ASSERT_EQ(list->Count(), 3);
+    // a dataset of its own: the recurrence screen's list is another
+    EXPECT_NE(list, TSingleton<TFinancialRecurrenceRepo>::GetInstance()->DataClient());
+
+    // its columns, in the page's order
+    QStringList shown;
+    QHeaderView* header = view->gridRecurrence->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            shown << list->Field(logical).FieldName.toLower();
+    }
+    EXPECT_EQ(shown, TCashFlowRecurrenceRepo::Columns());
+
+    const auto colours = [&] {
+        QStringList painted;
+        view->gridRecurrence->clearSelection();
+        view->gridRecurrence->setCurrentIndex(QModelIndex());
+        const QImage image = view->gridRecurrence->viewport()->grab().toImage();
+        for (int row = 0; row < list->Count(); ++row) {
+            const QModelIndex cell =
+                view->gridRecurrence->model()->index(row, list->FieldIndex("historic"));
+            const QColor pixel =
+                image.pixelColor(view->gridRecurrence->visualRect(cell).topLeft() + QPoint(2, 2));
+            const QColor expected = TFinancialView::RecurrenceColor(*list, row, month);
+            EXPECT_EQ(pixel, expected.isValid() ? expected : pixel);
+            painted << list->DisplayText(row, list->FieldIndex("historic")) + ":" +
+                           (expected == TFinancialView::AppliedColor()   ? "applied"
+                            : expected == TFinancialView::ToApplyColor() ? "to apply"
+                                                                         : "normal");
+        }
+        return painted;
+    };
+    EXPECT_EQ(colours(),
+              QStringList({"Aplicada:applied", "A aplicar:to apply", "Encerrada:normal"}));
+
+    // marked for this month: grey, and the cash flow reloaded
+    view->gridRecurrence->selectRow(1);
+    ASSERT_EQ(list->fstr("id"), "rB");
+    view->markRecurrenceAction->trigger();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(TSingleton<TFinancialRecurrenceRepo>::GetInstance()->GetById("rB")->appliedMonth,
+              month);
+    EXPECT_EQ(colours(),
+              QStringList({"Aplicada:applied", "A aplicar:applied", "Encerrada:normal"}));
+    // unmarked: green again, within its validity
+    view->gridRecurrence->selectRow(1);
+    view->unmarkRecurrenceAction->trigger();
+    EXPECT_EQ(TSingleton<TFinancialRecurrenceRepo>::GetInstance()->GetById("rB")->appliedMonth, "");
+    EXPECT_EQ(colours(),
+              QStringList({"Aplicada:applied", "A aplicar:to apply", "Encerrada:normal"}));
+    EXPECT_EQ(view->contextMenuRecurrence->actions().size(), 2);
+    EXPECT_EQ(view->markRecurrenceAction->text(), "Marcar recorrencia como aplicada para este mês");
+    EXPECT_EQ(view->unmarkRecurrenceAction->text(),
+              "Desmarcar recorrencia como aplicada para este mês");
+
+    // applied through the dialog: the forecast written and the list refreshed
+    view->gridRecurrence->selectRow(1);
+    QString proposed;
+    view->runApplyDialog = [&](TFinancialRecurrenceApplyModal& dialog) {
+        proposed = dialog.conta_dueat->text();
+        EXPECT_TRUE(dialog.updateApplyMonth->isChecked());
+        dialog.saveContaBtn->click();
+    };
+    view->applyRecurrenceBtn->click();
+    EXPECT_FALSE(proposed.isEmpty());
+    EXPECT_EQ(count("select count(*) from financial_forecast where status = 0"), 1);
+    EXPECT_EQ(rows("select appliedmonth from financial_recurrence where id = 'rB'"),
+              QStringList({proposed.mid(6, 4) + "-" + proposed.mid(3, 2)}));
+    EXPECT_EQ(list->Count(), 3);
+
+    // a mark that fails says so
+    refuse("financial_recurrence", "update");
+    messages.clear();
+    view->gridRecurrence->selectRow(2);
+    view->markRecurrenceAction->trigger();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.last().kind, TMessageKind::Warning);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        "Não foi possível marcar a recorrência como aplicada para este mês: "))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains("Recusado pelo banco"));
+    messages.clear();
+    view->unmarkRecurrenceAction->trigger();
+    EXPECT_TRUE(messages.last().text.startsWith(
+        "Não foi possível desmarcar a recorrência como aplicada para este mês: "));
+}
+
+// Under a real display (scripts/test runs them offscreen, xvfb-run shows them), every control of
+// the three pages and the chart is whole.
+TEST_F(FinancialScreenTest, ThePagesAndTheChartShowEveryControlWhole) {
+    smallBook();
+    newCard();
+    auto view = open<TFinancialView>();
+    view->resize(1024, 640);
+    QApplication::processEvents();
+    view->ToolButton3->click();
+    QApplication::processEvents();
+    EXPECT_EQ(clipped(view->abaPay), QStringList());
+    view->ToolButton10->click();
+    choose(view->transf_type_, "Cartão");
+    QApplication::processEvents();
+    EXPECT_EQ(clipped(view->abaTransfer), QStringList());
+    view->flowBtn->click();
+    QApplication::processEvents();
+    EXPECT_EQ(clipped(view->abaFluxoDeCaixa), QStringList());
+    EXPECT_GE(view->chartFlow->height(), 220);
+    EXPECT_GE(view->gridFlow->height(), 120);
+    // the chart draws its bars inside its plot
+    const QRectF plot = view->chartFlow->chart()->plotArea();
+    EXPECT_GT(plot.width(), 200);
+    EXPECT_GT(plot.height(), 80);
+    const QImage image = view->chartFlow->grab().toImage();
+    int barPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(76, 153, 76))
+                ++barPixels;
+    EXPECT_GT(barPixels, 50);
+
+    // a long daily view names as many days as fit, evenly spaced from the first
+    for (int day = 1; day <= 90; ++day)
+        newEntry(day % 3 ? goOut : goIn, "35.00",
+                 TDateTime::fromDate(QDate(2024, 6, day % 30 + 1).addMonths(day / 30)));
+    view->flowType->SetItemIndex(cfDaily);
+    QApplication::processEvents();
+    const QStringList all = view->chartFlow->Categories();
+    const QStringList shown = view->chartFlow->ShownLabels();
+    ASSERT_GT(all.size(), 90);
+    EXPECT_LT(shown.size(), all.size());
+    EXPECT_GT(shown.size(), 3);
+    EXPECT_EQ(shown.first(), all.first());
+    const qsizetype step = all.indexOf(shown.value(1));
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], all.value(i * step));
+    const QFontMetrics metrics(
+        view->chartFlow->chart()->axes(Qt::Horizontal).first()->labelsFont());
+    EXPECT_LE(shown.size() * metrics.horizontalAdvance(shown.first()),
+              view->chartFlow->chart()->plotArea().width());
+    EXPECT_EQ(clipped(view->abaFluxoDeCaixa), QStringList());
+
+    view->closeFlow->click();
+    view->addBtn->click();
+    QApplication::processEvents();
+    EXPECT_EQ(clipped(view->abaCadastro), QStringList());
+}
+
+} // namespace
