@@ -118,6 +118,15 @@ const char* const kSchemaSignature[] = {
 
 class UpgradeTest : public DatabaseTest {
 protected:
+    // The schema a new database gets, read from a copy: the embedded engine of a test running
+    // beside this one may have the shared template open, and it keeps a file to itself.
+    QStringList newSchemaSignature() {
+        if (m_newSchema.isEmpty())
+            m_newSchema = signature(freshDatabase(QStringLiteral("nova.fdb")));
+        return m_newSchema;
+    }
+    QStringList m_newSchema;
+
     // A database of the released version 1, holding kReleasedData when asked.
     QString releasedDatabase(const QString& name, bool withData = true) {
         const QString path = programFolder() + name;
@@ -247,7 +256,7 @@ TEST_F(UpgradeTest, AReleasedDatabaseBecomesANewOneWithItsMoneyExact) {
     }
 
     // the schema is the one a new database gets; the file as it was is kept beside it
-    EXPECT_EQ(signature(path), signature(TemplateDatabase()));
+    EXPECT_EQ(signature(path), newSchemaSignature());
     const QString backup = DatabaseUpgrade::BackupName(path, 1, QDate::currentDate());
     EXPECT_EQ(QFileInfo(backup).fileName(),
               "released-v1-" + QDate::currentDate().toString(Qt::ISODate) + ".fdb");
@@ -376,7 +385,7 @@ TEST_F(UpgradeCutShortTest, AnUpgradeCutAtAnyPointLeavesVersionOneOrTheNewOne) {
 
         ASSERT_EQ(probe({path}), 0);
         EXPECT_EQ(versionOf(path), DatabaseSchema::Version());
-        EXPECT_EQ(signature(path), signature(TemplateDatabase()));
+        EXPECT_EQ(signature(path), newSchemaSignature());
         FbConnection raw;
         raw.databaseName = path;
         raw.params = {"user_name=sysdba", "password=x"};
@@ -420,7 +429,7 @@ TEST_F(UpgradeCutShortTest, AnUpgradeCutBetweenPhasesCarriesOnFromTheNextOne) {
     DatabaseUpgrade::Run(connection, 1, steps);
     connection.disconnect();
     EXPECT_EQ(versionOf(path), DatabaseSchema::Version());
-    EXPECT_EQ(signature(path), signature(TemplateDatabase()));
+    EXPECT_EQ(signature(path), newSchemaSignature());
 }
 
 } // namespace
