@@ -1,6 +1,7 @@
 #include "CashFlowChart.h"
 
 #include "base/Money.h"
+#include "base/UserLocale.h"
 #include "data/BaseData.h"
 
 #include <QBarSeries>
@@ -34,6 +35,9 @@ TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(parent) {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
+    // amounts on the axis the Brazilian way, as in the grid (1.500, not 1500)
+    chart->setLocale(UserLocale());
+    chart->setLocalizeNumbers(true);
     m_in = new QBarSet(QStringLiteral("Entrada"));
     m_in->setColor(QColor(76, 153, 76));
     m_out = new QBarSet(QStringLiteral("Saida"));
