@@ -158,6 +158,11 @@ void DatabaseAccess::SetOfficeUser(const QString& server, const QString& path, c
     const QString name = checkedUser(user);
     if (password.isEmpty())
         throw Exception(QStringLiteral("Informe a senha do usuário %1.").arg(name));
+    // the program trims what it sends at connect: such a password could never log in
+    if (password != password.trimmed())
+        throw Exception(QStringLiteral("A senha do usuário %1 não pode começar nem terminar com "
+                                       "espaço.")
+                            .arg(name));
     AdminConnection connection(server, path, admin);
     prepareRole(connection);
     connection.run(

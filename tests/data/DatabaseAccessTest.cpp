@@ -1,0 +1,43 @@
+#include "data/DatabaseAccess.h"
+#include "base/Exception.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the office set-up refuses before it reaches any server.
+TEST(DatabaseAccessTest, AnOfficeUserThatCouldNeverLogInIsRefusedBeforeTheServerIsAsked) {
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1maria", "segredo",
+         "Nome de usuário inválido: \"1maria\". Use só letras, números e sublinhado (_), "
+         "começando por uma letra, até 31 caracteres."},
+        {"maria silva", "segredo",
+         "Nome de usuário inválido: \"maria silva\". Use só letras, números e sublinhado (_), "
+         "começando por uma letra, até 31 caracteres."},
+        {"sysdba", "segredo",
+         "O usuário SYSDBA é o administrador do servidor, não um usuário do escritório."},
+        {"maria", "", "Informe a senha do usuário MARIA."},
+        {"maria", " segredo", "A senha do usuário MARIA não pode começar nem terminar com espaço."},
+        {"maria", "segredo ", "A senha do usuário MARIA não pode começar nem terminar com espaço."},
+    };
+    // no server answers here: a refusal that waited for one would fail otherwise
+    const TLogin admin{QStringLiteral("SYSDBA"), QStringLiteral("x"), QString()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user + std::string(" / '") + c.password + "'");
+        try {
+            DatabaseAccess::SetOfficeUser(QStringLiteral("nenhum.servidor.invalid"),
+                                          QStringLiteral("/dados/kestram.fdb"), admin,
+                                          QString::fromUtf8(c.user), QString::fromUtf8(c.password));
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
+    }
+}
+
+} // namespace
