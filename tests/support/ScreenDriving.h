@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/BaseContext.h"
+#include "data/BaseData.h"
 #include "screens/BaseVW.h"
 
 #include <QComboBox>
@@ -18,6 +19,14 @@ template <typename T> T* Control(QWidget* screen, const char* name) {
 }
 
 // Replaces the edit's text by typing, key by key.
+// The texts of one column of a dataset, row by row, as its grid shows them.
+inline QStringList ColumnTexts(TBaseData* data, const char* name) {
+    QStringList values;
+    for (int row = 0; row < data->Count(); ++row)
+        values << data->DisplayText(row, data->FieldIndex(QLatin1String(name)));
+    return values;
+}
+
 inline void TypeInto(QLineEdit* edit, const QString& text) {
     edit->clear();
     edit->setCursorPosition(0);

@@ -22,12 +22,6 @@ protected:
         view->show();
         return view;
     }
-    static QStringList column(TBaseData* data, const char* name) {
-        QStringList values;
-        for (int row = 0; row < data->Count(); ++row)
-            values << data->DisplayText(row, data->FieldIndex(QLatin1String(name)));
-        return values;
-    }
     static QStringList items(const QComboBox* combo) {
         QStringList texts;
         for (int i = 0; i < combo->count(); ++i)

@@ -121,8 +121,8 @@ TEST_F(FinancialScreenTest, AnEntryTypedByHandIsValidatedSavedChangedOnlyInItsTe
     ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
     EXPECT_TRUE(showing(*view, view->abaGrid));
     EXPECT_EQ(entryRows(), QStringList({"0|" + bank + "|80.00|2024-03-10|Recebimento avulso|[]"}));
-    EXPECT_EQ(column(view->GridDataSet(), "amount"), QStringList({"80,00"}));
-    EXPECT_EQ(column(view->GridDataSet(), "direction"), QStringList({"Entrada"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "amount"), QStringList({"80,00"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "direction"), QStringList({"Entrada"}));
 
     // changed, only its description can move
     view->updateBtn->click();
@@ -354,10 +354,10 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
     EXPECT_EQ(view->flowType->Columns(), 3);
     TBaseData* flow = view->gridFlow->DataSet();
     ASSERT_EQ(flow, view->dataSetFlow);
-    EXPECT_EQ(column(flow, "daybalance"), QStringList({"01/03/2024", "01/04/2024", "01/05/2024"}));
-    EXPECT_EQ(column(flow, "balance"), QStringList({"750,00", "930,00", "930,00"}));
-    EXPECT_EQ(column(flow, "forecast_out"), QStringList({"0,00", "400,00", "0,00"}));
-    EXPECT_EQ(column(flow, "recurrence_out"), QStringList({"0,00", "90,00", "90,00"}));
+    EXPECT_EQ(ColumnTexts(flow, "daybalance"), QStringList({"01/03/2024", "01/04/2024", "01/05/2024"}));
+    EXPECT_EQ(ColumnTexts(flow, "balance"), QStringList({"750,00", "930,00", "930,00"}));
+    EXPECT_EQ(ColumnTexts(flow, "forecast_out"), QStringList({"0,00", "400,00", "0,00"}));
+    EXPECT_EQ(ColumnTexts(flow, "recurrence_out"), QStringList({"0,00", "90,00", "90,00"}));
 
     const auto chartMatchesGrid = [&] {
         TCashFlowChart* chart = view->chartFlow;
@@ -400,24 +400,24 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
     EXPECT_TRUE(waited);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(showing(*view, view->abaFluxoDeCaixa));
-    EXPECT_EQ(column(flow, "daybalance"),
+    EXPECT_EQ(ColumnTexts(flow, "daybalance"),
               QStringList({"04/03/2024", "15/03/2024", "25/03/2024", "02/04/2024", "12/04/2024",
                            "20/04/2024", "30/04/2024", "31/05/2024"}));
     chartMatchesGrid();
     view->flowType->SetItemIndex(cfTenDays);
     EXPECT_FALSE(waited);
     QObject::disconnect(watch);
-    EXPECT_EQ(column(flow, "daybalance"),
+    EXPECT_EQ(ColumnTexts(flow, "daybalance"),
               QStringList({"01/03/2024", "11/03/2024", "21/03/2024", "01/04/2024", "11/04/2024",
                            "21/04/2024", "21/05/2024"}));
-    EXPECT_EQ(column(flow, "balance"), QStringList({"1.000,00", "800,00", "750,00", "1.050,00",
+    EXPECT_EQ(ColumnTexts(flow, "balance"), QStringList({"1.000,00", "800,00", "750,00", "1.050,00",
                                                     "930,00", "930,00", "930,00"}));
     chartMatchesGrid();
 
     // sorted in the grid, the chart follows
     flow->AddIndex("byBalance", "balance", true);
     flow->SetIndexName("byBalance");
-    EXPECT_EQ(column(flow, "balance").first(), "1.050,00");
+    EXPECT_EQ(ColumnTexts(flow, "balance").first(), "1.050,00");
     chartMatchesGrid();
     flow->SetIndexName(QString());
 

@@ -66,7 +66,7 @@ TEST_F(ForecastScreenTest, APayableInInstallmentsIsEnteredOnTheScreen) {
     EXPECT_EQ(stored(), QStringList({"1|0|100.00|2024-01-10|1/3|" + expense,
                                      "1|0|100.00|2024-02-10|2/3|" + expense,
                                      "1|0|100.00|2024-03-10|3/3|" + expense}));
-    EXPECT_EQ(column(view->GridDataSet(), "amount"), QStringList({"100,00", "100,00", "100,00"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "amount"), QStringList({"100,00", "100,00", "100,00"}));
 
     // an installment shows its place and is saved alone, never divided again
     const QStringList shown{"1/3", "2/3", "3/3"};
@@ -178,7 +178,7 @@ TEST_F(ForecastScreenTest, APaymentWithADifferenceIsBookedAndReversed) {
     view->ToolButton3->click();
     EXPECT_EQ(stored(), QStringList({"1|0|100.00|2024-01-10|1/1|" + expense}));
     EXPECT_EQ(count("select count(*) from financial"), 0);
-    EXPECT_EQ(column(view->GridDataSet(), "amount"), QStringList({"100,00"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "amount"), QStringList({"100,00"}));
 
     // an open forecast cannot be reversed: the domain's message is shown
     view->ToolButton3->click();
@@ -229,9 +229,9 @@ TEST_F(ForecastScreenTest, DueDatesMoveForwardAndBackAndAFailureIsShown) {
     newForecast(goOut, expense, M("10.00"), Day(2024, 1, 31));
     auto view = open<TFinancialForecastView>();
     view->AjustarMesSeguinte->trigger();
-    EXPECT_EQ(column(view->GridDataSet(), "dueat"), QStringList({"29/02/2024"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "dueat"), QStringList({"29/02/2024"}));
     view->AjustarMesAnterior->trigger();
-    EXPECT_EQ(column(view->GridDataSet(), "dueat"), QStringList({"29/01/2024"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "dueat"), QStringList({"29/01/2024"}));
     EXPECT_TRUE(messages.empty());
 
     refuse("financial_forecast", "update");

@@ -166,7 +166,7 @@ TEST_F(RecurrenceScreenTest, ApplyingPaidWritesTheEntryTheSettledForecastAndTheM
     EXPECT_EQ(forecastRows(), QStringList({"1|150.00|2024-02-05|2024-02-07|-"}));
     EXPECT_EQ(balances(bank), QStringList({"2024-02-07|0.00|0.00|150.00|-150.00"}));
     EXPECT_EQ(appliedMonth(id), "2024-02");
-    EXPECT_EQ(column(view->GridDataSet(), "daynext"), QStringList({"05/03/2024"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "daynext"), QStringList({"05/03/2024"}));
 
     // unchecked, it is an open forecast only
     view->applyBtn->click();
@@ -191,7 +191,7 @@ TEST_F(RecurrenceScreenTest, ACardRecurrenceIsProposedForTheInvoiceAndNeverPaidA
     const QString card = newCard(); // closes on the 1st, due on the 9th
     newRecurrence("Streaming", "2024-01", "2024-12", card);
     auto view = open<TFinancialRecurrenceView>();
-    EXPECT_EQ(column(view->GridDataSet(), "accountcard"), QStringList({"Visa Ouro - Ana"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "accountcard"), QStringList({"Visa Ouro - Ana"}));
     view->applyBtn->click();
     EXPECT_EQ(view->pay_eventDay->text(), "05/02/2024");
     EXPECT_EQ(view->pay_dueAt->text(), "09/03/2024");

@@ -29,12 +29,6 @@ protected:
         view->show();
         return view;
     }
-    static QStringList column(TBaseData* data, const char* name) {
-        QStringList values;
-        for (int row = 0; row < data->Count(); ++row)
-            values << data->DisplayText(row, data->FieldIndex(QLatin1String(name)));
-        return values;
-    }
     static QString editCaption(const TBaseView& view) {
         return view.page->tabText(view.page->indexOf(view.abaCadastro));
     }
@@ -66,7 +60,7 @@ TEST_F(RegisterScreensTest, AccountsAreAddedChangedAndRemoved) {
     TypeInto(Control<QLineEdit>(view.get(), "cpf"), "123.456.789-09");
     view->saveBtn->click();
     EXPECT_FALSE(Editing(*view));
-    EXPECT_EQ(column(view->GridDataSet(), "name"), QStringList({"Joana d'Ávila"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "name"), QStringList({"Joana d'Ávila"}));
     const QString seq = view->GridDataSet()->fstr("seq");
 
     view->updateBtn->click();
@@ -75,8 +69,8 @@ TEST_F(RegisterScreensTest, AccountsAreAddedChangedAndRemoved) {
     EXPECT_EQ(Control<QLineEdit>(view.get(), "seq")->text(), seq);
     TypeInto(Control<QLineEdit>(view.get(), "cpf"), "000");
     view->saveBtn->click();
-    EXPECT_EQ(column(view->GridDataSet(), "cpf"), QStringList({"000"}));
-    EXPECT_EQ(column(view->GridDataSet(), "seq"), QStringList({seq}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "cpf"), QStringList({"000"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "seq"), QStringList({seq}));
 
     messages.setConfirmAnswer(false);
     view->removeBtn->click();
@@ -128,17 +122,17 @@ TEST_F(RegisterScreensTest, ANewClubStartsFromTheEmptyClubAndRemovalFollowsItsRu
     EXPECT_EQ(Control<TEditQx>(view.get(), "limitemissions")->AsInteger(), 0);
     TypeInto(Control<QLineEdit>(view.get(), "name"), "Esfera");
     view->saveBtn->click();
-    EXPECT_EQ(column(view->GridDataSet(), "clubtype"), QStringList({"Cia Aérea"}));
-    EXPECT_EQ(column(view->GridDataSet(), "restarttype"), QStringList({"Não se aplica"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "clubtype"), QStringList({"Cia Aérea"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "restarttype"), QStringList({"Não se aplica"}));
 
     view->updateBtn->click();
     type->SetItemIndex(1);
     restart->setCurrentIndex(3);
     Control<TEditQx>(view.get(), "limitemissions")->setAsValue(25);
     view->saveBtn->click();
-    EXPECT_EQ(column(view->GridDataSet(), "clubtype"), QStringList({"Banco"}));
-    EXPECT_EQ(column(view->GridDataSet(), "restarttype"), QStringList({"Após 365 dias"}));
-    EXPECT_EQ(column(view->GridDataSet(), "limitemissions"), QStringList({"25"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "clubtype"), QStringList({"Banco"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "restarttype"), QStringList({"Após 365 dias"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "limitemissions"), QStringList({"25"}));
 
     const QString club = view->GridDataSet()->fstr("id");
     context().SqlExec("insert into account (id, seq, name) values ('a1', 0, 'Ana')");
@@ -164,20 +158,20 @@ TEST_F(RegisterScreensTest, ClientsKeepTheirBirthDateRules) {
     view->saveBtn->click();
     EXPECT_FALSE(Editing(*view));
     EXPECT_TRUE(context().SqlScalar("select birthdate from client").Value.isNull());
-    EXPECT_EQ(column(view->GridDataSet(), "birthdate"), QStringList({""}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "birthdate"), QStringList({""}));
 
     view->updateBtn->click();
     auto* birth = Control<QLineEdit>(view.get(), "birthDate");
     TypeInto(birth, "17051990");
     view->saveBtn->click();
-    EXPECT_EQ(column(view->GridDataSet(), "birthdate"), QStringList({"17/05/1990"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "birthdate"), QStringList({"17/05/1990"}));
 
     // an emptied date keeps the stored one
     view->updateBtn->click();
     EXPECT_EQ(birth->text(), "17/05/1990");
     birth->clear();
     view->saveBtn->click();
-    EXPECT_EQ(column(view->GridDataSet(), "birthdate"), QStringList({"17/05/1990"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "birthdate"), QStringList({"17/05/1990"}));
 
     // bad input stays on the edit page
     view->updateBtn->click();
@@ -190,7 +184,7 @@ TEST_F(RegisterScreensTest, ClientsKeepTheirBirthDateRules) {
     view->saveBtn->click();
     EXPECT_EQ(messages.last().caption, "Erro");
     EXPECT_TRUE(Editing(*view));
-    EXPECT_EQ(column(view->GridDataSet(), "name"), QStringList({"Bruno \"Bola\" Souza"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "name"), QStringList({"Bruno \"Bola\" Souza"}));
 
     view->page->setCurrentWidget(view->abaGrid);
     view->removeBtn->click();
