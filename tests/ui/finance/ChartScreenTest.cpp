@@ -90,7 +90,8 @@ TEST_F(ChartScreenTest, DailyBalancesAndTheEntriesOfADay) {
     ASSERT_TRUE(showing(*view, view->abaSaldos));
     EXPECT_EQ(tabCaption(*view, view->abaSaldos), "Saldo Banco Aurora");
     TBaseData* days = view->gridBalance->DataSet();
-    EXPECT_EQ(ColumnTexts(days, "factday"), QStringList({"12/01/2024", "10/01/2024", "09/01/2024"}));
+    EXPECT_EQ(ColumnTexts(days, "factday"),
+              QStringList({"12/01/2024", "10/01/2024", "09/01/2024"}));
     EXPECT_EQ(ColumnTexts(days, "balance"), QStringList({"55,00", "75,00", "5,00"}));
     EXPECT_EQ(days->FieldByName("previous_balance").DisplayLabel, "Saldo Anterior");
     EXPECT_FALSE(view->balanceHistoryPanel->isVisible());
@@ -99,7 +100,8 @@ TEST_F(ChartScreenTest, DailyBalancesAndTheEntriesOfADay) {
     EXPECT_TRUE(view->EntriesPaneOn());
     EXPECT_TRUE(view->balanceHistoryPanel->isVisible());
     EXPECT_EQ(view->balanceHistorySpliter->sizes().value(0), 475);
-    EXPECT_EQ(ColumnTexts(view->gridBalanceHistory->DataSet(), "historic"), QStringList({"Aluguel"}));
+    EXPECT_EQ(ColumnTexts(view->gridBalanceHistory->DataSet(), "historic"),
+              QStringList({"Aluguel"}));
 
     // the pane follows the day, for this account only
     selectBalanceDay(*view, "10/01/2024");

@@ -354,7 +354,8 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
     EXPECT_EQ(view->flowType->Columns(), 3);
     TBaseData* flow = view->gridFlow->DataSet();
     ASSERT_EQ(flow, view->dataSetFlow);
-    EXPECT_EQ(ColumnTexts(flow, "daybalance"), QStringList({"01/03/2024", "01/04/2024", "01/05/2024"}));
+    EXPECT_EQ(ColumnTexts(flow, "daybalance"),
+              QStringList({"01/03/2024", "01/04/2024", "01/05/2024"}));
     EXPECT_EQ(ColumnTexts(flow, "balance"), QStringList({"750,00", "930,00", "930,00"}));
     EXPECT_EQ(ColumnTexts(flow, "forecast_out"), QStringList({"0,00", "400,00", "0,00"}));
     EXPECT_EQ(ColumnTexts(flow, "recurrence_out"), QStringList({"0,00", "90,00", "90,00"}));
@@ -411,7 +412,7 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
               QStringList({"01/03/2024", "11/03/2024", "21/03/2024", "01/04/2024", "11/04/2024",
                            "21/04/2024", "21/05/2024"}));
     EXPECT_EQ(ColumnTexts(flow, "balance"), QStringList({"1.000,00", "800,00", "750,00", "1.050,00",
-                                                    "930,00", "930,00", "930,00"}));
+                                                         "930,00", "930,00", "930,00"}));
     chartMatchesGrid();
 
     // sorted in the grid, the chart follows

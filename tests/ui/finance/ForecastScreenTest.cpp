@@ -66,7 +66,8 @@ TEST_F(ForecastScreenTest, APayableInInstallmentsIsEnteredOnTheScreen) {
     EXPECT_EQ(stored(), QStringList({"1|0|100.00|2024-01-10|1/3|" + expense,
                                      "1|0|100.00|2024-02-10|2/3|" + expense,
                                      "1|0|100.00|2024-03-10|3/3|" + expense}));
-    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "amount"), QStringList({"100,00", "100,00", "100,00"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "amount"),
+              QStringList({"100,00", "100,00", "100,00"}));
 
     // an installment shows its place and is saved alone, never divided again
     const QStringList shown{"1/3", "2/3", "3/3"};
