@@ -52,6 +52,10 @@ TEST_F(ConcurrentPaymentsTest, ASecondPaymentFromTheSameBankWaitsAndBothBalances
                            "planid = '%1' order by factday")
                        .arg(bank)),
               QStringList({"2024-06-03|0.00|-10.00", "2024-06-05|-10.00|-20.00"}));
+    // the cash flow reads those daily figures: both payments, the balance carried
+    EXPECT_EQ(rows("select cast(daybalance as varchar(10)), cast(outcoming as varchar(20)), "
+                   "cast(balance as varchar(20)) from cash_flow_daily order by daybalance"),
+              QStringList({"2024-06-03|10.00|-10.00", "2024-06-05|10.00|-20.00"}));
 }
 
 } // namespace
