@@ -5,6 +5,7 @@
 #include "FormControls.h"
 #include "SearchPanel.h"
 #include "UserFormat.h"
+#include "WaitCursor.h"
 #include "base/Exception.h"
 #include "data/BaseData.h"
 #include "data/HelperCsv.h"
@@ -14,7 +15,6 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -735,10 +735,7 @@ void TBaseView::gridTitleClick(int column) {
     vShiftClick = false;
     if (!m_dataSet || column < 0 || column >= m_dataSet->FieldCount())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const TWaitCursor wait;
 
     const QString name = m_dataSet->Field(column).FieldName;
     QStringList fields;

@@ -367,6 +367,13 @@ TObject* ComboItemObject(const QComboBox* combo, int index) {
     return ItemObject(combo->itemData(index));
 }
 
+QString ComboSelectedId(const QComboBox* combo) {
+    const int index = combo->currentIndex();
+    const auto* item =
+        index >= 0 ? dynamic_cast<const TSelectModel*>(ComboItemObject(combo, index)) : nullptr;
+    return item ? item->id : QString();
+}
+
 TObject* ListItemObject(const QTreeWidgetItem* item) {
     return item ? ItemObject(item->data(0, Qt::UserRole)) : nullptr;
 }

@@ -27,6 +27,8 @@ void ControlsToObject(QWidget* root, TObject* model, int tag, const QString& pre
 QVariant ObjectItemData(const TObject* object);
 TObject* ItemObject(const QVariant& data);
 TObject* ComboItemObject(const QComboBox* combo, int index);
+// The id of the chosen item of a combo box of select models; empty when none is chosen.
+QString ComboSelectedId(const QComboBox* combo);
 TObject* ListItemObject(const QTreeWidgetItem* item);
 
 // A property as an edit control or a sub-list shows it.

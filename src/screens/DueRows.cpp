@@ -2,18 +2,28 @@
 
 #include "data/BaseData.h"
 
+TRowColorsDelegate::TRowColorsDelegate(TRowColor colorOf, QObject* parent)
+    : QStyledItemDelegate(parent), m_colorOf(std::move(colorOf)) {}
+
+void TRowColorsDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                         const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto* data = qobject_cast<const TBaseData*>(index.model());
+    if (!data)
+        return;
+    const QColor colour = m_colorOf(*data, index.row());
+    if (colour.isValid())
+        option->backgroundBrush = colour;
+}
+
 TDueRowsDelegate::TDueRowsDelegate(TRowTest isDue, QObject* parent)
-    : QStyledItemDelegate(parent), m_isDue(std::move(isDue)) {}
+    : TRowColorsDelegate(
+          [isDue = std::move(isDue)](const TBaseData& data, int row) {
+              return isDue(data, row) ? MoneyGreen() : QColor();
+          },
+          parent) {}
 
 const QColor& TDueRowsDelegate::MoneyGreen() {
     static const QColor green(192, 220, 192);
     return green;
-}
-
-void TDueRowsDelegate::initStyleOption(QStyleOptionViewItem* option,
-                                       const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
-    const auto* data = qobject_cast<const TBaseData*>(index.model());
-    if (data && m_isDue(*data, index.row()))
-        option->backgroundBrush = MoneyGreen();
 }

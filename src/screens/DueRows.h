@@ -5,18 +5,25 @@
 
 class TBaseData;
 
-// Paints in money green the rows of a grid over a TBaseData that a test picks, such as what
-// has fallen due.
-class TDueRowsDelegate : public QStyledItemDelegate {
+// Paints the rows of a grid over a TBaseData in the colour a function gives each; an invalid
+// colour keeps the grid's own.
+class TRowColorsDelegate : public QStyledItemDelegate {
 public:
-    using TRowTest = std::function<bool(const TBaseData& data, int row)>;
-    TDueRowsDelegate(TRowTest isDue, QObject* parent);
-
-    static const QColor& MoneyGreen();
+    using TRowColor = std::function<QColor(const TBaseData& data, int row)>;
+    TRowColorsDelegate(TRowColor colorOf, QObject* parent);
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    TRowTest m_isDue;
+    TRowColor m_colorOf;
+};
+
+// Paints in money green the rows that a test picks, such as what has fallen due.
+class TDueRowsDelegate : public TRowColorsDelegate {
+public:
+    using TRowTest = std::function<bool(const TBaseData& data, int row)>;
+    TDueRowsDelegate(TRowTest isDue, QObject* parent);
+
+    static const QColor& MoneyGreen();
 };

@@ -246,11 +246,7 @@ void TFinancialForecastView::payAmountExit() {
     const EnumKinds kinds =
         TFinancialPaymentModel::DifPlanKinds(currentFinancial->direction, difference);
     // a refill keeps the account already chosen when it is still offered
-    const int index = pay_difPlanId->currentIndex();
-    const auto* current =
-        index >= 0 ? dynamic_cast<const TSelectModel*>(ComboItemObject(pay_difPlanId, index))
-                   : nullptr;
-    const QString chosen = current ? current->id : QString();
+    const QString chosen = ComboSelectedId(pay_difPlanId);
     FillKindCombo(pay_difPlanId, kinds, difPlans);
     for (int i = 0; i < pay_difPlanId->count(); ++i)
         if (static_cast<const TSelectModel*>(ComboItemObject(pay_difPlanId, i))->id == chosen)

@@ -16,13 +16,14 @@
 #include "finance/PostFinancialUseCase.h"
 #include "screens/ControlBinding.h"
 #include "screens/DataGrid.h"
+#include "screens/DueRows.h"
 #include "screens/EditFields.h"
 #include "screens/FormControls.h"
 #include "screens/UserFormat.h"
+#include "screens/WaitCursor.h"
 #include "screens/qx_edits_dx.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -34,10 +35,10 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -50,39 +51,6 @@ TCashFlowRecurrenceRepo* recurrenceRepo() {
 }
 
 const QString kEmptyDate = QStringLiteral("  /  /    ");
-
-// Paints the rows of the recurrence list by the month they were applied.
-class TRecurrenceRowsDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto* data = qobject_cast<const TBaseData*>(index.model());
-        if (!data)
-            return;
-        const QColor colour = TFinancialView::RecurrenceColor(
-            *data, index.row(), TDateTime::today().date().toString(QStringLiteral("yyyy-MM")));
-        if (colour.isValid())
-            option->backgroundBrush = colour;
-    }
-};
-
-// The wait cursor while a long read runs.
-struct WaitCursor {
-    explicit WaitCursor(bool wanted) : on(wanted) {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor() {
-        if (on)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    bool on;
-};
 
 } // namespace
 
@@ -138,13 +106,6 @@ void TFinancialView::showEvent(QShowEvent* event) {
     flowType->SetItemIndex(cfMonthly);
     connect(flowType, &TRadioGroup::ItemIndexChanged, this,
             [this] { TryRun([this] { flowBtnClick(); }); });
-}
-
-QString TFinancialView::comboId(QComboBox* combo) const {
-    const int index = combo->currentIndex();
-    const auto* item =
-        index >= 0 ? dynamic_cast<const TSelectModel*>(ComboItemObject(combo, index)) : nullptr;
-    return item ? item->id : QString();
 }
 
 QString TFinancialView::comboName(QComboBox* combo) const {
@@ -380,9 +341,9 @@ void TFinancialView::confirmTransferBtnClick() {
     TFinancialTransferModel transfer;
     ControlsToObject(&transfer, 1, QStringLiteral("transf_"));
     // what is not chosen is blank
-    transfer.accountCardId = comboId(transf_accountCardId);
-    transfer.sourceId = comboId(transf_SourceId);
-    transfer.destinyId = comboId(transf_DestinyId);
+    transfer.accountCardId = ComboSelectedId(transf_accountCardId);
+    transfer.sourceId = ComboSelectedId(transf_SourceId);
+    transfer.destinyId = ComboSelectedId(transf_DestinyId);
     if (OnlyDigits(transf_eventDay->text()).isEmpty())
         transfer.eventDay = TDateTime();
     transfer.type_ = EnumTransferType(std::max(transf_type_->currentIndex(), 0));
@@ -472,7 +433,13 @@ void TFinancialView::buildFlowPage() {
     right->addWidget(toolBarRecurrence);
     gridRecurrence = new TDataGrid(groupRecurrence);
     gridRecurrence->setObjectName(QStringLiteral("gridRecurrence"));
-    gridRecurrence->setItemDelegate(new TRecurrenceRowsDelegate(gridRecurrence));
+    // the rows by the month they were applied
+    gridRecurrence->setItemDelegate(new TRowColorsDelegate(
+        [](const TBaseData& data, int row) {
+            return RecurrenceColor(data, row,
+                                   TDateTime::today().date().toString(QStringLiteral("yyyy-MM")));
+        },
+        gridRecurrence));
     right->addWidget(gridRecurrence, 1);
 
     contextMenuRecurrence = new QMenu(gridRecurrence);
@@ -503,7 +470,9 @@ void TFinancialView::flowBtnClick() {
     const int chosen = std::max(flowType->ItemIndex(), 0);
     {
         // the daily view reads every day of the book
-        const WaitCursor wait(chosen == cfDaily);
+        std::optional<TWaitCursor> wait;
+        if (chosen == cfDaily)
+            wait.emplace();
         dataSetFlow =
             TSingleton<TCashFlowRepo>::GetInstance()->GetCashFlow(EnumCashFlowType(chosen));
         if (gridFlow->DataSet() != dataSetFlow) {
@@ -593,7 +562,7 @@ QColor TFinancialView::AppliedColor() {
 }
 
 QColor TFinancialView::ToApplyColor() {
-    return QColor(192, 220, 192);
+    return TDueRowsDelegate::MoneyGreen();
 }
 
 QColor TFinancialView::RecurrenceColor(const TBaseData& data, int row,

@@ -134,7 +134,6 @@ private:
     void openRecurrences();
     void showRecurrenceColumns();
     void drawChart();
-    QString comboId(QComboBox* combo) const;
     QString comboName(QComboBox* combo) const;
 
     std::unique_ptr<TFinancialModel> currentFinancial;

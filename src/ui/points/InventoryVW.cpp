@@ -15,9 +15,9 @@
 #include "screens/EditFields.h"
 #include "screens/FileDialogs.h"
 #include "screens/UserFormat.h"
+#include "screens/WaitCursor.h"
 #include "screens/qx_edits_dx.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -31,15 +31,6 @@
 namespace {
 
 constexpr int kTag = TEditFields::kTag;
-
-// Work the user waits for shows the wait cursor until it ends, error or not.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 const int kSalePointType = ptSale;
 
