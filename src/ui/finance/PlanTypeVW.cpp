@@ -2,7 +2,6 @@
 
 #include "FinanceFields.h"
 
-#include "base/Exception.h"
 #include "data/BaseSingleton.h"
 #include "data/EnumTypes.h"
 #include "data/HelperUtils.h"
@@ -117,10 +116,8 @@ void TPlanTypeView::LoadRecord(bool isNew) {
 
 void TPlanTypeView::saveBtnClick() {
     ControlsToObject(currentPlan.get(), TEditFields::kTag);
-    if (currentPlan->name.trimmed().isEmpty())
-        throw Exception(QStringLiteral("Nome precisa ser preenchido"), name->objectName());
-    if (kind->currentIndex() < 0)
-        throw Exception(QStringLiteral("Natureza precisa ser selecionada"), kind->objectName());
+    if (kind->currentIndex() < 0) // nothing chosen: no kind, which the account refuses
+        currentPlan->kind = -1;
     if (repo()->Post(*currentPlan))
         Saved();
 }
