@@ -60,7 +60,7 @@ select 'FAIL ' || c.name, c.expected, c.actual
     ) q) from rdb$database
     union all
     select 'batch list', 1, (select count(*) from (
-      select b.seq, b.createdat, ad.name conta,  iif(b.typeoperation = 0, 'Compra', 'Transferencia') operacao, trim(coalesce(cs.name, '') || iif(b.typeoperation = 0, '', ' -> ') || coalesce(cd.name, '')) Clube, b.quantity, b.historic, b.bonusdestiny, b.bonussource, b.id, b.accountclubid, b.accountclubsourceid, b.typeoperation from batch b inner join account_club acd on acd.id = b.accountclubid left join account ad on ad.id = acd.accountid left join club cd on cd.id = acd.clubid left join account_club acs on acs.id = b.accountclubsourceid left join account a1s on a1s.id = acs.accountid left join club cs on cs.id = acs.clubid where b.isactive = 1 order by b.createdat desc
+      select b.seq, b.createdat, ad.name conta,  iif(b.typeoperation = 0, 'Compra', 'Transferência') operacao, trim(coalesce(cs.name, '') || iif(b.typeoperation = 0, '', ' -> ') || coalesce(cd.name, '')) Clube, b.quantity, b.historic, b.bonusdestiny, b.bonussource, b.id, b.accountclubid, b.accountclubsourceid, b.typeoperation from batch b inner join account_club acd on acd.id = b.accountclubid left join account ad on ad.id = acd.accountid left join club cd on cd.id = acd.clubid left join account_club acs on acs.id = b.accountclubsourceid left join account a1s on a1s.id = acs.accountid left join club cs on cs.id = acs.clubid where b.isactive = 1 order by b.createdat desc
     ) q) from rdb$database
     union all
     select 'batch model', 1, (select count(*) from (
@@ -68,7 +68,7 @@ select 'FAIL ' || c.name, c.expected, c.actual
     ) q) from rdb$database
     union all
     select 'ledger search, incoming only', 1, (select count(*) from (
-      select i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, 'Saida', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, a.name conta, i.pointtype, i.historic, i.averagecost, i.totalquantity, i.createdat, i.passagercount from inventory i inner join account_club ac on ac.id = i.accountclubid inner join account a on a.id = ac.accountid inner join club c on c.id = ac.clubid where i.isactive = 1 and not(i.quantity < 0) order by i.createdat desc, ac.id, c.name, c.id, c.name
+      select i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, 'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, a.name conta, i.pointtype, i.historic, i.averagecost, i.totalquantity, i.createdat, i.passagercount from inventory i inner join account_club ac on ac.id = i.accountclubid inner join account a on a.id = ac.accountid inner join club c on c.id = ac.clubid where i.isactive = 1 and not(i.quantity < 0) order by i.createdat desc, ac.id, c.name, c.id, c.name
     ) q) from rdb$database
     union all
     select 'balance at a date', 1, (select count(*) from (

@@ -56,7 +56,7 @@ TDataBaseAddresView::TDataBaseAddresView(QWidget* parent) : QDialog(parent) {
     serverPassword->setObjectName(QStringLiteral("serverPassword"));
     serverPassword->setEchoMode(QLineEdit::Password);
     Label4->setBuddy(serverPassword);
-    saveBtn = new QPushButton(QStringLiteral("Save"), this);
+    saveBtn = new QPushButton(QStringLiteral("Salvar"), this);
     saveBtn->setObjectName(QStringLiteral("saveBtn"));
     saveBtn->setAutoDefault(false);
 

@@ -9,6 +9,7 @@
 #include "base/UserLocale.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
+#include "data/firebird/FbConnection.h"
 #include "screens/DataGrid.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
@@ -345,7 +346,11 @@ void TMainView::ShowRowCount(int rows) {
 }
 
 void TMainView::Sobre() {
-    ShowMessage(TMessageKind::Warning, QStringLiteral("KESTRAM"), QStringLiteral("?"));
+    ShowMessage(TMessageKind::Warning, QStringLiteral("Sobre o KESTRAM"),
+                QStringLiteral("KESTRAM - Gestão de Contas Cartões e Milhas\n"
+                               "Versão %1\n\n%2\n\nQt %3 · Firebird (cliente) %4")
+                    .arg(QStringLiteral(KESTRAM_VERSION), m_databaseLabel->text(),
+                         QString::fromLatin1(qVersion()), FbConnection::ClientVersion()));
 }
 
 void TMainView::showEvent(QShowEvent* event) {

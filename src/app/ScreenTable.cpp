@@ -46,7 +46,7 @@ const std::vector<TScreenEntry>& ScreenTable() {
          "clubsBtn", "Clubes", 2},
 
         {"TBatchView", make<TBatchView>(),
-         "Movimento1", "Compravendatransferencias1", "Compra / venda / transferencias", false,
+         "Movimento1", "Compravendatransferencias1", "Compra / venda / transferências", false,
          "buysBtn", "Compras e transferências de pontos", 3},
         {"TInventoryView", make<TInventoryView>(),
          "Movimento1", "Historicodepontos1", "Histórico de pontos", false,
@@ -59,10 +59,10 @@ const std::vector<TScreenEntry>& ScreenTable() {
          "Financeiro1", "Contasareceberepagar1", "Contas a receber e pagar", false,
          "financialForecastBtn", "Contas a receber e a pagar", 4},
         {"TFinancialView", make<TFinancialView>(),
-         "Financeiro1", "Historicofinanceiro1", "Historico financeiro", false,
+         "Financeiro1", "Historicofinanceiro1", "Histórico financeiro", false,
          "financialLancBtn", "Lançamentos", 4},
         {"TFinancialRecurrenceView", make<TFinancialRecurrenceView>(),
-         "Financeiro1", "Recorrencias1", "Recorrencias", false,
+         "Financeiro1", "Recorrencias1", "Recorrências", false,
          "recurrencesBtn", "Recorrências financeiras", 4},
     };
     // clang-format on

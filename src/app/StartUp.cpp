@@ -46,7 +46,11 @@ StartUp::TFirstRun StartUp::FirstRun(TAppSettings& settings) {
         return TFirstRun::AskLocation;
     }
     const bool engineInstalled = QFileInfo::exists(TAppSettings::EnginePlugin());
-    const QString path = ProgramFolder::path() + TAppSettings::DefaultDatabaseFile();
+    // a database left beside the program by an earlier version is the user's: it is kept
+    const QString beside = ProgramFolder::executable() + TAppSettings::DefaultDatabaseFile();
+    const QString path = QFileInfo::exists(beside)
+                             ? beside
+                             : ProgramFolder::path() + TAppSettings::DefaultDatabaseFile();
     if (!QFileInfo::exists(path) && engineInstalled)
         createDefaultDatabase(path);
     if (QFileInfo::exists(path)) {
@@ -59,6 +63,27 @@ StartUp::TFirstRun StartUp::FirstRun(TAppSettings& settings) {
                     QStringLiteral("Atenção !!! Falta instalar o \"%1\"")
                         .arg(TAppSettings::EnginePackage()));
     return TFirstRun::Ready;
+}
+
+void StartUp::WarnOfBuildFolder(const TAppSettings& settings) {
+    const QString database = settings.dataBaseName().trimmed();
+    if (settings.serverName().trimmed() != TAppSettings::LocalServer() || database.isEmpty() ||
+        RegistroWin::Read(QStringLiteral("DB"), QStringLiteral("BuildFolderWarned"), QString())
+                .toString() == database)
+        return;
+    for (QDir folder = QFileInfo(database).absoluteDir();;) {
+        if (folder.exists(QStringLiteral("CMakeCache.txt"))) {
+            ShowMessage(TMessageKind::Warning, QStringLiteral("Atenção"),
+                        QStringLiteral("Seus dados estão em %1, dentro da pasta de compilação: "
+                                       "uma compilação limpa os apaga. Faça uma cópia de "
+                                       "segurança ou mova o banco em Mais › Configurar Banco.")
+                            .arg(QDir::toNativeSeparators(database)));
+            RegistroWin::Write(QStringLiteral("DB"), QStringLiteral("BuildFolderWarned"), database);
+            return;
+        }
+        if (!folder.cdUp())
+            return;
+    }
 }
 
 void StartUp::InstallLogin() {

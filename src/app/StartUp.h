@@ -14,6 +14,10 @@ enum class TFirstRun { Ready, AskLocation };
 // empty database: the user is told, and the location dialog is to be offered.
 TFirstRun FirstRun(TAppSettings& settings);
 
+// A local database inside a build folder (one holding CMakeCache.txt) goes with the next clean
+// build: the user is told so, once for each such database.
+void WarnOfBuildFolder(const TAppSettings& settings);
+
 // The password of a server's user comes from the desktop's keyring, or is asked for once in
 // the session when no keyring keeps it.
 void InstallLogin();

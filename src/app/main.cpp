@@ -120,6 +120,7 @@ int main(int argc, char* argv[]) {
     // a first run makes the empty database at once, and a missing engine is told at once
     const StartUp::TFirstRun firstRun = StartUp::FirstRun(*TSingleton<TAppSettings>::GetInstance());
     TAppSettings::UseAsConnectionSource();
+    StartUp::WarnOfBuildFolder(*TSingleton<TAppSettings>::GetInstance());
 
     int code = 0;
     {

@@ -43,10 +43,17 @@ QString ProgramFolder::path() {
 }
 
 QString ProgramFolder::forExecutableIn(const QString& executableFolder) {
-    if (!executableFolder.isEmpty() && !isSystemFolder(executableFolder) &&
+    const QDir folder(executableFolder);
+    const bool portable = folder.exists(QStringLiteral("trelvanode.ini")) ||
+                          folder.exists(QStringLiteral("Config.ini"));
+    if (!executableFolder.isEmpty() && portable && !isSystemFolder(executableFolder) &&
         QFileInfo(executableFolder).isWritable())
         return withSlash(executableFolder);
     return userDataFolder();
+}
+
+QString ProgramFolder::executable() {
+    return withSlash(executableFolder());
 }
 
 void ProgramFolder::setOverride(const QString& folder) {

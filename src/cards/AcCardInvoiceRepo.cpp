@@ -125,7 +125,7 @@ void TAcCardInvoiceRepo::LoadPurchases() {
             QStringLiteral(
                 // clang-format off
                 "select f.id, f.eventday, f.amount, f.historic, f.installment, f.quantityInstallments, "
-                "pc.name planname, f.dueat, iif(f.direction = 0, 'Entrada', 'Saida') natureza "
+                "pc.name planname, f.dueat, iif(f.direction = 0, 'Entrada', 'Saída') natureza "
                 "from FINANCIAL_FORECAST f "
                 "left join plan_type pc on pc.id = f.planid "
                 "where f.accountCardId = %1 and f.dueat >= %2 and f.dueat <= %3  "
@@ -137,7 +137,7 @@ void TAcCardInvoiceRepo::LoadPurchases() {
             ->SizeTitles({"historic"}, 3)
             ->SetFloatFormat({"amount=2"})
             ->MakeInvisible({"id"})
-            ->MakeTitles({"dueat=Vencimento", "amount=Valor", "historic=Historico",
+            ->MakeTitles({"dueat=Vencimento", "amount=Valor", "historic=Histórico",
                           "installment=Nº parcela", "quantityInstallments=Qtde parcelas",
                           "planname=Plano", "eventday=Data compra"});
     } catch (...) {

@@ -64,7 +64,7 @@ std::vector<std::unique_ptr<TAccountCardModel>> TAccountCardRepo::GetListModel(b
     // clang-format on
     if (firstNull) {
         auto none = std::make_unique<TAccountCardModel>();
-        none->name = QStringLiteral("**Nenhum**");
+        none->name = QStringLiteral("(nenhum)");
         cards.insert(cards.begin(), std::move(none));
     }
     return cards;

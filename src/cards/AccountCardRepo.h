@@ -14,7 +14,7 @@ public:
     TBaseData* GetDataSetActives();
     void ConfigureFields() override;
     void FieldGetText(const TFieldValue& field, QString& text, bool displayText) override;
-    // every card by name, removed ones included; "**Nenhum**" with a blank id first when asked
+    // every card by name, removed ones included; "(nenhum)" with a blank id first when asked
     std::vector<std::unique_ptr<TAccountCardModel>> GetListModel(bool firstNull);
     // the account's active cards by name
     std::vector<std::unique_ptr<TAccountCardModel>> GetListModelByAccount(const QString& accountId);

@@ -22,9 +22,9 @@ void TCashFlowRepo::ConfigureFields() {
     dataClient
         ->SetFloatFormat({"incoming=2", "outcoming=2", "balance=2", "forecast_in=2",
                           "forecast_out=2", "recurrence_in=2", "recurrence_out=2"})
-        ->MakeTitles({"daybalance=Data", "incoming=Entrada", "outcoming=Saida", "balance=Saldo",
-                      "forecast_in=Entradas previstas", "forecast_out=Saidas previstas",
-                      "recurrence_in=Entradas recorrentes", "recurrence_out=Saidas recorrentes"});
+        ->MakeTitles({"daybalance=Data", "incoming=Entrada", "outcoming=Saída", "balance=Saldo",
+                      "forecast_in=Entradas previstas", "forecast_out=Saídas previstas",
+                      "recurrence_in=Entradas recorrentes", "recurrence_out=Saídas recorrentes"});
 }
 
 const QStringList& TCashFlowRecurrenceRepo::Columns() {

@@ -53,8 +53,8 @@ void TFinancialBaseRepo::ConfigureFields() {
         ->SizeTitles({"planname"}, 2)
         ->SizeTitles({"historic"}, 3)
         ->SetFloatFormat({"amount=2"})
-        ->MakeTitles({"seq=Numero", "direction=E/S", "kind=Natureza", "amount=Valor",
-                      "paidat=Data registro", "planname=Plano de contas", "historic=Historico",
+        ->MakeTitles({"seq=Número", "direction=E/S", "kind=Natureza", "amount=Valor",
+                      "paidat=Data registro", "planname=Plano de contas", "historic=Histórico",
                       "createdAt=Data cadastro"});
 }
 

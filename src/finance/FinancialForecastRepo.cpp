@@ -81,10 +81,10 @@ void TFinancialForecastRepo::ConfigureFields() {
         ->SizeTitles({"historic"}, 3)
         ->SizeTitles({"detail"}, 5)
         ->SetFloatFormat({"amount=2"})
-        ->MakeTitles({"seq=Numero", "direction=E/S", "kind=Natureza", "planname=Plano de contas",
+        ->MakeTitles({"seq=Número", "direction=E/S", "kind=Natureza", "planname=Plano de contas",
                       "amount=Valor", "dueat=Vencimento", "paidat=Data quitação",
                       "eventday=Data evento", "installment=Nº parcela",
-                      "quantityInstallments=Qtde parcelas", "historic=Historico",
+                      "quantityInstallments=Qtde parcelas", "historic=Histórico",
                       "createdAt=Data cadastro", "accountcard=Cartão"});
 }
 
@@ -174,7 +174,7 @@ TFinancialForecastRepo::GetListBySalesPaymentId(const QString& salesPaymentId) {
 
 const QString& TFinancialForecastRepo::AlreadyPaid() {
     static const QString message = QStringLiteral(
-        "Exitem contas já pagas, a operação não pode mais ser desfeita. Faça os ajustes "
+        "Existem contas já pagas, a operação não pode mais ser desfeita. Faça os ajustes "
         "manualmente por favor");
     return message;
 }

@@ -79,11 +79,11 @@ void TFinancialRecurrenceRepo::ConfigureFields() {
         ->SizeTitles({"planname"}, 2)
         ->SizeTitles({"historic"}, 3)
         ->SetFloatFormat({"amount=2"})
-        ->MakeTitles({"seq=Numero", "planname=Plano de contas", "direction=E/S", "kind=Natureza",
-                      "amount=Valor", "historic=Historico", "dayRecurrence=Dia recorrência",
-                      "validityStarts=Inicio", "validityEnds=Fim", "createdAt=Data cadastro",
+        ->MakeTitles({"seq=Número", "planname=Plano de contas", "direction=E/S", "kind=Natureza",
+                      "amount=Valor", "historic=Histórico", "dayRecurrence=Dia recorrência",
+                      "validityStarts=Início", "validityEnds=Fim", "createdAt=Data cadastro",
                       "appliedMonth=Mês aplicado", "accountcard=Cartão", "daystarts=Começa",
-                      "dayends=Termina", "daynext=Proximo pgto"});
+                      "dayends=Termina", "daynext=Próximo pgto"});
 }
 
 void TFinancialRecurrenceRepo::FieldGetText(const TFieldValue& field, QString& text,

@@ -20,7 +20,7 @@ void TPlanBalanceRepo::ConfigureFields() {
     TBaseRepo::ConfigureFields();
     dataClient
         ->MakeTitles({"factday=Dia", "previous_balance=Saldo Anterior", "incoming=Entradas",
-                      "outgoing=Saidas", "balance=Saldo"})
+                      "outgoing=Saídas", "balance=Saldo"})
         ->SetFloatFormat({"previous_balance=2", "incoming=2", "outgoing=2", "balance=2"})
         ->MakeInvisible({"id", "planid"});
 }

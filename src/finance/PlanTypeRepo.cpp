@@ -71,7 +71,7 @@ void TPlanTypeRepo::ConfigureFields() {
     dataClient->SetFloatFormat({"balance=2"})
         ->SetFieldGetText({"kind", "isCashOrBank"})
         ->SizeTitles({"kind"}, 1.5)
-        ->MakeTitles({"seq=Numero", "name=Nome", "kind=Natureza", "isCashOrBank=Caixa",
+        ->MakeTitles({"seq=Número", "name=Nome", "kind=Natureza", "isCashOrBank=Caixa",
                       "factday=Data saldo", "balance=Saldo"})
         ->MakeInvisible({"id", "isactive", "balanceId"});
 }

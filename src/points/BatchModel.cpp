@@ -25,20 +25,20 @@ bool TBatchModel::Valid(QString& error) const {
         // more would be credited than leaves, out of nothing
         error = QStringLiteral("Quantidade comprada é maior que a quantidade transferida");
     else if (bonusSource >= 100)
-        error = QStringLiteral("Bonus de volta deve ser menor que 100%");
+        error = QStringLiteral("Bônus de volta deve ser menor que 100%");
     else if (creditAt.isNull())
-        error = QStringLiteral("Data do crédito da transferencia não informada");
+        error = QStringLiteral("Data do crédito da transferência não informada");
     else if (bonusDestiny > 0 && creditBonusDestinyAt.isNull())
-        error = QStringLiteral("Data do bonus no destino não informada");
+        error = QStringLiteral("Data do bônus no destino não informada");
     else if (bonusSource > 0 && creditBonusSourceAt.isNull())
-        error = QStringLiteral("Data do bonus de volta não informada");
+        error = QStringLiteral("Data do bônus de volta não informada");
     else if (creditAt < createdAt)
-        error = QStringLiteral("Data do crédito da transferencia é menor que a data da "
-                               "transferencia");
+        error = QStringLiteral("Data do crédito da transferência é menor que a data da "
+                               "transferência");
     else if (!creditBonusDestinyAt.isNull() && creditBonusDestinyAt < createdAt)
-        error = QStringLiteral("Data do bonus que no destino é menor que a data da transferencia");
+        error = QStringLiteral("Data do bônus que no destino é menor que a data da transferência");
     else if (!creditBonusSourceAt.isNull() && creditBonusSourceAt < createdAt)
-        error = QStringLiteral("Data do bonus que vai voltar é menor que a data da transferencia");
+        error = QStringLiteral("Data do bônus que vai voltar é menor que a data da transferência");
     else
         return true;
     return false;

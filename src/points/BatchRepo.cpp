@@ -18,7 +18,7 @@ TBaseData* TBatchRepo::GetDataSetActives() {
     return GetDataSet(QStringLiteral(
         // clang-format off
         "select b.seq, b.createdat, ad.name conta, "
-        " iif(b.typeoperation = 0, 'Compra', 'Transferencia') operacao, "
+        " iif(b.typeoperation = 0, 'Compra', 'Transferência') operacao, "
         "trim(coalesce(cs.name, '') || iif(b.typeoperation = 0, '', ' -> ') || coalesce(cd.name, '')) Clube, "
         "b.quantity, b.historic, b.bonusdestiny, b.bonussource, b.id, b.accountclubid, "
         "b.accountclubsourceid, b.typeoperation "
@@ -40,8 +40,8 @@ void TBatchRepo::ConfigureFields() {
         ->SizeTitles({"historic"}, 3)
         ->SizeTitles({"clube"}, 2.2)
         ->SizeTitles({"conta"}, 1.2)
-        ->MakeTitles({"createdat=Data", "seq=Codigo", "quantity=Quantidade", "historic=Historico",
-                      "bonusdestiny=Bonus Transferencia", "bonussource=Bonus de volta"});
+        ->MakeTitles({"createdat=Data", "seq=Código", "quantity=Quantidade", "historic=Histórico",
+                      "bonusdestiny=Bônus Transferência", "bonussource=Bônus de volta"});
 }
 
 std::unique_ptr<TBatchModel> TBatchRepo::GetModel(const QString& id) {

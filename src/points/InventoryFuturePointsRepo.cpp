@@ -31,7 +31,7 @@ void TInventoryFuturePointsRepo::ConfigureFields() {
         ->SizeTitles({"historic"}, 3)
         ->SetFloatFormat({"cost=2"})
         ->MakeInvisible({"id", "accountclubid", "batchid", "signaturepointid", "isactive"})
-        ->MakeTitles({"createdat=Data", "pointtype=Tipo", "historic=Historico", "cost=Custo total",
+        ->MakeTitles({"createdat=Data", "pointtype=Tipo", "historic=Histórico", "cost=Custo total",
                       "quantity=Quantidade em K"});
 }
 

@@ -17,7 +17,7 @@ TInventoryRepo::TInventoryRepo() {
     SetSearchSql(
         QStringLiteral("inventory"), QStringLiteral("i"),
         QStringLiteral(" i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, "
-                       "'Saida', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, "
+                       "'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, "
                        "a.name conta, i.pointtype, i.historic, i.averagecost, i.totalquantity, "
                        "i.createdat, i.passagercount"),
         QStringLiteral(" inner join account_club ac on ac.id = i.accountclubid inner "
@@ -34,10 +34,10 @@ void TInventoryRepo::ConfigureFields() {
         ->SizeTitles({"historic"}, 3)
         ->SetFloatFormat({"cost=2", "totalcost=2", "averagecost=3", "totalquantity=3"})
         ->MakeInvisible({"id", "accountclubid", "batchid"})
-        ->MakeTitles({"e_s=E/S", "movementday=Data", "pointtype=Tipo", "historic=Historico",
+        ->MakeTitles({"e_s=E/S", "movementday=Data", "pointtype=Tipo", "historic=Histórico",
                       "quantity=Quantidade", "cost=Custo", "averagecost=CM 1K",
-                      "totalquantity=Qtde acumulada", "totalcost=Custo Operacao",
-                      "createdat=Data ordem lancamento", "passagercount=Passageiros"});
+                      "totalquantity=Qtde acumulada", "totalcost=Custo Operação",
+                      "createdat=Data ordem lançamento", "passagercount=Passageiros"});
 }
 
 void TInventoryRepo::FieldGetText(const TFieldValue& field, QString& text, bool displayText) {

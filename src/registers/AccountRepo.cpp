@@ -3,5 +3,7 @@
 TAccountsRepo::TAccountsRepo() : TRegisterRepo(QStringLiteral("account")) {}
 
 void TAccountsRepo::Schema(TModelSchema& schema) {
-    schema.SetFieldsVisible({"id", "isactive"}, false).AddField("seq", "Number", 1.0);
+    schema.SetFieldsVisible({"id", "isactive"}, false)
+        .AddField("seq", "Número", 1.0)
+        .AddField("name", "Nome", 1.0);
 }

@@ -4,7 +4,7 @@ TClubsRepo::TClubsRepo() : TRegisterRepo(QStringLiteral("club")) {}
 
 void TClubsRepo::Schema(TModelSchema& schema) {
     schema.SetFieldsVisible({"id", "isactive"}, false)
-        .AddField("seq", "Codigo", 1.0)
+        .AddField("seq", "Código", 1.0)
         .AsNumber(0)
         .AddField("name", "Clube", 3.0)
         .AddField("clubtype", "Tipo", 2.5)

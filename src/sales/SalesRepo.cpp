@@ -56,7 +56,7 @@ TBaseData* TSalesRepo::GetDataSetActives() {
 
 void TSalesRepo::ConfigureFields() {
     dataClient->SetFloatFormat({"total=2", "totalCost=2", "profit=2"})
-        ->MakeTitles({"seq=Codigo", "soldat=Data venda", "name=Cliente", "createdat=Data cadastro",
+        ->MakeTitles({"seq=Código", "soldat=Data venda", "name=Cliente", "createdat=Data cadastro",
                       "finishedAt=Data fechamento", "totalCost=Custo total", "profit=Lucro"})
         ->MakeInvisible({"id"});
 }

@@ -196,7 +196,7 @@ void TBaseView::buildEditPages() {
     panelBtns->setObjectName(QStringLiteral("panelBtns"));
     auto* buttons = new QHBoxLayout(panelBtns);
     buttons->addStretch();
-    saveBtn = new QPushButton(QStringLiteral("Save"), panelBtns);
+    saveBtn = new QPushButton(QStringLiteral("Salvar"), panelBtns);
     saveBtn->setObjectName(QStringLiteral("saveBtn"));
     connect(saveBtn, &QPushButton::clicked, this, [this] { TrySave(); });
     buttons->addWidget(saveBtn);
@@ -312,7 +312,7 @@ void TBaseView::saveBtnClick() {
 void TBaseView::removeBtnClick() {
     if (!HasRecord() || page->currentWidget() != abaGrid)
         return;
-    QString question = QStringLiteral("Deseja mesme excluir o registro?");
+    QString question = QStringLiteral("Deseja mesmo excluir o registro?");
     const QString record = RecordDescription();
     if (!record.isEmpty())
         question += QStringLiteral("\n\n") + record;

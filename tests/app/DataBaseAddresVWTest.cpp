@@ -69,7 +69,7 @@ TEST_F(DataBaseAddresVWTest, TextsOfTheDialog) {
     EXPECT_EQ(view.Label1->text(), "Nome ou IP do computador");
     EXPECT_EQ(view.Label2->text(), "Endereço do banco de dados");
     EXPECT_EQ(view.SpeedButton1->toolTip(), "Procurar arquivo de banco de dados");
-    EXPECT_EQ(view.saveBtn->text(), "Save");
+    EXPECT_EQ(view.saveBtn->text(), "Salvar");
     EXPECT_EQ(view.ipAddress->text(), "127.0.0.1");
     EXPECT_EQ(view.databaseAddress->text(), "mubanco.fdp");
 }

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,12 +94,12 @@ TEST_F(MainViewTest, MenuListsEveryScreenEveryOneBuilt) {
         "Contas de administração > Administração de contas",
         "Contas de administração > Cartões",
         "Contas de administração > Clubes",
-        "Movimento > Compra / venda / transferencias",
+        "Movimento > Compra / venda / transferências",
         "Movimento > Histórico de pontos",
         "Movimento > Vendas",
         "Financeiro > Contas a receber e pagar",
-        "Financeiro > Historico financeiro",
-        "Financeiro > Recorrencias",
+        "Financeiro > Histórico financeiro",
+        "Financeiro > Recorrências",
         "Mais > Alternar Janelas",
         "Mais > -",
         "Mais > Configurar Banco",
@@ -280,7 +281,12 @@ TEST_F(MainViewTest, AboutAndDatabaseDialog) {
     view.show();
     action(view, "Sobre1")->trigger();
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.last().text, "?");
+    const QString about = messages.last().text;
+    for (const QString& part :
+         {QString("KESTRAM - Gestão de Contas Cartões e Milhas"), QString("Versão 0.1.0"),
+          "Banco de dados: " + QDir::toNativeSeparators(programFolder() + "KESTRAM.fdb"),
+          "Qt " + QString(qVersion()), QString("Firebird (cliente) 3.0")})
+        EXPECT_TRUE(about.contains(part)) << about.toStdString() << " lacks " << part.toStdString();
 
     // each click makes a new modal dialog
     action(view, "ConfigurarBanco1")->trigger();

@@ -80,6 +80,31 @@ TEST_F(BaseSettingsTest, FirstRunUsesTheDatabaseAlreadyBesideTheProgram) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A database inside a build folder is lost with a clean build: said once for that database.
+TEST_F(BaseSettingsTest, ADatabaseInsideABuildFolderIsToldOnce) {
+    const QString build = programFolder() + "build/";
+    QDir().mkpath(build + "dados");
+    QFile(build + "CMakeCache.txt").open(QIODevice::WriteOnly);
+    TAppSettings settings;
+    settings.setServerName("127.0.0.1");
+    settings.setDataBaseName(programFolder() + "KESTRAM.fdb");
+    StartUp::WarnOfBuildFolder(settings);
+    EXPECT_TRUE(messages.empty());
+    settings.setDataBaseName(build + "dados/KESTRAM.fdb");
+    StartUp::WarnOfBuildFolder(settings);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.last().text,
+              "Seus dados estão em " + QDir::toNativeSeparators(build + "dados/KESTRAM.fdb") +
+                  ", dentro da pasta de compilação: uma compilação limpa os apaga. Faça uma cópia "
+                  "de segurança ou mova o banco em Mais › Configurar Banco.");
+    StartUp::WarnOfBuildFolder(settings);
+    EXPECT_EQ(messages.messages().size(), 1);
+    settings.setServerName("escritorio"); // a server's path is not this machine's
+    settings.setDataBaseName(build + "dados/OUTRO.fdb");
+    StartUp::WarnOfBuildFolder(settings);
+    EXPECT_EQ(messages.messages().size(), 1);
+}
+
 TEST_F(BaseSettingsTest, FirstRunWithoutTheEngineWarnsAndGoesOn) {
     engineMissing();
     {

@@ -30,9 +30,17 @@ protected:
     QByteArray m_previousDataHome;
 };
 
-TEST_F(ProgramFolderTest, AProgramUnderUsrWritesOnlyInThePerUserFolder) {
+// A build keeps nothing beside itself (a clean build would take it); only a portable
+// installation, with its own ini file, does; nothing goes under /usr.
+TEST_F(ProgramFolderTest, OnlyAPortableInstallationKeepsItsDataBesideTheProgram) {
     const QString buildFolder = scratch(QStringLiteral("build"));
     ASSERT_TRUE(QDir().mkpath(buildFolder));
+    const QString portableFolder = scratch(QStringLiteral("portatil"));
+    const QString oldPortableFolder = scratch(QStringLiteral("antigo"));
+    ASSERT_TRUE(QDir().mkpath(portableFolder));
+    ASSERT_TRUE(QDir().mkpath(oldPortableFolder));
+    QFile(portableFolder + QStringLiteral("/trelvanode.ini")).open(QIODevice::WriteOnly);
+    QFile(oldPortableFolder + QStringLiteral("/Config.ini")).open(QIODevice::WriteOnly);
     const QString linkIntoUsr = scratch(QStringLiteral("atalho"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin"), linkIntoUsr));
 
@@ -42,7 +50,9 @@ TEST_F(ProgramFolderTest, AProgramUnderUsrWritesOnlyInThePerUserFolder) {
     };
     // /usr/bin is writable when the tests run as root: the rule holds whatever the rights
     const Case cases[] = {
-        {buildFolder, true},
+        {buildFolder, false},
+        {portableFolder, true},
+        {oldPortableFolder, true},
         {QStringLiteral("/usr/bin"), false},
         {QStringLiteral("/usr/local/bin"), false},
         {QStringLiteral("/usr/bin/../lib"), false},

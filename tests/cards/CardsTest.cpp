@@ -105,7 +105,7 @@ TEST_F(CardsTest, ListsOfferRemovedCardsOnlyWhereTheyMust) {
     QStringList names;
     for (const auto& card : cards().GetListModel(true))
         names << card->id.left(1) + ":" + card->name;
-    EXPECT_EQ(names, QStringList({":**Nenhum**", amex.left(1) + ":Amex",
+    EXPECT_EQ(names, QStringList({":(nenhum)", amex.left(1) + ":Amex",
                                   QString("%1:Bruno Master")
                                       .arg(rows("select id from account_card where name = "
                                                 "'Bruno Master'")
@@ -174,7 +174,7 @@ TEST_F(CardsTest, InvoiceListFollowsItsPurchasesMonthByMonth) {
     for (purchases->First(); !purchases->Eof(); purchases->Next())
         bought << purchases->fstr("historic") + "|" + shown(purchases, "natureza").trimmed();
     EXPECT_EQ(bought.size(), 2);
-    EXPECT_TRUE(bought.contains("Compra A|Saida"));
+    EXPECT_TRUE(bought.contains("Compra A|Saída"));
     EXPECT_EQ(purchases->FieldByName("eventday").DisplayLabel, "Data compra");
 
     list->Next(); // the purchases follow the cursor

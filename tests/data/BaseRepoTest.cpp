@@ -208,7 +208,7 @@ TEST_F(BaseRepoTest, GetDataSetAppliesTheTablesSchema) {
     EXPECT_EQ(data, repo.DataClient());
     EXPECT_FALSE(data->FieldByName("id").Visible);
     EXPECT_FALSE(data->FieldByName("isactive").Visible);
-    EXPECT_EQ(data->FieldByName("seq").DisplayLabel, "Codigo");
+    EXPECT_EQ(data->FieldByName("seq").DisplayLabel, "Código");
     EXPECT_EQ(data->FieldByName("restarttype").DisplayLabel, "Tipo reinício");
     EXPECT_EQ(data->FieldByName("name").DisplayWidth, 30);
     EXPECT_EQ(data->FieldByName("clubtype").DisplayWidth, 25);
@@ -222,7 +222,7 @@ TEST_F(BaseRepoTest, GetDataSetAppliesTheTablesSchema) {
     EXPECT_EQ(repo.GetDataSet(TQueryProps::GetProps().AddCriteria("clubtype", qcEquals, "1")),
               data);
     EXPECT_EQ(data->Count(), 2);
-    EXPECT_EQ(data->FieldByName("seq").DisplayLabel, "Codigo");
+    EXPECT_EQ(data->FieldByName("seq").DisplayLabel, "Código");
 }
 
 TEST_F(BaseRepoTest, SearchBaseCombinesTheFixedConditionAndTheFilters) {

@@ -114,7 +114,7 @@ TEST(SchemaRegistryTest, BuildsEachSchemaOnceByName) {
 
     EXPECT_EQ(club->GetInvisibles(), QStringList({"id", "isactive"}));
     EXPECT_EQ(club->GetTitles(),
-              QStringList({"seq=Codigo", "name=Clube", "clubtype=Tipo", "limitemissions=Limite",
+              QStringList({"seq=Código", "name=Clube", "clubtype=Tipo", "limitemissions=Limite",
                            "restarttype=Tipo reinício"}));
     EXPECT_TRUE(club->GetWithFloatFormat().isEmpty());
     EXPECT_EQ(club->GetWithGetText(), QStringList({"clubtype", "restarttype"}));

@@ -42,8 +42,8 @@ TEST_F(CashFlowTest, TheThreeViewsListTheirPeriodsWithTheEightColumnsAndTheCarri
     for (int column = 0; column < monthly->FieldCount(); ++column)
         titles << monthly->Field(column).DisplayLabel;
     EXPECT_EQ(titles,
-              QStringList({"Data", "Entrada", "Saida", "Saldo", "Entradas previstas",
-                           "Saidas previstas", "Entradas recorrentes", "Saidas recorrentes"}));
+              QStringList({"Data", "Entrada", "Saída", "Saldo", "Entradas previstas",
+                           "Saídas previstas", "Entradas recorrentes", "Saídas recorrentes"}));
     EXPECT_EQ(flowRows(monthly), QStringList({
                                      "03-01|1000.00|250.00|750.00|0.00|0.00|0.00|0.00",
                                      "04-01|300.00|120.00|930.00|0.00|400.00|0.00|90.00",

@@ -71,7 +71,7 @@ TEST_F(RecurrencesTest, ListComputesFirstLastAndNextDaysInsideTheirMonths) {
         EXPECT_EQ(dayText(list, "daynext"), c.dayNext);
         EXPECT_EQ(list->DisplayText(list->CurrentRow(), list->FieldIndex("daynext")), c.shownNext);
     }
-    EXPECT_EQ(list->FieldByName("daynext").DisplayLabel, "Proximo pgto");
+    EXPECT_EQ(list->FieldByName("daynext").DisplayLabel, "Próximo pgto");
     EXPECT_EQ(list->DisplayText(0, list->FieldIndex("direction")), "Saída");
 }
 

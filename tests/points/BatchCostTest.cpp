@@ -54,7 +54,7 @@ TBatchModel Transfer(double quantity, double bought, double bonusDestiny, double
     TBatchModel batch;
     batch.id = "batch";
     batch.typeOperation = 1;
-    batch.historic = "Transferencia livre";
+    batch.historic = "Transferência livre";
     batch.accountClubId = "dst";
     batch.accountClubSourceId = "src";
     batch.quantity = quantity;
@@ -119,7 +119,7 @@ TEST(BatchCostTest, TransferSplitsItsCostBetweenDestinationAndReturn) {
           "dst|40.0000|0.0000|3|Bonus transferencia 80|2024-03-21 00:00",
           "src|5.0000|23.0000|3|Bonus transferencia de volta 10|2024-03-22 00:00"},
          "11.5000|90.0000|5.0000|65.0000|35.0000"},
-        {"no bonus",
+        {"no bônus",
          50,
          0,
          0,
@@ -127,7 +127,7 @@ TEST(BatchCostTest, TransferSplitsItsCostBetweenDestinationAndReturn) {
          {},
          {debit.arg("-50.0000"), credit.arg("50.0000", "20.0000")},
          "20.0000|50.0000|0.0000|50.0000|0.0000"},
-        {"destination bonus only",
+        {"destination bônus only",
          50,
          0,
          80,
@@ -136,7 +136,7 @@ TEST(BatchCostTest, TransferSplitsItsCostBetweenDestinationAndReturn) {
          {debit.arg("-50.0000"), credit.arg("50.0000", "20.0000"),
           "dst|40.0000|0.0000|3|Bonus transferencia 80|2024-03-21 00:00"},
          "11.1111|90.0000|0.0000|50.0000|0.0000"},
-        {"source bonus only",
+        {"source bônus only",
          50,
          0,
          0,
@@ -261,27 +261,27 @@ TEST(BatchValidTest, ABatchIsCompleteBeforeItIsPosted) {
         {"bought more than sent", [](TBatchModel& b) { b.quantityBuy = 50.5; },
          "Quantidade comprada é maior que a quantidade transferida"},
         {"all sent comes back", [](TBatchModel& b) { b.bonusSource = 100; },
-         "Bonus de volta deve ser menor que 100%"},
+         "Bônus de volta deve ser menor que 100%"},
         {"no credit date", [](TBatchModel& b) { b.creditAt = TDateTime(); },
-         "Data do crédito da transferencia não informada"},
-        {"no destination bonus date", [](TBatchModel& b) { b.creditBonusDestinyAt = TDateTime(); },
-         "Data do bonus no destino não informada"},
-        {"no source bonus date", [](TBatchModel& b) { b.creditBonusSourceAt = TDateTime(); },
-         "Data do bonus de volta não informada"},
-        {"no bonus needs no bonus dates",
+         "Data do crédito da transferência não informada"},
+        {"no destination bônus date", [](TBatchModel& b) { b.creditBonusDestinyAt = TDateTime(); },
+         "Data do bônus no destino não informada"},
+        {"no source bônus date", [](TBatchModel& b) { b.creditBonusSourceAt = TDateTime(); },
+         "Data do bônus de volta não informada"},
+        {"no bônus needs no bônus dates",
          [](TBatchModel& b) {
              b.bonusDestiny = b.bonusSource = 0;
              b.creditBonusDestinyAt = b.creditBonusSourceAt = TDateTime();
          },
          ""},
         {"credit before the transfer", [](TBatchModel& b) { b.creditAt = At(2024, 3, 1); },
-         "Data do crédito da transferencia é menor que a data da transferencia"},
-        {"destination bonus before the transfer",
+         "Data do crédito da transferência é menor que a data da transferência"},
+        {"destination bônus before the transfer",
          [](TBatchModel& b) { b.creditBonusDestinyAt = At(2024, 2, 28); },
-         "Data do bonus que no destino é menor que a data da transferencia"},
-        {"source bonus before the transfer",
+         "Data do bônus que no destino é menor que a data da transferência"},
+        {"source bônus before the transfer",
          [](TBatchModel& b) { b.creditBonusSourceAt = At(2024, 2, 28); },
-         "Data do bonus que vai voltar é menor que a data da transferencia"},
+         "Data do bônus que vai voltar é menor que a data da transferência"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -179,7 +179,7 @@ TEST_F(PointsTest, RemovalDeletesOpenPayablesAndRefusesWhenOneIsNotOpen) {
                  .arg(batch->payments[0]->id));
         TRemoveBatchUseCase removal;
         EXPECT_FALSE(removal.Run(batch->id));
-        EXPECT_EQ(removal.lastError, "Exitem contas já pagas, a operação não pode mais ser "
+        EXPECT_EQ(removal.lastError, "Existem contas já pagas, a operação não pode mais ser "
                                      "desfeita. Faça os ajustes manualmente por favor");
         EXPECT_EQ(tableCounts(), before);
         EXPECT_EQ(count("select count(*) from inventory where isactive = 1"), 6);

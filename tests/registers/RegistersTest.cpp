@@ -70,7 +70,7 @@ TEST_F(RegistersTest, AccountListShowsActiveAccountsOnly) {
     EXPECT_EQ(list->Count(), 1);
     EXPECT_FALSE(list->FieldByName("id").Visible);
     EXPECT_FALSE(list->FieldByName("isactive").Visible);
-    EXPECT_EQ(list->FieldByName("seq").DisplayLabel, "Number");
+    EXPECT_EQ(list->FieldByName("seq").DisplayLabel, "Número");
     EXPECT_EQ(list->FieldByName("cpf").DisplayLabel, "Cpf");
     EXPECT_EQ(
         context().SqlScalar("select isactive from account where id = '%s'", {removed}).AsInteger,

@@ -111,7 +111,7 @@ TEST_F(SalesRepoTest, ReopeningIsRefusedWhenItCannotBeUndone) {
         }
         EXPECT_EQ(effects(), before);
     };
-    refused(sale->id, "Exitem contas já pagas, a operação não pode mais ser desfeita. Faça os "
+    refused(sale->id, "Existem contas já pagas, a operação não pode mais ser desfeita. Faça os "
                       "ajustes manualmente por favor");
     EXPECT_EQ(count("select count(*) from sales where finishedat is not null"), 1);
     refused("nenhuma", "Registro não finalizado ou inexistente");

@@ -12,7 +12,7 @@ TEST(SchemasTest, EveryGridAndSubListIsKnownRightAfterStartUp) {
         const char* column;
         const char* caption;
     } cases[] = {
-        {"account", "seq", "Number"},
+        {"account", "seq", "Número"},
         {"client", "name", "Nome"},
         {"club", "name", "Clube"},
         {"sales_miles", "profit", "Lucro"},

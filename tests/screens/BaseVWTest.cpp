@@ -195,7 +195,7 @@ TEST_F(BaseViewTest, InitViewShowsTheGridPageAndSearchOnlyWhenFilterable) {
     EXPECT_TRUE(view->grid->isColumnHidden(data->FieldIndex("id")));
     EXPECT_TRUE(view->grid->isColumnHidden(data->FieldIndex("isactive")));
     EXPECT_EQ(view->grid->columnWidth(data->FieldIndex("clubtype")), view->grid->ColumnWidth(25));
-    EXPECT_EQ(view->grid->model()->headerData(data->FieldIndex("seq"), Qt::Horizontal), "Codigo");
+    EXPECT_EQ(view->grid->model()->headerData(data->FieldIndex("seq"), Qt::Horizontal), "Código");
 
     view->InitView("Clube", "", false);
     EXPECT_EQ(page->tabText(page->indexOf(view->abaGrid)), "Clube");
@@ -208,7 +208,7 @@ TEST_F(BaseViewTest, InitViewShowsTheGridPageAndSearchOnlyWhenFilterable) {
 TEST_F(BaseViewTest, SearchFieldsAreTheVisibleColumnsByTitleWithTheirOperators) {
     view->searchBtn->click();
     EXPECT_EQ(comboTexts(view->searchBasePanel->searchBaseFieldList).join('|'),
-              "Clube|Codigo|Limite|Tipo|Tipo reinício");
+              "Clube|Código|Limite|Tipo|Tipo reinício");
     EXPECT_EQ(view->searchBasePanel->searchBaseFieldList->currentIndex(),
               -1); // nothing searched yet
     EXPECT_FALSE(view->searchBasePanel->searchBaseGroupBtns->isVisible());
@@ -220,7 +220,7 @@ TEST_F(BaseViewTest, SearchFieldsAreTheVisibleColumnsByTitleWithTheirOperators) 
     };
     const Case cases[] = {
         {"Clube", view->searchBasePanel->searchBaseFieldValue, "= != > < >= <= i.. ..t *c* \"\""},
-        {"Codigo", view->searchBasePanel->searchBaseFieldValueNumber, "= != > < >= <= \"\""},
+        {"Código", view->searchBasePanel->searchBaseFieldValueNumber, "= != > < >= <= \"\""},
         {"Tipo", view->searchBasePanel->searchBaseFieldValuesCheckCombo, "= != \"\""},
     };
     for (const Case& c : cases) {
@@ -646,7 +646,7 @@ TEST_F(BaseViewTest, RecordButtonsOpenTheEditPageAndRemoveAfterConfirmation) {
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.last().kind, TMessageKind::Confirm);
     // the question names the record: its name column, as the grid shows it
-    EXPECT_EQ(messages.last().text, "Deseja mesme excluir o registro?\n\nClube: Latam Pass");
+    EXPECT_EQ(messages.last().text, "Deseja mesmo excluir o registro?\n\nClube: Latam Pass");
     EXPECT_EQ(view->removes, 0);
     messages.setConfirmAnswer(true);
     view->removeBtn->click();

@@ -104,6 +104,11 @@ void FbConnection::removeParam(const QString& name) {
     params.removeIf([&](const QString& line) { return paramName(line) == wanted; });
 }
 
+QString FbConnection::ClientVersion() {
+    const unsigned version = fb::util()->getClientVersion(); // major in the high byte
+    return QStringLiteral("%1.%2").arg(version >> 8).arg(version & 0xff);
+}
+
 void FbConnection::ShutdownClient() {
     try {
         fb::call([](auto* s) { fb::provider()->shutdown(s, 5000, fb_shutrsn_app_stopped); });

@@ -46,6 +46,8 @@ public:
     // Stops the client library and the embedded engine's threads; the last call before the
     // process ends, once every connection is closed.
     static void ShutdownClient();
+    // The client library's version, as "3.0".
+    static QString ClientVersion();
 
     // The name handed to the client library: the local address means the embedded engine.
     static QString attachName(const QString& databaseName);

@@ -45,7 +45,7 @@ TAccountCardView::~TAccountCardView() = default;
 void TAccountCardView::buildEditPage() {
     TEditFields fields(formFields);
     fields.AddDropDownList(QStringLiteral("accountid"), QStringLiteral("Conta"));
-    fields.AddText(QStringLiteral("name"), QStringLiteral("Cartao"), 32);
+    fields.AddText(QStringLiteral("name"), QStringLiteral("Cartão"), 32);
     fields.AddInteger(QStringLiteral("closeday"), QStringLiteral("Dia de fechamento da fatura"));
     fields.AddInteger(QStringLiteral("dueDay"), QStringLiteral("Dia de vencimento da fatura"));
     fields.AddMoney(QStringLiteral("creditLimit"), QStringLiteral("Limite do cartão"))

@@ -128,7 +128,7 @@ QWidget* TInvoicePage::buildClosePanel() {
     fields.AddText(QStringLiteral("pay_historic"), QStringLiteral("Histórico para o financeiro"),
                    64);
     fields.AddDropDownList(QStringLiteral("pay_expensePlanId"),
-                           QStringLiteral("Demais despesas lançar registrar como"));
+                           QStringLiteral("Lançar as demais despesas como"));
     fields.AddText(QStringLiteral("pay_expenseHistoric"), QStringLiteral("Histórico da despesa"),
                    64);
     connect(amount, &QLineEdit::editingFinished, this,

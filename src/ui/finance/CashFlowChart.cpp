@@ -40,7 +40,7 @@ TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(parent) {
     chart->setLocalizeNumbers(true);
     m_in = new QBarSet(QStringLiteral("Entrada"));
     m_in->setColor(QColor(76, 153, 76));
-    m_out = new QBarSet(QStringLiteral("Saida"));
+    m_out = new QBarSet(QStringLiteral("Saída"));
     m_out->setColor(QColor(204, 110, 64));
     m_bars = new QBarSeries;
     m_bars->append(m_in);

@@ -109,10 +109,10 @@ void TCashFlowPage::buildRecurrenceGroup() {
     contextMenuRecurrence = new QMenu(gridRecurrence);
     contextMenuRecurrence->setObjectName(QStringLiteral("contextMenuRecurrence"));
     markRecurrenceAction = contextMenuRecurrence->addAction(
-        QStringLiteral("Marcar recorrencia como aplicada para este mês"));
+        QStringLiteral("Marcar recorrência como aplicada para este mês"));
     markRecurrenceAction->setObjectName(QStringLiteral("Marcarrecorrencia1"));
     unmarkRecurrenceAction = contextMenuRecurrence->addAction(
-        QStringLiteral("Desmarcar recorrencia como aplicada para este mês"));
+        QStringLiteral("Desmarcar recorrência como aplicada para este mês"));
     unmarkRecurrenceAction->setObjectName(QStringLiteral("Desmarcarrecorrencia1"));
     connect(markRecurrenceAction, &QAction::triggered, this,
             [this] { TBaseForm::TryRun([this] { markRecurrence(false); }); });

@@ -48,12 +48,12 @@ void FillCardCombo(QComboBox* combo, bool firstNull, TComboItems& items) {
 
 void FillDirectionCombo(QComboBox* combo) {
     combo->clear();
-    combo->addItems({QStringLiteral("Receita"), QStringLiteral("Despesa")});
+    combo->addItems({QStringLiteral("Entrada"), QStringLiteral("Saída")});
 }
 
 TSeqAndDirection AddSeqAndDirection(TEditFields& fields, QObject* context,
                                     std::function<void()> onDirection) {
-    QLineEdit* seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"));
+    QLineEdit* seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Número"));
     seq->setEnabled(false);
     QComboBox* direction =
         fields.AddDropDownList(QStringLiteral("direction"), QStringLiteral("Entrada ou Saída"));

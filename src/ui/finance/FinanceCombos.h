@@ -24,9 +24,9 @@ using TComboItems = std::vector<std::unique_ptr<TSelectModel>>;
 void FillPlanCombo(QComboBox* combo, int direction, TComboItems& items);
 // The active accounts of the kinds, by name.
 void FillKindCombo(QComboBox* combo, const EnumKinds& kinds, TComboItems& items);
-// The cards by name, after a first "**Nenhum**" without id when asked.
+// The cards by name, after a first "(nenhum)" without id when asked.
 void FillCardCombo(QComboBox* combo, bool firstNull, TComboItems& items);
-// The direction drop-down: "Receita" for money in, "Despesa" for money out.
+// The direction drop-down: "Entrada" for money in, "Saída" for money out.
 void FillDirectionCombo(QComboBox* combo);
 
 // The fields a forecast and a recurrence open with: the number, given by the database, and

@@ -27,7 +27,7 @@ constexpr int kTag = 2;
 const QString kPrefix = QStringLiteral("conta_");
 
 QString monthCaption(const QString& appliedMonth, TDateTime day) {
-    return QStringLiteral("Alterar mês de recorrencia de %1 para %2")
+    return QStringLiteral("Alterar mês de recorrência de %1 para %2")
         .arg(appliedMonth, day.date().toString(QStringLiteral("yyyy-MM")));
 }
 
@@ -57,7 +57,7 @@ TFinancialRecurrenceApplyModal::TFinancialRecurrenceApplyModal(const QString& re
     updateApplyMonth->setProperty("tag", 0);
     undoContaBtn = fields.AddButton("undoContaBtn", QStringLiteral("Voltar"), [this] { reject(); });
     saveContaBtn =
-        fields.AddButton("saveContaBtn", QStringLiteral("Save"), [this] { saveContaBtnClick(); });
+        fields.AddButton("saveContaBtn", QStringLiteral("Salvar"), [this] { saveContaBtnClick(); });
 
     const bool withCard = !currentRecurrence->accountCardId.trimmed().isEmpty();
     setWindowTitle(withCard ? QStringLiteral("Cadastro de contas")

@@ -47,7 +47,7 @@ TDateTime dayOf(const TBaseData& data, int row, const char* column) {
 }
 
 QString monthCaption(const QString& appliedMonth, TDateTime day) {
-    return QStringLiteral("Alterar mês de recorrencia de %1 para %2")
+    return QStringLiteral("Alterar mês de recorrência de %1 para %2")
         .arg(appliedMonth, day.date().toString(QStringLiteral("yyyy-MM")));
 }
 
@@ -59,8 +59,8 @@ TFinancialRecurrenceView::TFinancialRecurrenceView(QWidget* parent)
       currentFinancial(std::make_unique<TFinancialRecurrenceModel>()),
       currentPayment(std::make_unique<TApplyFinanciaRecurrenceModel>()) {
     applyBtn = AddToolButton(toolbar, "applyBtn",
-                             QStringLiteral("Aceitar recorrencia, cadastrar conta e programar a "
-                                            "recorrencia para o próximo período"),
+                             QStringLiteral("Aceitar recorrência, cadastrar conta e programar a "
+                                            "recorrência para o próximo período"),
                              QStyle::SP_DialogApplyButton);
     connect(applyBtn, &QToolButton::clicked, this, [this] { TryRun([this] { applyBtnClick(); }); });
 
@@ -90,7 +90,7 @@ TFinancialRecurrenceView::TFinancialRecurrenceView(QWidget* parent)
     validityEnds = addMonth(QStringLiteral("validityEnds"), QStringLiteral("Fim"));
     appliedMonth = addMonth(QStringLiteral("appliedMonth"), QStringLiteral("Última*"));
     appliedMonth->setToolTip(QStringLiteral(
-        "Ano/mês da última recorrencia. Utilizada para controlar os cadastros recorrentes de "
+        "Ano/mês da última recorrência. Utilizada para controlar os cadastros recorrentes de "
         "contas e lançamentos, e também o fluxo de caixa"));
     historic =
         fields.AddText(QStringLiteral("historic"), QStringLiteral("Histórico"), kHistoricSize);
@@ -149,7 +149,7 @@ void TFinancialRecurrenceView::buildApplyPage() {
     pay_updateApplyMonthLanc = fields.AddCheck("pay_updateApplyMonthLanc", QString());
     payApplyUndoBtn = fields.AddButton("payApplyUndoBtn", QStringLiteral("Voltar"),
                                        [this] { payApplyUndoBtnClick(); });
-    payApplySaveBtn = fields.AddButton("payApplySaveBtn", QStringLiteral("Save"),
+    payApplySaveBtn = fields.AddButton("payApplySaveBtn", QStringLiteral("Salvar"),
                                        [this] { payApplySaveBtnClick(); });
     AddSidePage(*this, abaApplyRecurrence);
 }

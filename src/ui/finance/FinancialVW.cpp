@@ -42,13 +42,13 @@ template <typename TPage> void TFinancialView::hostSidePage(TPage* tab) {
 }
 
 TFinancialView::TFinancialView(QWidget* parent)
-    : TRegisterView(QStringLiteral("Historico financeiro"), QStringLiteral("Financeiro"),
+    : TRegisterView(QStringLiteral("Histórico financeiro"), QStringLiteral("Financeiro"),
                     QStringLiteral("Registro de conta"), parent),
       currentFinancial(std::make_unique<TFinancialModel>()) {
     flowBtn = AddToolButton(toolbar, "flowBtn", QStringLiteral("Fluxo de caixa"),
                             QStyle::SP_FileDialogInfoView, [this] { abaFluxoDeCaixa->Open(); });
     ToolButton10 = AddToolButton(toolbar, "ToolButton10",
-                                 QStringLiteral("Transferencias entre contas / Depósitos / Saques"),
+                                 QStringLiteral("Transferências entre contas / Depósitos / Saques"),
                                  QStyle::SP_ArrowRight, [this] { abaTransfer->Open(); });
     ToolButton3 =
         AddToolButton(toolbar, "ToolButton3", QStringLiteral("Efetuar um pagamento ou recebimento"),

@@ -44,7 +44,7 @@ TPlanTypeView::TPlanTypeView(QWidget* parent)
             [this] { TryRun([this] { showDailyBalances(); }); });
 
     TEditFields fields(formFields);
-    seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"), 9);
+    seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Número"), 9);
     kind = fields.AddDropDownList(QStringLiteral("kind"), QStringLiteral("Natureza"));
     name = fields.AddText(QStringLiteral("name"), QStringLiteral("Nome"), 50);
 

@@ -36,7 +36,7 @@ TTransferPage::TTransferPage(TAccountCardRepo* cards, QWidget* parent)
     transf_SourceId = fields.AddCombo("transf_SourceId", QStringLiteral("Origem"));
     lbtransf_SourceId = fields.NameLabel(transf_SourceId, "lbtransf_SourceId");
     transf_DestinyId = fields.AddCombo("transf_DestinyId", QStringLiteral("Destino"));
-    transf_historic = fields.AddText("transf_historic", QStringLiteral("Historico"), kHistoricSize);
+    transf_historic = fields.AddText("transf_historic", QStringLiteral("Histórico"), kHistoricSize);
     undoTransferBtn = fields.AddButton("undoTransferBtn", QStringLiteral("Voltar"),
                                        [this] { undoTransferBtnClick(); });
     confirmTransferBtn = fields.AddButton("confirmTransferBtn", QStringLiteral("Confirmar"),

@@ -31,7 +31,7 @@ TBatchBuyPanel::TBatchBuyPanel(const TBatchRepos& repos, QWidget* parent)
     buy_seq->setObjectName(QStringLiteral("buy_seq"));
     buy_seq->setProperty("tag", TEditFields::kTag);
     buy_seq->setEnabled(false);
-    left->addRow(QStringLiteral("Numero"), buy_seq);
+    left->addRow(QStringLiteral("Número"), buy_seq);
     buy_createdat = NewMaskedEdit(this, "buy_createdat", TBaseView::DateTimeMask);
     left->addRow(QStringLiteral("Data"), buy_createdat);
     buy_quantity = NewNumberEdit(this, "buy_quantity", fNumber, 0);
@@ -54,7 +54,7 @@ TBatchBuyPanel::TBatchBuyPanel(const TBatchRepos& repos, QWidget* parent)
     figureRows->addRow(QStringLiteral("Custo 1k  ="), buy_cost1k);
     figureRows->addRow(QStringLiteral("Custo Total  ="), buy_totalCost);
     left->addRow(figures);
-    saveBuyBtn = NewButton(this, "saveBuyBtn", QStringLiteral("Save"));
+    saveBuyBtn = NewButton(this, "saveBuyBtn", QStringLiteral("Salvar"));
     left->addRow(saveBuyBtn);
     columns->addLayout(left);
 

@@ -31,11 +31,11 @@ QString refusedControl(const QString& message, const QString& prefix) {
         {"Nenhum clube", "accountClubId"},
         {"Quantidade comprada", "quantitybuy"},
         {"Quantidade", "quantity"},
-        {"Bonus de volta", "bonusSource"},
+        {"Bônus de volta", "bonusSource"},
         {"Data do crédito", "creditat"},
-        {"Data do bonus no destino", "creditbonusdestinyat"},
-        {"Data do bonus que no destino", "creditbonusdestinyat"},
-        {"Data do bonus", "creditbonussourceat"},
+        {"Data do bônus no destino", "creditbonusdestinyat"},
+        {"Data do bônus que no destino", "creditbonusdestinyat"},
+        {"Data do bônus", "creditbonussourceat"},
     };
     for (const auto& [start, control] : fields)
         if (message.startsWith(QString::fromUtf8(start)))

@@ -60,7 +60,7 @@ TBatchTransferPanel::TBatchTransferPanel(const TBatchRepos& repos, QWidget* pare
     trpg_seq->setObjectName(QStringLiteral("trpg_seq"));
     trpg_seq->setProperty("tag", TEditFields::kTag);
     trpg_seq->setEnabled(false);
-    left->addRow(QStringLiteral("Numero"), trpg_seq);
+    left->addRow(QStringLiteral("Número"), trpg_seq);
     trpg_createdat = NewMaskedEdit(this, "trpg_createdat", TBaseView::DateTimeMask);
     left->addRow(QStringLiteral("Data"), trpg_createdat);
     trpg_quantity = NewNumberEdit(this, "trpg_quantity", fNumber, 3);
@@ -74,24 +74,24 @@ TBatchTransferPanel::TBatchTransferPanel(const TBatchRepos& repos, QWidget* pare
     left->addRow(QStringLiteral("Da conta"),
                  WithButtons(this, trpg_accountClubSourceId, {sameClubCheck}));
     trpg_bonusSource = NewNumberEdit(this, "trpg_bonusSource", fInteger, 0);
-    left->addRow(QStringLiteral("% Bonus"), trpg_bonusSource);
+    left->addRow(QStringLiteral("% Bônus"), trpg_bonusSource);
     trpg_creditbonussourceat = NewMaskedEdit(this, "trpg_creditbonussourceat", TBaseView::DateMask);
-    left->addRow(QStringLiteral("Quando cai o bonus"), trpg_creditbonussourceat);
+    left->addRow(QStringLiteral("Quando cai o bônus"), trpg_creditbonussourceat);
     trpg_accountClubId = NewDropDownList(this, "trpg_accountClubId");
     left->addRow(QStringLiteral("Para a conta"), trpg_accountClubId);
     trpg_bonusDestiny = NewNumberEdit(this, "trpg_bonusDestiny", fInteger, 0);
-    left->addRow(QStringLiteral("% Bonus"), trpg_bonusDestiny);
+    left->addRow(QStringLiteral("% Bônus"), trpg_bonusDestiny);
     trpg_creditbonusdestinyat =
         NewMaskedEdit(this, "trpg_creditbonusdestinyat", TBaseView::DateMask);
-    left->addRow(QStringLiteral("Quando cai o bonus"), trpg_creditbonusdestinyat);
+    left->addRow(QStringLiteral("Quando cai o bônus"), trpg_creditbonusdestinyat);
     trpg_historic = new QLineEdit(this);
     trpg_historic->setObjectName(QStringLiteral("trpg_historic"));
     trpg_historic->setProperty("tag", TEditFields::kTag);
     trpg_historic->setMinimumWidth(trpg_historic->fontMetrics().averageCharWidth() * 84);
     left->addRow(QStringLiteral("Histórico"), trpg_historic);
     trpg_creditat = NewMaskedEdit(this, "trpg_creditat", TBaseView::DateMask);
-    left->addRow(QStringLiteral("Quando cai a transferencia"), trpg_creditat);
-    BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Save"));
+    left->addRow(QStringLiteral("Quando cai a transferência"), trpg_creditat);
+    BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Salvar"));
     left->addRow(BitBtn2);
     columns->addLayout(left);
 
@@ -341,7 +341,7 @@ void TBatchTransferPanel::trpg_bonusSourceExit() {
     proposeBonusCredit(trpg_creditbonussourceat, bonus, trpg_createdat);
     BuildTransferHistoric(); // its word follows the bonuses
     if (bonus >= 100)        // nothing would be left to send
-        throw Exception(QStringLiteral("Bonus de volta deve ser menor que 100%"),
+        throw Exception(QStringLiteral("Bônus de volta deve ser menor que 100%"),
                         trpg_bonusSource->objectName());
 }
 

@@ -22,7 +22,7 @@ TBatchView::TBatchView(QWidget* parent)
     setWindowTitle(QStringLiteral("Lote Movimento"));
     buyBtn = AddToolButton(toolbar, "buyBtn", QStringLiteral("Compra de pontos"),
                            QStyle::SP_DialogApplyButton, [this] { buyBtnClick(); });
-    transferBtn = AddToolButton(toolbar, "transferBtn", QStringLiteral("Transferencia de pontos"),
+    transferBtn = AddToolButton(toolbar, "transferBtn", QStringLiteral("Transferência de pontos"),
                                 QStyle::SP_ArrowRight, [this] { transferBtnClick(); });
 
     auto* panels = new QVBoxLayout(formFields);

@@ -96,7 +96,7 @@ void TAccountClubView::buildPlanPage() {
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     sign_pointtype = new QComboBox(panel);
     sign_pointtype->setObjectName(QStringLiteral("sign_pointtype"));
-    sign_pointtype->addItems({QStringLiteral("Assinatura"), QStringLiteral("Bonus")});
+    sign_pointtype->addItems({QStringLiteral("Assinatura"), QStringLiteral("Bônus")});
     form->addRow(QStringLiteral("Tipo"), sign_pointtype);
     sign_quantity = NewNumberEdit(panel, "sign_quantity", fNumber, 1);
     SpeedButton2 = new QPushButton(QStringLiteral("+1K"), panel);
@@ -141,11 +141,11 @@ void TAccountClubView::buildPlanPage() {
     sign_recurrenceInfo->setMaximumHeight(sign_recurrenceInfo->fontMetrics().lineSpacing() * 5);
     form->addRow(QString(), sign_recurrenceInfo);
     sign_dayRecurrence = NewNumberEdit(panel, "sign_dayRecurrence", fInteger, 0);
-    label_dayRecurrence = new QLabel(QStringLiteral("Dia recorrencia"), panel);
+    label_dayRecurrence = new QLabel(QStringLiteral("Dia recorrência"), panel);
     label_dayRecurrence->setObjectName(QStringLiteral("label_dayRecurrence"));
     label_dayRecurrence->setBuddy(sign_dayRecurrence);
     form->addRow(label_dayRecurrence, sign_dayRecurrence);
-    saveSignBtn = new QPushButton(QStringLiteral("Save"), panel);
+    saveSignBtn = new QPushButton(QStringLiteral("Salvar"), panel);
     saveSignBtn->setObjectName(QStringLiteral("saveSignBtn"));
     undoSignBtn = new QPushButton(QStringLiteral("Voltar"), panel);
     undoSignBtn->setObjectName(QStringLiteral("undoSignBtn"));

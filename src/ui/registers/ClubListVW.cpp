@@ -10,7 +10,7 @@ TClubListView::TClubListView(QWidget* parent)
     : TRegisterScreen(QStringLiteral("Cadastro de Clubes"), QStringLiteral("Clube"),
                       QStringLiteral("Clubes"), parent) {
     TEditFields fields(formFields);
-    fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"))->setEnabled(false);
+    fields.AddText(QStringLiteral("seq"), QStringLiteral("Número"))->setEnabled(false);
     fields.AddText(QStringLiteral("name"), QStringLiteral("Nome"), 32);
     fields
         .AddRadioGroup(QStringLiteral("clubType"), QStringLiteral("Tipo de clube"),

@@ -121,7 +121,7 @@ TBaseData* TSaleView::OpenGrid() {
 QWidget* TSaleView::buildHeader() {
     auto* header = new QWidget(formFields);
     TEditFields fields(header);
-    fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"))->setEnabled(false);
+    fields.AddText(QStringLiteral("seq"), QStringLiteral("Número"))->setEnabled(false);
     fields.AddDropDownList(QStringLiteral("clientId"), QStringLiteral("Cliente"));
     fields.AddMasked(QStringLiteral("soldAt"), QStringLiteral("Data venda"), DateMask);
     finished = new QCheckBox(QStringLiteral("Finalizar venda"), header);

@@ -79,7 +79,7 @@ TEST_F(FinancialScreenTest, AnEntryTypedByHandIsValidatedSavedChangedOnlyInItsTe
     auto view = open<TFinancialView>();
     EXPECT_EQ(tabCaption(*view, view->abaGrid), "Registro de conta");
     EXPECT_EQ(view->flowBtn->toolTip(), "Fluxo de caixa");
-    EXPECT_EQ(view->ToolButton10->toolTip(), "Transferencias entre contas / Depósitos / Saques");
+    EXPECT_EQ(view->ToolButton10->toolTip(), "Transferências entre contas / Depósitos / Saques");
     EXPECT_EQ(view->ToolButton3->toolTip(), "Efetuar um pagamento ou recebimento");
     for (QWidget* page :
          std::initializer_list<QWidget*>{view->abaPay, view->abaTransfer, view->abaFluxoDeCaixa})
@@ -144,7 +144,7 @@ TEST_F(FinancialScreenTest, AnEntryTypedByHandIsValidatedSavedChangedOnlyInItsTe
     // removed after the confirmation
     view->removeBtn->click();
     ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages.last().text.startsWith("Deseja mesme excluir o registro?"));
+    EXPECT_TRUE(messages.last().text.startsWith("Deseja mesmo excluir o registro?"));
     EXPECT_EQ(count("select count(*) from financial"), 0);
     EXPECT_EQ(view->GridDataSet()->Count(), 0);
     EXPECT_TRUE(balances(bank).isEmpty());
@@ -536,9 +536,9 @@ TEST_F(FinancialScreenTest, TheRecurrencesBesideTheCashFlowArePaintedMarkedAndAp
               QStringList({"Aplicada:applied", "A aplicar:to apply", "Encerrada:normal"}));
     EXPECT_EQ(view->abaFluxoDeCaixa->contextMenuRecurrence->actions().size(), 2);
     EXPECT_EQ(view->abaFluxoDeCaixa->markRecurrenceAction->text(),
-              "Marcar recorrencia como aplicada para este mês");
+              "Marcar recorrência como aplicada para este mês");
     EXPECT_EQ(view->abaFluxoDeCaixa->unmarkRecurrenceAction->text(),
-              "Desmarcar recorrencia como aplicada para este mês");
+              "Desmarcar recorrência como aplicada para este mês");
 
     // applied through the dialog: the forecast written and the list refreshed
     view->abaFluxoDeCaixa->gridRecurrence->selectRow(1);

@@ -43,8 +43,8 @@ TEST_F(ForecastScreenTest, APayableInInstallmentsIsEnteredOnTheScreen) {
 
     view->addBtn->click();
     EXPECT_EQ(view->direction->currentIndex(), -1);
-    EXPECT_EQ(items(view->direction), QStringList({"Receita", "Despesa"}));
-    EXPECT_EQ(items(view->accountCardId).value(0), "**Nenhum**");
+    EXPECT_EQ(items(view->direction), QStringList({"Entrada", "Saída"}));
+    EXPECT_EQ(items(view->accountCardId).value(0), "(nenhum)");
     view->direction->setCurrentIndex(0);
     view->directionExit();
     EXPECT_EQ(items(view->planid), QStringList({"Juros recebidos", "Vendas de milhas"}));

@@ -133,8 +133,8 @@ TEST_F(RecurrenceScreenTest, TheListShowsTheNextPaymentAndPaintsTheDueOnes) {
 TEST_F(RecurrenceScreenTest, ApplyingPaidWritesTheEntryTheSettledForecastAndTheMonth) {
     const QString id = newRecurrence("Aluguel", "2024-01", "2024-12");
     auto view = open<TFinancialRecurrenceView>();
-    EXPECT_EQ(view->applyBtn->toolTip(), "Aceitar recorrencia, cadastrar conta e programar a "
-                                         "recorrencia para o próximo período");
+    EXPECT_EQ(view->applyBtn->toolTip(), "Aceitar recorrência, cadastrar conta e programar a "
+                                         "recorrência para o próximo período");
     view->applyBtn->click();
     ASSERT_TRUE(showing(*view, view->abaApplyRecurrence));
     EXPECT_EQ(tabCaption(*view, view->abaApplyRecurrence), "Cadastro de contas a pagar");
@@ -146,7 +146,7 @@ TEST_F(RecurrenceScreenTest, ApplyingPaidWritesTheEntryTheSettledForecastAndTheM
     EXPECT_TRUE(view->pay_itsPaid->isEnabled());
     EXPECT_TRUE(view->pay_updateApplyMonthLanc->isChecked());
     EXPECT_EQ(view->pay_updateApplyMonthLanc->text(),
-              "Alterar mês de recorrencia de  para 2024-02");
+              "Alterar mês de recorrência de  para 2024-02");
     EXPECT_EQ(view->focusWidget(), view->pay_eventDay);
 
     // paid at once needs the bank
@@ -172,7 +172,7 @@ TEST_F(RecurrenceScreenTest, ApplyingPaidWritesTheEntryTheSettledForecastAndTheM
     view->applyBtn->click();
     EXPECT_EQ(view->pay_eventDay->text(), "05/03/2024");
     EXPECT_EQ(view->pay_updateApplyMonthLanc->text(),
-              "Alterar mês de recorrencia de 2024-02 para 2024-03");
+              "Alterar mês de recorrência de 2024-02 para 2024-03");
     view->pay_itsPaid->click();
     EXPECT_EQ(view->pay_bankPlanId->currentIndex(), -1);
     view->payApplySaveBtn->click();
@@ -258,13 +258,13 @@ TEST_F(RecurrenceScreenTest, TheDialogWritesTheForecastAndTheMonthTogether) {
     EXPECT_TRUE(dialog.updateApplyMonth->isChecked());
     EXPECT_EQ(dialog.updateApplyMonth->toolTip(), "2024-03");
     EXPECT_EQ(dialog.updateApplyMonth->text(),
-              "Alterar mês de recorrencia de 2024-03 para 2024-04");
+              "Alterar mês de recorrência de 2024-03 para 2024-04");
 
     // the due date moved to May: May is the month applied
     TypeInto(dialog.conta_dueat, "10052024");
     dialog.contaDueatExit();
     EXPECT_EQ(dialog.updateApplyMonth->text(),
-              "Alterar mês de recorrencia de 2024-03 para 2024-05");
+              "Alterar mês de recorrência de 2024-03 para 2024-05");
 
     // refused by the database: neither is written, and the dialog stays
     refuse("financial_forecast", "insert");

@@ -93,7 +93,7 @@ TEST_F(BatchScreenTest, APurchaseShowsItsCostWhileTypedAndIsPosted) {
     EXPECT_FALSE(view->updateBtn->isVisible());
     EXPECT_FALSE(view->searchBtn->isVisible());
     EXPECT_EQ(view->buyBtn->toolTip(), "Compra de pontos");
-    EXPECT_EQ(view->transferBtn->toolTip(), "Transferencia de pontos");
+    EXPECT_EQ(view->transferBtn->toolTip(), "Transferência de pontos");
 
     view->buyBtn->click();
     ASSERT_TRUE(Editing(*view));
@@ -268,13 +268,13 @@ TEST_F(BatchScreenTest, ASourceBonusOfAHundredIsRefusedWhenTheFieldIsLeft) {
     messages.clear();
     TypeAndLeave(view->transferPanel->trpg_bonusSource, "100");
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.last().text, "Bonus de volta deve ser menor que 100%");
+    EXPECT_EQ(messages.last().text, "Bônus de volta deve ser menor que 100%");
     for (QLabel* label : view->transferPanel->findChildren<QLabel*>()) {
         EXPECT_FALSE(label->text().contains("inf")) << label->objectName().toStdString();
         EXPECT_FALSE(label->text().contains("nan")) << label->objectName().toStdString();
     }
     view->transferPanel->BitBtn2->click();
-    EXPECT_EQ(messages.last().text, "Bonus de volta deve ser menor que 100%");
+    EXPECT_EQ(messages.last().text, "Bônus de volta deve ser menor que 100%");
     EXPECT_EQ(view->focusWidget(), view->transferPanel->trpg_bonusSource);
     EXPECT_EQ(count("select count(*) from batch where typeoperation = 1"), 0);
 }
@@ -329,7 +329,7 @@ TEST_F(BatchScreenTest, RemovingABatchWithAPaidPayableIsRefused) {
     context().Transacao()->commit();
     view->removeBtnClick();
     EXPECT_EQ(messages.last().text,
-              "Exitem contas já pagas, a operação não pode mais ser desfeita. Faça os ajustes "
+              "Existem contas já pagas, a operação não pode mais ser desfeita. Faça os ajustes "
               "manualmente por favor");
     EXPECT_EQ(view->GridDataSet()->Count(), 1);
     context().SqlExec("update financial_forecast set status = 0");

@@ -186,7 +186,7 @@ TEST_F(AccountClubScreenTest, ABonusTakesAnIntervalAndNoCost) {
     Choose(view->sign_pointtype, "Assinatura");
     view->sign_cost->setText("49,90");
     view->sign_endsat->setText("05/06/2024");
-    Choose(view->sign_pointtype, "Bonus");
+    Choose(view->sign_pointtype, "Bônus");
     EXPECT_FALSE(view->sign_cost->isEnabled());
     EXPECT_EQ(view->sign_cost->AsValue(), 0);
     EXPECT_EQ(view->sign_endsat->text(), "//");

@@ -90,7 +90,7 @@ TEST_F(RegisterKeyboardTest, ShortcutsAddSaveOpenAndLeaveRecords) {
     messages.setConfirmAnswer(false);
     press(view->grid, Qt::Key_Delete);
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.last().text, "Deseja mesme excluir o registro?\n\nName: Ana Souza Lima");
+    EXPECT_EQ(messages.last().text, "Deseja mesmo excluir o registro?\n\nNome: Ana Souza Lima");
     EXPECT_EQ(view->GridDataSet()->Count(), 1);
 
     // F5 reads the rows again

@@ -67,14 +67,14 @@ TEST_F(RegisterScreensTest, AccountsAreAddedChangedAndRemoved) {
     EXPECT_EQ(editCaption(*view), "Alteração de Conta");
     EXPECT_EQ(name->text(), "Joana d'Ávila");
     EXPECT_EQ(Control<QLineEdit>(view.get(), "seq")->text(), seq);
-    TypeInto(Control<QLineEdit>(view.get(), "cpf"), "000");
+    TypeInto(Control<QLineEdit>(view.get(), "cpf"), "52998224725");
     view->saveBtn->click();
-    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "cpf"), QStringList({"000"}));
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "cpf"), QStringList({"529.982.247-25"}));
     EXPECT_EQ(ColumnTexts(view->GridDataSet(), "seq"), QStringList({seq}));
 
     messages.setConfirmAnswer(false);
     view->removeBtn->click();
-    EXPECT_EQ(messages.last().text, "Deseja mesme excluir o registro?\n\nName: Joana d'Ávila");
+    EXPECT_EQ(messages.last().text, "Deseja mesmo excluir o registro?\n\nNome: Joana d'Ávila");
     EXPECT_EQ(view->GridDataSet()->Count(), 1);
     messages.setConfirmAnswer(true);
     view->removeBtn->click();
@@ -290,7 +290,9 @@ TEST_F(RegisterScreensTest, TheRegistersOpenFromTheMainWindow) {
         EXPECT_EQ(screen->windowTitle(), caption);
         EXPECT_TRUE(static_cast<TBaseView*>(screen)->GridDataSet()->Active());
     }
-    EXPECT_TRUE(messages.empty());
+    // the new database's empty chart is offered its starting accounts, and nothing else is said
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith("O plano de contas está vazio"));
 }
 
 } // namespace
