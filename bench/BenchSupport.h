@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/BaseContext.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseSchema.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "cards/ReopenInvoiceUseCase.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseSchema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

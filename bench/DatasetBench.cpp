@@ -3,7 +3,7 @@
 
 #include "data/BaseContext.h"
 #include "data/BaseData.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseSchema.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "BenchSupport.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseSchema.h"
 #include "finance/FinancialForecastRepo.h"
 #include "finance/FinancialPaymentUseCase.h"
 #include "finance/ReopenForeCastUseCase.h"

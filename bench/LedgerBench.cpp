@@ -3,7 +3,7 @@
 
 #include "BenchSupport.h"
 #include "data/BaseContext.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseSchema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

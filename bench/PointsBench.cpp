@@ -5,7 +5,7 @@
 #include "BenchSupport.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseSchema.h"
 #include "points/BatchModelHelper.h"
 #include "points/BatchRepo.h"
 #include "points/InventoryByAccountRepo.h"

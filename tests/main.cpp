@@ -1,5 +1,6 @@
 #include "data/BaseSingleton.h"
 #include "data/firebird/FbConnection.h"
+#include "sales/CoreSchemas.h"
 
 #ifdef KESTRAM_TESTS_WIDGETS
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName(QStringLiteral("KESTRAM-tests"));
+    RegisterCoreSchemas(); // as the program does at start-up
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // what the tests left behind goes first, while the database client is alive

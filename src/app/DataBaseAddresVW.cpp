@@ -3,7 +3,7 @@
 #include "base/MessageHook.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
-#include "data/DatabaseAccess.h"
+#include "data/database/DatabaseAccess.h"
 #include "settings/BaseSettings.h"
 #include "settings/PasswordStore.h"
 

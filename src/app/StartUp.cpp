@@ -6,7 +6,7 @@
 #include "base/HelperWin.h"
 #include "base/MessageHook.h"
 #include "base/ProgramFolder.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseSchema.h"
 #include "screens/LoginDialog.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"

@@ -4,10 +4,11 @@
 #include "base/Exception.h"
 #include "base/UserLocale.h"
 #include "data/BaseSingleton.h"
-#include "data/DatabaseAccess.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseAccess.h"
+#include "data/database/DatabaseSchema.h"
 #include "data/firebird/FbConnection.h"
 #include "data/firebird/FbErrorText.h"
+#include "sales/CoreSchemas.h"
 #include "screens/MessageBoxes.h"
 #include "settings/BaseSettings.h"
 
@@ -112,6 +113,7 @@ int main(int argc, char* argv[]) {
     // Qt's own widgets (calendars, spin boxes) speak the program's language too
     QLocale::setDefault(UserLocale());
     StartUp::LoadQtTranslations(app);
+    RegisterCoreSchemas();
     SignalQuit::startWaiting();
     InstallMessageBoxes();
     StartUp::InstallLogin();

@@ -1,8 +1,7 @@
 #include "BaseContext.h"
 
 #include "BaseData.h"
-#include "DatabaseAccess.h"
-#include "DatabaseSchema.h"
+#include "TransactionGuard.h"
 #include "base/Exception.h"
 #include "base/Format.h"
 #include "base/HelperWin.h"
@@ -10,6 +9,8 @@
 #include "base/ProgramFolder.h"
 #include "base/SqlLiteral.h"
 #include "base/UserLocale.h"
+#include "data/database/DatabaseSchema.h"
+#include "data/database/Login.h"
 #include "firebird/FbErrorText.h"
 
 #include <QDir>
@@ -274,6 +275,7 @@ FbSql* TBaseContext::SqlExec(const QString& sql, FbSql* statement) {
     target->setSql(sql);
     target->prepare();
     target->execute();
+    TTransactionGuard::NoteWrite(target->transaction(), sql);
     traceAfter();
     return target;
 }
@@ -290,6 +292,7 @@ FbQuery* TBaseContext::SqlExec(const QString& sql, FbQuery* query) {
     target->prepare();
     target->execute();
     target->close();
+    TTransactionGuard::NoteWrite(target->transaction(), sql);
     traceAfter();
     return target;
 }

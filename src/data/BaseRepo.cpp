@@ -146,7 +146,7 @@ TBaseRepo::~TBaseRepo() {
 }
 
 void TBaseRepo::ConfigureFields() {
-    TModelSchema* schema = TSingleton<TSchema>::GetInstance()->GetModel(tableName);
+    TModelSchema* schema = TSchema::Instance().GetModel(tableName);
     if (!schema || !dataClient)
         return;
     dataClient->SetFieldGetText(schema->GetWithGetText())
@@ -161,7 +161,7 @@ void TBaseRepo::ConfigureFields() {
 void TBaseRepo::FieldGetText(const TFieldValue& field, QString& text, bool) {
     if (!dataClient || dataClient->IsEmpty())
         return;
-    TModelSchema* schema = TSingleton<TSchema>::GetInstance()->GetModel(tableName);
+    TModelSchema* schema = TSchema::Instance().GetModel(tableName);
     const TFieldSchema* column = schema ? schema->GetField(field.FieldName()) : nullptr;
     if (column && column->EnumTypeStr)
         text = column->EnumTypeStr(field.AsInteger());

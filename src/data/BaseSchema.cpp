@@ -115,6 +115,11 @@ TModelSchema& TModelSchema::AsNumber(int decimals) {
     return *this;
 }
 
+TSchema& TSchema::Instance() {
+    static TSchema schemas;
+    return schemas;
+}
+
 void TSchema::Register(const QString& name, TSchemaBuilder builder) {
     Fbuilders.emplace(key(name), std::move(builder));
 }

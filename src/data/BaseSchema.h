@@ -57,10 +57,12 @@ private:
 // Fills a schema with its columns.
 using TSchemaBuilder = std::function<void(TModelSchema&)>;
 
-// The schemas each domain registers beside its repository, built on first request. Held by
-// TSingleton<TSchema>.
+// The column schemas of every table and sub-list, registered at start-up and built on first
+// request. One per process: it holds no database resource, so it outlives the released
+// singletons of a reconnection.
 class TSchema {
 public:
+    static TSchema& Instance();
     // The first registration of a name holds.
     void Register(const QString& name, TSchemaBuilder builder);
     // null for a name the registry does not know

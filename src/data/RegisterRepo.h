@@ -1,18 +1,14 @@
 #pragma once
 
 #include "BaseRepo.h"
-#include "BaseSchema.h"
 #include "BaseSingleton.h"
 
 // The repository of a plain register: one table of TEntity rows, listed while active, written
 // whole by update-or-insert, removed by deactivation. The grid takes its layout from the
-// column schema the repository registers under the table's name.
+// column schema registered at start-up under the table's name.
 template <typename TEntity> class TRegisterRepo : public TBaseRepo {
 public:
-    TRegisterRepo(const QString& table, TSchemaBuilder schema) {
-        tableName = table;
-        TSingleton<TSchema>::GetInstance()->Register(table, std::move(schema));
-    }
+    explicit TRegisterRepo(const QString& table) { tableName = table; }
 
     std::unique_ptr<TEntity> GetById(const QString& id) {
         return ReadFirst<TEntity>(QStringLiteral("select * from %1 where id = %2")

@@ -1,22 +1,38 @@
 #include "TransactionGuard.h"
 
 #include "BaseContext.h"
+#include "ChangedTables.h"
 #include "base/Exception.h"
 #include "firebird/FbErrorText.h"
 #include "firebird/FbTransaction.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 #include <map>
 
 int TTransactionGuard::LockWaitMs = 5000;
 std::function<void()> TTransactionGuard::AfterLock;
+std::function<void(const QStringList&)> TTransactionGuard::AfterCommit;
 
 namespace {
 
 // runs under way, per transaction; each thread works on transactions of its own
 thread_local std::map<const FbTransaction*, int> depths;
+// tables written by the runs since the transaction's last end
+thread_local std::map<const FbTransaction*, QSet<QString>> written;
+
+void announceCommit(const FbTransaction* transaction) {
+    const auto found = written.find(transaction);
+    if (found == written.end())
+        return;
+    QStringList tables(found->second.begin(), found->second.end());
+    written.erase(found);
+    tables.sort();
+    if (const auto hook = TTransactionGuard::AfterCommit)
+        hook(tables);
+}
 
 struct Depth {
     const FbTransaction* transaction;
@@ -54,10 +70,12 @@ bool TTransactionGuard::RunIf(FbTransaction* transaction, const std::function<bo
     bool done = false;
     Run(transaction, false, [&] { done = operation(); });
     if (!Running(transaction)) {
-        if (done)
+        if (done) {
             Run(transaction, true, [] {});
-        else
+        } else {
             transaction->rollbackQuietly();
+            written.erase(transaction);
+        }
     }
     return done;
 }
@@ -74,12 +92,25 @@ void TTransactionGuard::Run(FbTransaction* transaction, bool commit,
         operation();
         if (commit)
             transaction->commit();
-        return;
     } catch (...) {
         first = std::current_exception();
     }
+    if (!first) {
+        if (commit) // outside the try: what the hook does is no reason to roll back
+            announceCommit(transaction);
+        return;
+    }
     transaction->rollbackQuietly();
+    written.erase(transaction);
     raiseAgain(first);
+}
+
+void TTransactionGuard::NoteWrite(const FbTransaction* transaction, const QString& statement) {
+    if (!Running(transaction))
+        return;
+    const QStringList tables = ChangedTables::Of(statement);
+    if (!tables.isEmpty())
+        written[transaction].unite(QSet<QString>(tables.begin(), tables.end()));
 }
 
 void TTransactionGuard::LockOwners(TBaseContext* context, QStringList ownerIds) {

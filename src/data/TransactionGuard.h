@@ -28,7 +28,14 @@ public:
     // LockWaitMs has passed in all; then the conflict is raised.
     static void LockOwners(TBaseContext* context, QStringList ownerIds);
 
+    // Notes that the statement, run inside a run on transaction, writes a table (and the
+    // tables the database keeps from it). Statements that write nothing are ignored.
+    static void NoteWrite(const FbTransaction* transaction, const QString& statement);
+
     static int LockWaitMs;
     // Test hook: runs once every lock of a LockOwners call is held.
     static std::function<void()> AfterLock;
+    // Runs after each outermost commit with the tables the committed runs wrote, sorted; never
+    // after a rollback, nor for a commit that wrote nothing.
+    static std::function<void(const QStringList& tables)> AfterCommit;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountEtd.h"
+#include "data/BaseSchema.h"
 #include "data/RegisterRepo.h"
 
 class TAccountsRepo : public TRegisterRepo<TAccount> {

@@ -1,6 +1,6 @@
 #include "ClientRepo.h"
 
-TClientRepo::TClientRepo() : TRegisterRepo(QStringLiteral("client"), &Schema) {}
+TClientRepo::TClientRepo() : TRegisterRepo(QStringLiteral("client")) {}
 
 void TClientRepo::Schema(TModelSchema& schema) {
     schema.SetFieldsVisible({"id", "isactive"}, false)

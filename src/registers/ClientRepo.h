@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientEtd.h"
+#include "data/BaseSchema.h"
 #include "data/RegisterRepo.h"
 
 class TClientRepo : public TRegisterRepo<TClient> {

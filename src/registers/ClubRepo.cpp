@@ -1,6 +1,6 @@
 #include "ClubRepo.h"
 
-TClubsRepo::TClubsRepo() : TRegisterRepo(QStringLiteral("club"), &Schema) {}
+TClubsRepo::TClubsRepo() : TRegisterRepo(QStringLiteral("club")) {}
 
 void TClubsRepo::Schema(TModelSchema& schema) {
     schema.SetFieldsVisible({"id", "isactive"}, false)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClubEtd.h"
+#include "data/BaseSchema.h"
 #include "data/RegisterRepo.h"
 
 class TClubsRepo : public TRegisterRepo<TClub> {

@@ -1,8 +1,6 @@
 #include "SalesRepo.h"
 
-#include "SalesSchemas.h"
 #include "base/Exception.h"
-#include "data/BaseSchema.h"
 #include "data/BaseSingleton.h"
 #include "data/EnumTypes.h"
 #include "data/HelperRtti.h"
@@ -41,7 +39,6 @@ QString quoted(const QString& text) {
 
 TSalesRepo::TSalesRepo() {
     tableName = QStringLiteral("sales");
-    RegisterSalesSchemas(*TSingleton<TSchema>::GetInstance());
 }
 
 TBaseData* TSalesRepo::GetDataSetActives() {

@@ -201,7 +201,7 @@ void TBaseForm::SetupListView(const QString& schemaName, QTreeWidget* listView) 
     listView->clear();
     listView->setColumnCount(0);
 
-    const TModelSchema* schema = TSingleton<TSchema>::GetInstance()->GetModel(schemaName);
+    const TModelSchema* schema = TSchema::Instance().GetModel(schemaName);
     if (!schema)
         return;
     const std::vector<TFieldSchema*> columns = schema->GetfieldsVisibles();
@@ -226,7 +226,7 @@ void TBaseForm::AddListItem(const TObject* model, QTreeWidget* listView) {
 
 void TBaseForm::FillListItem(const TObject* model, QTreeWidget* listView, int index) {
     QTreeWidgetItem* item = listView->topLevelItem(index);
-    const TModelSchema* schema = TSingleton<TSchema>::GetInstance()->GetModel(
+    const TModelSchema* schema = TSchema::Instance().GetModel(
         listView->property(kSchemaProperty).toString());
     if (!item || !schema)
         return;

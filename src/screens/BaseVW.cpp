@@ -1,5 +1,6 @@
 #include "BaseVW.h"
 
+#include "Changes.h"
 #include "DataGrid.h"
 #include "FileDialogs.h"
 #include "FormControls.h"
@@ -8,6 +9,7 @@
 #include "WaitCursor.h"
 #include "base/Exception.h"
 #include "data/BaseData.h"
+#include "data/ChangedTables.h"
 #include "data/HelperCsv.h"
 #include "data/HelperUtils.h"
 #include "qx_edits_dx.h"
@@ -26,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +47,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 TBaseView::TBaseView(QWidget* parent) : TBaseForm(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -58,6 +63,11 @@ TBaseView::TBaseView(QWidget* parent) : TBaseForm(parent) {
     buildEditPages();
     buildShortcuts();
     updateRecordActions();
+    connect(TChanges::Instance(), &TChanges::Changed, this, &TBaseView::tablesChanged);
+    connect(page, &QTabWidget::currentChanged, this, [this] {
+        if (listInView())
+            reloadChangedLists();
+    });
 }
 
 TBaseView::~TBaseView() = default;
@@ -208,6 +218,7 @@ void TBaseView::SetGridDataSet(TBaseData* dataSet) {
     grid->SetDataSet(dataSet);
     if (!dataSet)
         return;
+    WatchDataSet(dataSet);
     // a closed dataset forgets its order: the next select may not have the same columns
     connect(dataSet, &TBaseData::BeforeClose, this, [this] {
         if (m_dataSet && !m_dataSet->IndexName().isEmpty())
@@ -512,6 +523,68 @@ QWidget* TBaseView::refusedField(const Exception& refusal) const {
 void TBaseView::refreshBtnClick() {
     if (m_dataSet)
         m_dataSet->Refresh();
+}
+
+// ---- lists that follow the program's writes -------------------------------------------------
+
+void TBaseView::WatchDataSet(TBaseData* dataSet) {
+    if (std::find(m_watched.begin(), m_watched.end(), dataSet) == m_watched.end())
+        m_watched.emplace_back(dataSet);
+}
+
+void TBaseView::tablesChanged(const QStringList& tables) {
+    for (const QPointer<TBaseData>& watched : m_watched)
+        if (watched && watched->Active() && ChangedTables::Reads(watched->CommandText(), tables) &&
+            std::find(m_changed.begin(), m_changed.end(), watched) == m_changed.end())
+            m_changed.push_back(watched);
+    if (listInView())
+        reloadChangedLists();
+}
+
+// The list page is the one shown, on the screen the user works in.
+bool TBaseView::listInView() const {
+    if (!isVisible() || page->currentWidget() != abaGrid)
+        return false;
+    const auto* window = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    return !window || !window->mdiArea() || window->mdiArea()->activeSubWindow() == window;
+}
+
+void TBaseView::reloadChangedLists() {
+    const std::vector<QPointer<TBaseData>> changed = std::exchange(m_changed, {});
+    for (const QPointer<TBaseData>& list : changed) {
+        if (!list || !list->Active())
+            continue;
+        const bool keyed = list->FieldIndex(QStringLiteral("id")) >= 0 && !list->IsEmpty();
+        const QString id = keyed ? list->fstr(QStringLiteral("id")) : QString();
+        list->Refresh();
+        if (id.isEmpty() || list->fstr(QStringLiteral("id")) == id)
+            continue;
+        // rows came or went before it: the record is looked for, else the cursor stays put
+        const int column = list->FieldIndex(QStringLiteral("id"));
+        for (int row = 0; row < list->Count(); ++row)
+            if (list->Value(row, column).toString().trimmed() == id) {
+                list->SetRecNo(row + 1);
+                break;
+            }
+    }
+}
+
+bool TBaseView::event(QEvent* event) {
+    const bool handled = TBaseForm::event(event);
+    if (event->type() == QEvent::ParentChange)
+        if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            connect(window, &QMdiSubWindow::windowStateChanged, this,
+                    &TBaseView::screenWindowStateChanged, Qt::UniqueConnection);
+    if (event->type() == QEvent::Show && !m_changed.empty() && listInView())
+        reloadChangedLists();
+    return handled;
+}
+
+void TBaseView::screenWindowStateChanged(Qt::WindowStates, Qt::WindowStates newState) {
+    // the area may not name it active yet
+    if ((newState & Qt::WindowActive) && !m_changed.empty() && isVisible() &&
+        page->currentWidget() == abaGrid)
+        reloadChangedLists();
 }
 
 void TBaseView::keyPressEvent(QKeyEvent* event) {

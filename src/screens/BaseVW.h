@@ -47,6 +47,10 @@ public:
 
     void SetGridDataSet(TBaseData* dataSet);
     TBaseData* GridDataSet() const;
+    // A list of the screen that is reloaded, on the same record, when a write of this program
+    // commits a table its select reads: at once while the screen's list is in view, else when
+    // it is next shown. The grid's dataset is watched from SetGridDataSet.
+    void WatchDataSet(TBaseData* dataSet);
     // A button of a toolbar row (a horizontal layout), placed before the stretch that ends it,
     // if any; its click runs action, when given, and shows its errors.
     static QToolButton* AddToolButton(QWidget* bar, const char* name, const QString& hint,
@@ -146,6 +150,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     // a record with changes is not lost without asking
     void closeEvent(QCloseEvent* event) override;
+    // shown, or its window activated: the lists changed meanwhile are reloaded
+    bool event(QEvent* event) override;
 
     // The control a refusal is about, when its message names no field and no label of the
     // edit page matches it: screens list the Parts' messages that need it.
@@ -179,6 +185,10 @@ private:
     void applyQuickFilters();
     void clearQuickFilters();
     QTableView* takeMenuGrid();
+    void tablesChanged(const QStringList& tables);
+    bool listInView() const;
+    void reloadChangedLists();
+    void screenWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
 
     QPointer<TBaseData> m_dataSet;
     QPointer<QTableView> m_menuGrid;
@@ -186,4 +196,6 @@ private:
     bool m_editing = false;
     QStringList m_loadedState; // the edit page as LoadRecord left it
     std::vector<std::pair<QString, QPointer<QWidget>>> m_refusalFields;
+    std::vector<QPointer<TBaseData>> m_watched;
+    std::vector<QPointer<TBaseData>> m_changed; // watched lists to reload
 };

@@ -6,7 +6,7 @@
 #include "base/MessageHook.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
-#include "data/DatabaseAccess.h"
+#include "data/database/DatabaseAccess.h"
 
 #include <QDir>
 #include <QFileInfo>

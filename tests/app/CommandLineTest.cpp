@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "data/BaseContext.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseSchema.h"
 
 #include <QProcess>
 

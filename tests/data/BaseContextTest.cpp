@@ -3,7 +3,7 @@
 #include "base/Exception.h"
 #include "data/BaseData.h"
 #include "data/BaseSingleton.h"
-#include "data/DatabaseAccess.h"
+#include "data/database/Login.h"
 #include "data/firebird/FbError.h"
 #include "settings/BaseSettings.h"
 

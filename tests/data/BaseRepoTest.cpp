@@ -4,17 +4,13 @@
 #include "data/BaseRepo.h"
 #include "data/BaseSingleton.h"
 #include "data/BaseUseCase.h"
-#include "registers/ClubRepo.h"
 
 namespace {
 
 // A repository over the clubs table, searchable the way the program's search screens are.
 class TTestClubsRepo : public TBaseRepo {
 public:
-    TTestClubsRepo() {
-        tableName = "club";
-        TSingleton<TSchema>::GetInstance()->Register("club", &TClubsRepo::Schema);
-    }
+    TTestClubsRepo() { tableName = "club"; }
     bool Remove(const QString& id) override {
         Write([&] {
             context->SqlExec("update club set isactive = 0 where id = %s",

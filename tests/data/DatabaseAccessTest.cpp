@@ -1,4 +1,4 @@
-#include "data/DatabaseAccess.h"
+#include "data/database/DatabaseAccess.h"
 #include "base/Exception.h"
 
 #include <gtest/gtest.h>

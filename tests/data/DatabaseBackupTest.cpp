@@ -2,8 +2,8 @@
 
 #include "base/Exception.h"
 #include "data/BaseContext.h"
-#include "data/DatabaseBackup.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseBackup.h"
+#include "data/database/DatabaseSchema.h"
 #include "data/firebird/FbConnection.h"
 
 #include <QDir>

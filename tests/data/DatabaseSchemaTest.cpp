@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "base/Exception.h"
-#include "data/DatabaseSchema.h"
-#include "data/SqlScript.h"
+#include "data/database/DatabaseSchema.h"
+#include "data/database/SqlScript.h"
 
 #include <QFile>
 

@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "data/BaseSingleton.h"
+#include "data/ChangedTables.h"
 #include "data/TransactionGuard.h"
 #include "registers/ClientRepo.h"
 
@@ -105,6 +106,74 @@ TEST_F(TransactionGuardTest, ASaveOnADatabaseFileThatVanishedIsRefused) {
             ASSERT_TRUE(QFile::copy(TemplateDatabase(), databasePath()));
         }
     }
+}
+
+// What the open screens hear: the tables an operation wrote, with those the database keeps from
+// them, once its outermost run commits; nothing when it is rolled back.
+TEST_F(TransactionGuardTest, ACommitAnnouncesTheTablesItWroteAndARollbackNothing) {
+    std::vector<QStringList> heard;
+    TTransactionGuard::AfterCommit = [&](const QStringList& tables) { heard.push_back(tables); };
+    FbTransaction* transaction = context().Transacao();
+    exec("insert into plan_type (id, seq, name, kind, iscashorbank) "
+         "values ('bank', 1, 'Banco', 0, 1)"); // outside any run: not heard
+    EXPECT_TRUE(heard.empty());
+
+    const auto pay = [&](const char* id) {
+        context().SqlExec(QString("insert into financial (id, planid, amount, paidat) "
+                                  "values ('%1', 'bank', 10, '2026-12-01')")
+                              .arg(id));
+    };
+    TTransactionGuard::Run(transaction, true, [&] {
+        TTransactionGuard::Run(transaction, true, [&] { pay("f1"); });
+        EXPECT_TRUE(heard.empty()); // the inner run commits nothing
+        context().SqlExec("update client set name = 'Bruno' where id = 'none'");
+        context().SqlScalar("select count(*) from sales");
+    });
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], QStringList({"client", "financial", "plan_balance"}));
+
+    failureOf([&] {
+        TTransactionGuard::Run(transaction, true, [&] {
+            pay("f2");
+            throw Exception("recusado");
+        });
+    });
+    EXPECT_FALSE(TTransactionGuard::RunIf(transaction, [&] {
+        pay("f3");
+        return false;
+    }));
+    EXPECT_EQ(heard.size(), 1u); // neither rolled-back write is heard, nor at the next commit
+    EXPECT_TRUE(TTransactionGuard::RunIf(transaction, [&] {
+        context().SqlExec("delete from financial where id = 'f1'");
+        return true;
+    }));
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1], QStringList({"financial", "plan_balance"}));
+    TTransactionGuard::AfterCommit = {};
+}
+
+TEST(ChangedTablesTest, AWriteNamesItsTableAndWhatTheDatabaseKeepsFromIt) {
+    const struct {
+        const char* statement;
+        QStringList tables;
+    } cases[] = {
+        {"insert into club (id) values ('1')", {"club"}},
+        {"  UPDATE OR INSERT INTO Sales (id) values ('1') matching (id)", {"sales"}},
+        {"update financial_forecast set amount = 1", {"financial_forecast", "invoice_card"}},
+        {"delete from financial where id = '1'", {"financial", "plan_balance"}},
+        {"update inventory set quantity = 2", {"inventory", "aclub_signature_point_dates"}},
+        {"merge into account a using client c on 1=0 when not matched then insert (id) "
+         "values (c.id)",
+         {"account"}},
+        {"select * from club", {}},
+        {"execute block as begin end", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangedTables::Of(c.statement), c.tables) << c.statement;
+    EXPECT_TRUE(ChangedTables::Reads("select c.*, pb.balance from plan_type c "
+                                     "left join plan_balance pb on pb.planid = c.id",
+                                     {"financial", "plan_balance"}));
+    EXPECT_FALSE(ChangedTables::Reads("select * from plan_type_kinds", {"plan_type"}));
 }
 
 } // namespace

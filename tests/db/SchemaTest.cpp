@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "base/Exception.h"
-#include "data/DatabaseSchema.h"
+#include "data/database/DatabaseSchema.h"
 #include "data/firebird/FbError.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 
 #include "base/Exception.h"
 #include "base/Money.h"
-#include "data/DatabaseSchema.h"
-#include "data/DatabaseUpgrade.h"
+#include "data/database/DatabaseSchema.h"
+#include "data/database/DatabaseUpgrade.h"
 #include "data/firebird/FbConnection.h"
 #include "data/firebird/FbQuery.h"
 #include "data/firebird/FbTransaction.h"

@@ -3,8 +3,9 @@
 
 # What each folder may include besides itself. A folder absent here includes nothing else.
 set(allowed_data_firebird base)
-set(allowed_data base data/firebird)
-set(allowed_settings base data)
+set(allowed_data_database base data/firebird)
+set(allowed_data base data/firebird data/database)
+set(allowed_settings base data data/database)
 set(allowed_finance base data)
 set(allowed_cards base data finance)
 set(allowed_registers base data finance cards)
@@ -16,7 +17,7 @@ set(allowed_ui_cards base data settings screens cards finance)
 set(allowed_ui_points base data settings screens points registers finance cards)
 set(allowed_ui_finance base data settings screens finance cards)
 set(allowed_ui_sales base data settings screens sales points registers finance cards)
-set(allowed_app base data data/firebird settings screens ui/registers ui/cards ui/points
+set(allowed_app base data data/database data/firebird settings screens ui/registers ui/cards ui/points
     ui/finance ui/sales)
 
 # The folder of a file under src/: its directory relative to SOURCE_DIR.

@@ -5,7 +5,6 @@
 #include "data/BaseData.h"
 #include "data/BaseSingleton.h"
 #include "data/SelectModel.h"
-#include "sales/SalesSchemas.h"
 #include "screens/BaseF.h"
 #include "screens/DataGrid.h"
 #include "screens/FormControls.h"
@@ -366,7 +365,6 @@ TEST_F(BaseFormTest, LabelsShowDatesWithoutEmptyPartsAndNumbersWithThreeDecimals
 }
 
 TEST_F(BaseFormTest, SubListsTakeTheirColumnsFromTheSchema) {
-    RegisterSalesSchemas(*TSingleton<TSchema>::GetInstance());
     QTreeWidget list;
     TBaseForm::SetupListView("sales_miles", &list);
     TBaseForm::SetupListView("sales_payment", &list); // a second set-up changes nothing

@@ -4,7 +4,6 @@
 #include "base/Exception.h"
 #include "data/BaseRepo.h"
 #include "data/EnumTypes.h"
-#include "registers/ClubRepo.h"
 #include "screens/BaseVW.h"
 #include "screens/DataGrid.h"
 #include "screens/FileDialogs.h"
@@ -34,7 +33,6 @@ public:
     TSearchRepo(const QString& table, const QString& alias, const QString& fields,
                 const QString& where, const QString& order) {
         SetSearchSql(table, alias, fields, "", where, order);
-        TSingleton<TSchema>::GetInstance()->Register("club", &TClubsRepo::Schema);
     }
     bool Remove(const QString&) override { return true; }
 };

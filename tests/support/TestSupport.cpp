@@ -2,8 +2,8 @@
 
 #include "base/ProgramFolder.h"
 #include "data/BaseSingleton.h"
-#include "data/DatabaseSchema.h"
-#include "data/SqlScript.h"
+#include "data/database/DatabaseSchema.h"
+#include "data/database/SqlScript.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 

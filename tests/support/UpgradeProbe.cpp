@@ -4,8 +4,8 @@
 //   upgrade_probe PATH [POINT | --list | --save]
 
 #include "data/BaseContext.h"
-#include "data/DatabaseSchema.h"
-#include "data/DatabaseUpgrade.h"
+#include "data/database/DatabaseSchema.h"
+#include "data/database/DatabaseUpgrade.h"
 #include "data/firebird/FbConnection.h"
 #include "data/firebird/FbQuery.h"
 #include "data/firebird/FbTransaction.h"

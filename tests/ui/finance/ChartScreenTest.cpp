@@ -1,8 +1,16 @@
 #include "FinanceScreenFixture.h"
 
+#include "base/Exception.h"
+#include "data/TransactionGuard.h"
 #include "finance/FinancialBalanceHistoryRepo.h"
 #include "finance/PlanBalanceRepo.h"
+#include "screens/Changes.h"
+#include "ui/finance/FinancialForecastVW.h"
 #include "ui/finance/PlanTypeVW.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
 
 #include <QSplitter>
 #include <QToolButton>
@@ -123,6 +131,60 @@ TEST_F(ChartScreenTest, DailyBalancesAndTheEntriesOfADay) {
     view->ToolButton1->click();
     EXPECT_TRUE(showing(*view, view->abaGrid));
     EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaSaldos)));
+}
+
+// The chart stays open behind the forecasts while a payment is made there: it shows the new
+// balance when brought back, without its refresh button; a refused payment announces nothing.
+TEST_F(ChartScreenTest, TheOpenChartShowsABalancePaidOnAnotherScreen) {
+    newForecast(goOut, expense, M("100.00"), Day(2024, 1, 10));
+    newForecast(goOut, expense, M("40.00"), Day(2024, 1, 20));
+    QMdiArea area;
+    area.resize(1366, 700);
+    auto* chart = new TPlanTypeView;
+    auto* forecasts = new TFinancialForecastView;
+    QMdiSubWindow* chartWindow = area.addSubWindow(chart);
+    QMdiSubWindow* forecastWindow = area.addSubWindow(forecasts);
+    area.show();
+    chartWindow->showMaximized();
+    forecastWindow->showMaximized();
+    area.setActiveSubWindow(forecastWindow);
+    const auto bankBalance = [&] {
+        TBaseData* data = chart->GridDataSet();
+        for (int row = 0; row < data->Count(); ++row)
+            if (data->DisplayText(row, data->FieldIndex("name")) == "Banco Aurora")
+                return data->DisplayText(row, data->FieldIndex("balance"));
+        return QStringLiteral("(sem linha)");
+    };
+    selectRow(*chart, "name", "Banco Aurora");
+    EXPECT_EQ(bankBalance(), "");
+    QSignalSpy heard(TChanges::Instance(), &TChanges::Changed);
+
+    const auto pay = [&](const QString& amount) {
+        selectRow(*forecasts, "amount", amount);
+        forecasts->ToolButton1->click();
+        TypeInto(forecasts->pay_amount, amount);
+        forecasts->payAmountExit();
+        choose(forecasts->pay_bankPlanId, "Banco Aurora");
+        forecasts->payConfirmBtn->click();
+    };
+    pay("100,00");
+    ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_TRUE(heard[0][0].toStringList().contains("plan_balance"));
+    EXPECT_EQ(bankBalance(), ""); // behind the active screen it waits
+
+    area.setActiveSubWindow(chartWindow);
+    EXPECT_EQ(bankBalance(), "-100,00");
+    EXPECT_EQ(chart->GridDataSet()->fstr("name"), "Banco Aurora"); // on the same record
+
+    // refused inside its transaction: nothing is heard and nothing reloads
+    area.setActiveSubWindow(forecastWindow);
+    TTransactionGuard::AfterLock = [] { throw Exception("recusado no meio"); };
+    pay("40,00");
+    TTransactionGuard::AfterLock = {};
+    EXPECT_EQ(messages.last().text, "recusado no meio");
+    EXPECT_EQ(heard.size(), 1);
+    EXPECT_EQ(count("select count(*) from financial"), 1);
 }
 
 } // namespace

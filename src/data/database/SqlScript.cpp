@@ -1,8 +1,8 @@
 #include "SqlScript.h"
 
-#include "firebird/FbConnection.h"
-#include "firebird/FbQuery.h"
-#include "firebird/FbTransaction.h"
+#include "data/firebird/FbConnection.h"
+#include "data/firebird/FbQuery.h"
+#include "data/firebird/FbTransaction.h"
 
 #include <QRegularExpression>
 

@@ -5,9 +5,9 @@
 #include "base/Exception.h"
 #include "base/HelperWin.h"
 #include "base/MessageHook.h"
-#include "firebird/FbConnection.h"
-#include "firebird/FbQuery.h"
-#include "firebird/FbTransaction.h"
+#include "data/firebird/FbConnection.h"
+#include "data/firebird/FbQuery.h"
+#include "data/firebird/FbTransaction.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "DatabaseSchema.h"
 #include "base/Exception.h"
 #include "base/HelperWin.h"
-#include "firebird/FbConnection.h"
-#include "firebird/FbErrorText.h"
-#include "firebird/FbService.h"
+#include "data/firebird/FbConnection.h"
+#include "data/firebird/FbErrorText.h"
+#include "data/firebird/FbService.h"
 
 #include <QDir>
 #include <QElapsedTimer>

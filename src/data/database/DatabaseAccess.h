@@ -1,20 +1,11 @@
 #pragma once
 
+#include "Login.h"
+
 #include <QString>
 
 class FbConnection;
 class FbTransaction;
-
-// Who logs in to a database, and as what.
-struct TLogin {
-    QString user;
-    QString password;
-    QString role; // empty: none
-
-    // The server's administrator with the built-in password: what an installation without a
-    // user of its own uses, and what the embedded engine is given (it ignores the password).
-    static TLogin Legacy();
-};
 
 // The rights of the office users of a server. Each logs in with a user of their own and the
 // program's role, which has exactly what the program needs on every object of the schema;

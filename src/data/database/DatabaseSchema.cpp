@@ -1,12 +1,13 @@
 #include "DatabaseSchema.h"
 
+#include "DatabaseAccess.h"
 #include "DatabaseUpgrade.h"
 #include "SqlScript.h"
 #include "base/Exception.h"
-#include "firebird/FbConnection.h"
-#include "firebird/FbErrorText.h"
-#include "firebird/FbQuery.h"
-#include "firebird/FbTransaction.h"
+#include "data/firebird/FbConnection.h"
+#include "data/firebird/FbErrorText.h"
+#include "data/firebird/FbQuery.h"
+#include "data/firebird/FbTransaction.h"
 
 #include <QDir>
 #include <QFile>

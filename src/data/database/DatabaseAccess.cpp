@@ -3,9 +3,9 @@
 #include "DatabaseSchema.h"
 #include "SqlScript.h"
 #include "base/Exception.h"
-#include "firebird/FbConnection.h"
-#include "firebird/FbQuery.h"
-#include "firebird/FbTransaction.h"
+#include "data/firebird/FbConnection.h"
+#include "data/firebird/FbQuery.h"
+#include "data/firebird/FbTransaction.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -163,10 +163,6 @@ void prepareRole(AdminConnection& connection) {
 }
 
 } // namespace
-
-TLogin TLogin::Legacy() {
-    return {QStringLiteral("sysdba"), QStringLiteral("quillrope"), QString()};
-}
 
 QString DatabaseAccess::Role() {
     return QLatin1String(kRole);

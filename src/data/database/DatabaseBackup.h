@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseAccess.h"
+#include "Login.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,0 +1,5 @@
+#include "Login.h"
+
+TLogin TLogin::Legacy() {
+    return {QStringLiteral("sysdba"), QStringLiteral("quillrope"), QString()};
+}
