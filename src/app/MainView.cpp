@@ -12,6 +12,7 @@
 #include "screens/DataGrid.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
+#include "ui/finance/StartingChartOffer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -215,6 +216,7 @@ QWidget* TMainView::OpenScreen(const QString& screenClass) {
             }
             return nullptr;
         }
+        OfferStartingChart();
         QWidget* screen = nullptr;
         try {
             screen = (*factory)();
@@ -240,6 +242,16 @@ QWidget* TMainView::OpenScreen(const QString& screenClass) {
     }
     m_mdiArea->setActiveSubWindow(window);
     return window->widget();
+}
+
+// A database whose chart of accounts is empty cannot take a purchase or a sale: the first screen
+// opened on it offers the accounts a reseller starts with, once per database in a session.
+void TMainView::OfferStartingChart() {
+    const QString database = TSingleton<TAppSettings>::GetInstance()->dataBaseName();
+    if (m_startingChartOffered.contains(database))
+        return;
+    m_startingChartOffered.insert(database);
+    StartingChartOffer::OfferWhenEmpty();
 }
 
 // the picture of the screen's toolbar button, when it has one

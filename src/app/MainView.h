@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 
 class QAction;
@@ -54,6 +55,7 @@ private:
     void CreateMenu();
     void CreateStatusBar();
     void ShowDatabase();
+    void OfferStartingChart();
     void FollowGrid(QMdiSubWindow* window);
     void ShowRowCount(int rows);
     void WireScreens();
@@ -65,6 +67,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QHash<QString, TScreenFactory> m_factories;
     QHash<QString, QPointer<QMdiSubWindow>> m_screens;
+    QSet<QString> m_startingChartOffered; // databases whose empty chart was offered
     QMultiHash<QString, QAction*> m_screenActions;
     QLabel* m_databaseLabel = nullptr;
     QLabel* m_rowsLabel = nullptr;

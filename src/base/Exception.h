@@ -20,3 +20,9 @@ private:
     QString m_field;
     QByteArray m_utf8;
 };
+
+// Refuses a blank text: "<caption> precisa ser preenchido", about field.
+inline void RequireFilled(const QString& text, const QString& caption, const QString& field) {
+    if (text.trimmed().isEmpty())
+        throw Exception(caption + QStringLiteral(" precisa ser preenchido"), field);
+}

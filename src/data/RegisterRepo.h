@@ -17,6 +17,9 @@ public:
     TBaseData* GetDataSetActives() {
         return GetDataSet(QStringLiteral("select * from %1 where isactive = 1").arg(tableName));
     }
-    bool Post(TEntity& payload) { return PostModel(payload); }
+    bool Post(TEntity& payload) {
+        payload.Valid();
+        return PostModel(payload);
+    }
     bool Remove(const QString& id) override { return Deactivate(id); }
 };

@@ -11,4 +11,7 @@ public:
     QString name;
     qint16 kind = 0;         // EnumKind
     qint16 isCashOrBank = 0; // 1 for bank and cash accounts, kept by the database
+
+    // Refuses an account without a name or a kind.
+    void Valid() const;
 };

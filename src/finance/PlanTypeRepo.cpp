@@ -88,7 +88,12 @@ void TPlanTypeRepo::FieldGetText(const TFieldValue& field, QString& text, bool d
 }
 
 bool TPlanTypeRepo::Post(TPlanType& payload) {
+    payload.Valid();
     return PostModel(payload);
+}
+
+int TPlanTypeRepo::Count() {
+    return context->SqlScalar(QStringLiteral("select count(*) from %1").arg(tableName)).AsInteger;
 }
 
 bool TPlanTypeRepo::Remove(const QString& id) {

@@ -18,6 +18,8 @@ public:
     void ConfigureFields() override;
     void FieldGetText(const TFieldValue& field, QString& text, bool displayText) override;
     bool Post(TPlanType& payload);
+    // how many accounts the chart has, active or not, read through the shared transaction
+    int Count();
     bool Remove(const QString& id) override;
 
     // "2, 4": the members of a set in ascending order

@@ -10,4 +10,8 @@ public:
     int seq = 0;
     QString name;
     QString cpf;
+
+    // Refuses a holder without a name or with a wrong CPF; a CPF typed without its
+    // punctuation is kept as 000.000.000-00.
+    void Valid();
 };

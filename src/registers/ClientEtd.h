@@ -12,6 +12,9 @@ public:
     QString nickName;
     TDateTime birthDate;
     TDateTime createdAt;
+
+    // Refuses a client without a name.
+    void Valid();
 };
 
 // A client as the sale screen lists it.

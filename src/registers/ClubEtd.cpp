@@ -1,7 +1,13 @@
 #include "ClubEtd.h"
 
+#include "base/Exception.h"
+
 KESTRAM_PROPERTIES(TClub, TObject, PUBLISHED(id), PUBLISHED(seq), PUBLISHED(name),
                    PUBLISHED(clubType), PUBLISHED(limitEmissions), PUBLISHED(restartType))
+
+void TClub::Valid() {
+    RequireFilled(name, QStringLiteral("Nome"), QStringLiteral("name"));
+}
 
 QString TClubHelper::ClubTypeStr(int value) {
     switch (value) {

@@ -13,6 +13,9 @@ public:
     int clubType = 0;
     int limitEmissions = 0;
     int restartType = 0;
+
+    // Refuses a club without a name.
+    void Valid();
 };
 
 // The club-type texts of the membership list, where the bank type reads "Bancos".

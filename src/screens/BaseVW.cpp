@@ -15,6 +15,7 @@
 #include "qx_edits_dx.h"
 #include "settings/RegistroWin.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
@@ -410,21 +411,48 @@ void TBaseView::leaveEditPage() {
     page->setCurrentWidget(abaGrid);
 }
 
+// A control of a page that the user types in or chooses with: not a button, not a label.
+bool TBaseView::isField(const QWidget* control, const QWidget* tab) {
+    const auto* edit = qobject_cast<const QLineEdit*>(control);
+    return (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() &&
+           control->isVisibleTo(tab) && !qobject_cast<const QScrollBar*>(control) &&
+           !qobject_cast<const QPushButton*>(control) &&
+           !qobject_cast<const QToolButton*>(control) && !(edit && edit->isReadOnly());
+}
+
 void TBaseView::focusFirstField() {
-    for (QWidget* control : abaCadastro->findChildren<QWidget*>()) {
-        const auto* edit = qobject_cast<QLineEdit*>(control);
-        const bool takesTyping = (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() &&
-                                 control->isVisibleTo(abaCadastro) &&
-                                 !qobject_cast<QAbstractScrollArea*>(control) &&
-                                 !qobject_cast<QScrollBar*>(control) &&
-                                 !(edit && edit->isReadOnly()) && control != saveBtn;
-        if (takesTyping) {
+    for (QWidget* control : abaCadastro->findChildren<QWidget*>())
+        if (isField(control, abaCadastro) && !qobject_cast<QAbstractScrollArea*>(control)) {
             control->setFocus(Qt::OtherFocusReason);
-            if (edit)
-                const_cast<QLineEdit*>(edit)->selectAll();
+            if (auto* edit = qobject_cast<QLineEdit*>(control))
+                edit->selectAll();
             return;
         }
+}
+
+// Enter in a field of a page other than the list goes to the page's next field, as Tab does
+// but never round to the first one. Multi-line texts, lists and grids keep their Enter.
+bool TBaseView::enterToNextField() {
+    QWidget* tab = page->currentWidget();
+    QWidget* focused = focusWidget();
+    if (!focused || tab == abaGrid || !tab->isAncestorOf(focused) ||
+        qobject_cast<QAbstractScrollArea*>(focused))
+        return false;
+    const QList<QWidget*> controls = tab->findChildren<QWidget*>();
+    // a combo's or a date's own editor stands for its control
+    while (focused != tab && !controls.contains(focused))
+        focused = focused->parentWidget();
+    for (qsizetype next = controls.indexOf(focused) + 1; next < controls.size(); ++next) {
+        QWidget* control = controls[next];
+        if (isField(control, tab) && !qobject_cast<QAbstractItemView*>(control) &&
+            !focused->isAncestorOf(control)) {
+            control->setFocus(Qt::TabFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(control))
+                edit->selectAll();
+            break;
+        }
     }
+    return true;
 }
 
 // What the user can change on the edit page, control by control.
@@ -557,7 +585,7 @@ void TBaseView::reloadChangedLists() {
         const bool keyed = list->FieldIndex(QStringLiteral("id")) >= 0 && !list->IsEmpty();
         const QString id = keyed ? list->fstr(QStringLiteral("id")) : QString();
         list->Refresh();
-        if (id.isEmpty() || list->fstr(QStringLiteral("id")) == id)
+        if (id.isEmpty() || list->IsEmpty() || list->fstr(QStringLiteral("id")) == id)
             continue;
         // rows came or went before it: the record is looked for, else the cursor stays put
         const int column = list->FieldIndex(QStringLiteral("id"));
@@ -588,6 +616,12 @@ void TBaseView::screenWindowStateChanged(Qt::WindowStates, Qt::WindowStates newS
 }
 
 void TBaseView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        enterToNextField()) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Shift)
         vShiftClick = true;
     TBaseForm::keyPressEvent(event);

@@ -171,6 +171,8 @@ private:
     void enterEditPage();
     void leaveEditPage();
     void focusFirstField();
+    static bool isField(const QWidget* control, const QWidget* tab);
+    bool enterToNextField();
     QWidget* refusedField(const Exception& refusal) const;
     QStringList editState() const;
     bool confirmDiscard();

@@ -3,6 +3,7 @@
 
 #include "app/DataBaseAddresVW.h"
 #include "app/MainView.h"
+#include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
@@ -199,6 +200,36 @@ TEST_F(MainViewTest, WithoutItsDatabaseNoScreenOpensHalfAlive) {
     EXPECT_TRUE(messages.last().text.contains("não foi encontrado. Indique o banco certo em Mais › "
                                               "Configurar Banco."))
         << messages.last().text.toStdString();
+}
+
+// A new database's empty chart: the first screen opened offers the starting accounts; "Não"
+// is asked again only in a later session, "Sim" writes them.
+TEST_F(MainViewTest, AnEmptyChartIsOfferedTheStartingAccounts) {
+    const auto accounts = [] {
+        return TSingleton<TBaseContext>::GetInstance()
+            ->SqlScalar("select count(*) from plan_type")
+            .AsInteger;
+    };
+    {
+        TMainView view;
+        wire(view, "TClientView");
+        wire(view, "TAccountView");
+        view.OpenScreen("TClientView");
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.last().kind, TMessageKind::Confirm);
+        EXPECT_TRUE(messages.last().text.startsWith("O plano de contas está vazio"));
+        EXPECT_EQ(accounts(), 0);
+        view.OpenScreen("TAccountView");
+        EXPECT_EQ(messages.messages().size(), 1); // once in a session
+    }
+    messages.clear();
+    messages.setConfirmAnswer(true);
+    TMainView view;
+    wire(view, "TClientView");
+    view.OpenScreen("TClientView");
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(accounts(), 8);
+    EXPECT_EQ(made["TClientView"], 2);
 }
 
 TEST_F(MainViewTest, CtrlF12SwitchesToTheNextScreen) {

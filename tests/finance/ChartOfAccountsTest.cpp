@@ -1,7 +1,9 @@
 #include "FinanceFixture.h"
+#include "ServerFixture.h"
 
 #include "finance/FinancialBalanceHistoryRepo.h"
 #include "finance/PlanBalanceRepo.h"
+#include "finance/StartingChartUseCase.h"
 
 namespace {
 
@@ -120,6 +122,54 @@ TEST_F(ChartTest, BalancesOfEveryDayAndTheEntriesOfOne) {
     // the finance list keeps a grid of its own
     EXPECT_EQ(entries().GetDataSetActives()->Count(), 4);
     EXPECT_NE(entries().DataClient(), history.DataClient());
+}
+
+// A new database, whose chart of accounts is empty.
+class StartingChartTest : public FinanceTest {
+protected:
+    void SetUp() override { DatabaseTest::SetUp(); }
+    QStringList activeAccounts() {
+        return rows("select name, kind, iscashorbank from plan_type where isactive = 1 "
+                    "order by kind, name");
+    }
+};
+
+// The starting chart is written whole, once; a chart with any account, even a removed one,
+// gets nothing.
+TEST_F(StartingChartTest, AnEmptyChartGetsTheResellersAccountsOnce) {
+    EXPECT_TRUE(TStartingChartUseCase::ChartIsEmpty());
+    TStartingChartUseCase startingChart;
+    ASSERT_TRUE(startingChart.Run()) << startingChart.lastError.toStdString();
+    EXPECT_EQ(activeAccounts(),
+              QStringList({"Banco|0|1", "Caixa|0|1", "Vendas de milhas|1|0",
+                           "Assinaturas de clubes|2|0", "Compras de pontos|2|0",
+                           "Tarifas e taxas|2|0", "Outras entradas|3|0", "Outras saídas|4|0"}));
+
+    exec("update plan_type set isactive = 0");
+    EXPECT_FALSE(TStartingChartUseCase::ChartIsEmpty());
+    EXPECT_FALSE(startingChart.Run());
+    EXPECT_EQ(startingChart.lastError, "");
+    EXPECT_EQ(count("select count(*) from plan_type"), 8);
+}
+
+// Two users answer "Sim" at the same instant on a server: the second, waiting for the first's
+// lock, finds the chart written and writes nothing.
+TEST_F(StartingChartTest, TwoUsersAnsweringAtOnceWriteTheChartOnce) {
+    if (!ServerWriters::Available())
+        GTEST_SKIP() << "KESTRAM_TEST_SERVER is not set: no Firebird server for this run";
+    ServerWriters writers;
+    writers.Open(freshDatabase("shared.fdb"));
+    int foundBySecond = -1;
+    writers.SecondWriterOnLock({TStartingChartUseCase::LockOwner()}, [&](TBaseContext& second) {
+        foundBySecond = second.SqlScalar("select count(*) from plan_type").AsInteger;
+    });
+    TStartingChartUseCase startingChart;
+    ASSERT_TRUE(startingChart.Run()) << startingChart.lastError.toStdString();
+    writers.JoinSecond();
+    EXPECT_TRUE(writers.sawWaiting) << "the second answer never waited for the first's lock";
+    EXPECT_EQ(writers.secondError, "");
+    EXPECT_EQ(foundBySecond, 8);
+    EXPECT_EQ(count("select count(*) from plan_type"), 8);
 }
 
 } // namespace

@@ -35,12 +35,12 @@ TEST_F(RegistersTest, AccountsAreWrittenAndReadBackWithTheirNumber) {
     EXPECT_GT(stored->seq, 0);
 
     // a change sends back the number that was read
-    stored->cpf = "111";
+    stored->cpf = "529.982.247-25";
     const int seq = stored->seq;
     accounts().Post(*stored);
     auto changed = accounts().GetAccount(account.id);
     EXPECT_EQ(changed->seq, seq);
-    EXPECT_EQ(changed->cpf, "111");
+    EXPECT_EQ(changed->cpf, "529.982.247-25");
     EXPECT_TRUE(accounts().GetAccount("nobody")->id.isEmpty());
 }
 
@@ -190,6 +190,55 @@ TEST_F(RegistersTest, ClientListForSalesHasActiveClientsByName) {
     for (const auto& client : clients().GetListModel())
         names << client->name;
     EXPECT_EQ(names, QStringList({"Ana", "Zeca"}));
+}
+
+// Whatever the screen refuses the repositories refuse too: a register without its name, and a
+// CPF that is no one's; a CPF typed bare is kept punctuated.
+TEST_F(RegistersTest, RegistersNeedANameAndAHolderARealCpf) {
+    const auto refusal = [](const std::function<void()>& post) {
+        try {
+            post();
+        } catch (const Exception& e) {
+            return e.message() + "@" + e.field();
+        }
+        return QString();
+    };
+    TAccount nameless;
+    nameless.cpf = "987.654.321-00";
+    TClient client;
+    client.name = "  ";
+    TClub club;
+    EXPECT_EQ(refusal([&] { accounts().Post(nameless); }), "Nome precisa ser preenchido@name");
+    EXPECT_EQ(refusal([&] { clients().Post(client); }), "Nome precisa ser preenchido@name");
+    EXPECT_EQ(refusal([&] { clubs().Post(club); }), "Nome precisa ser preenchido@name");
+
+    const struct {
+        const char* typed;
+        const char* kept; // empty: refused
+    } cpfs[] = {
+        {"98765432100", "987.654.321-00"}, {" 987.654.321-00 ", "987.654.321-00"}, {"", ""},
+        {"987.654.321-01", nullptr}, // a check digit wrong
+        {"111.111.111-11", nullptr}, // passes the sums, no one's
+        {"9876543210", nullptr},     // ten digits
+        {"987 654 321 00", nullptr}, // other punctuation
+        {"987.654.321-0a", nullptr},
+    };
+    for (const auto& c : cpfs) {
+        TAccount holder;
+        holder.name = "Ana";
+        holder.cpf = c.typed;
+        if (!c.kept) {
+            EXPECT_EQ(refusal([&] { accounts().Post(holder); }), "CPF inválido@cpf") << c.typed;
+            continue;
+        }
+        EXPECT_EQ(refusal([&] { accounts().Post(holder); }), "") << c.typed;
+        EXPECT_EQ(accounts().GetById(holder.id)->cpf, c.kept);
+    }
+    EXPECT_EQ(context()
+                  .SqlScalar("select count(*) from account where name is null or "
+                             "trim(name) = ''")
+                  .AsInteger,
+              0);
 }
 
 } // namespace

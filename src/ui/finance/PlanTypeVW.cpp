@@ -2,7 +2,6 @@
 
 #include "FinanceFields.h"
 
-#include "base/Exception.h"
 #include "data/BaseSingleton.h"
 #include "data/EnumTypes.h"
 #include "data/HelperUtils.h"
@@ -42,7 +41,7 @@ TPlanTypeView::TPlanTypeView(QWidget* parent)
     ToolButton9 = AddToolButton(toolbar, "ToolButton9", QStringLiteral("Visualizar o saldo diário"),
                                 QStyle::SP_FileDialogListView);
     connect(ToolButton9, &QToolButton::clicked, this,
-            [this] { TryRun([this] { ToolButton9Click(); }); });
+            [this] { TryRun([this] { showDailyBalances(); }); });
 
     TEditFields fields(formFields);
     seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"), 9);
@@ -73,9 +72,9 @@ void TPlanTypeView::buildBalancePage() {
                                 QStyle::SP_FileDialogDetailedView);
     layout->addWidget(ToolBar1);
     connect(ToolButton1, &QToolButton::clicked, this,
-            [this] { TryRun([this] { ToolButton1Click(); }); });
+            [this] { TryRun([this] { closeBalances(); }); });
     connect(ToolButton5, &QToolButton::clicked, this,
-            [this] { TryRun([this] { ToolButton5Click(); }); });
+            [this] { TryRun([this] { toggleDayEntries(); }); });
 
     balanceHistorySpliter = new QSplitter(Qt::Horizontal, abaSaldos);
     balanceHistorySpliter->setObjectName(QStringLiteral("balanceHistorySpliter"));
@@ -117,10 +116,8 @@ void TPlanTypeView::LoadRecord(bool isNew) {
 
 void TPlanTypeView::saveBtnClick() {
     ControlsToObject(currentPlan.get(), TEditFields::kTag);
-    if (currentPlan->name.trimmed().isEmpty())
-        throw Exception(QStringLiteral("Nome precisa ser preenchido"), name->objectName());
-    if (kind->currentIndex() < 0)
-        throw Exception(QStringLiteral("Natureza precisa ser selecionada"), kind->objectName());
+    if (kind->currentIndex() < 0) // nothing chosen: no kind, which the account refuses
+        currentPlan->kind = -1;
     if (repo()->Post(*currentPlan))
         Saved();
 }
@@ -134,7 +131,7 @@ void TPlanTypeView::RemoveRecord() {
     }
 }
 
-void TPlanTypeView::ToolButton9Click() {
+void TPlanTypeView::showDailyBalances() {
     if (!HasRecord())
         return;
     paneOff();
@@ -152,7 +149,7 @@ void TPlanTypeView::paneOff() {
     balanceHistoryPanel->hide();
 }
 
-void TPlanTypeView::ToolButton5Click() {
+void TPlanTypeView::toggleDayEntries() {
     if (m_paneOn) {
         paneOff();
         return;
@@ -175,7 +172,7 @@ void TPlanTypeView::refreshEntries() {
     balanceHistoryPanel->setVisible(entries->Count() > 0);
 }
 
-void TPlanTypeView::ToolButton1Click() {
+void TPlanTypeView::closeBalances() {
     paneOff();
     page->setTabVisible(page->indexOf(abaSaldos), false);
     page->setCurrentWidget(abaGrid);

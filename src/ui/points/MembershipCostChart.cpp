@@ -26,7 +26,6 @@ TMembershipCostChart::TMembershipCostChart(QWidget* parent)
     QPen costPen(QColor(200, 60, 40));
     costPen.setWidth(2);
     m_cost->setPen(costPen);
-    m_cost->setPointsVisible(true);
     chart->addSeries(m_balanceArea);
     chart->addSeries(m_cost);
 
@@ -61,6 +60,18 @@ void fit(QValueAxis* axis, const QList<QPointF>& points) {
         high = low + 1;
     axis->setRange(low, high + (high - low) * 0.05);
     axis->applyNiceNumbers();
+}
+
+// Balance and average cost change at a movement and hold until the next one: each value is
+// drawn flat up to the moment the next one replaces it.
+QList<QPointF> steps(const QList<QPointF>& values) {
+    QList<QPointF> drawn;
+    for (const QPointF& value : values) {
+        if (!drawn.isEmpty())
+            drawn.append(QPointF(value.x(), drawn.last().y()));
+        drawn.append(value);
+    }
+    return drawn;
 }
 
 } // namespace
@@ -100,8 +111,8 @@ void TMembershipCostChart::Show(const TBaseData& ledger, const QString& accountC
         balances.append(QPointF(double(row.at), row.balance));
         costs.append(QPointF(double(row.at), row.cost));
     }
-    m_balance->replace(balances);
-    m_cost->replace(costs);
+    m_balance->replace(steps(balances));
+    m_cost->replace(steps(costs));
     chart()->setTitle(title);
     if (!rows.empty()) {
         QDateTime first = QDateTime::fromMSecsSinceEpoch(rows.front().at);

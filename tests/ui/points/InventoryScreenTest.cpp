@@ -265,14 +265,18 @@ TEST_F(InventoryScreenTest, TheChartDrawsTheLoadedRowsOfTheSelectedMembership) {
     const auto at = [](int month, int day) {
         return double(At(2024, month, day, 9).toDateTime().toMSecsSinceEpoch());
     };
+    // steps: flat from one movement to the next, then straight up or down
     EXPECT_EQ(view->chart->BalancePoints(),
-              QList<QPointF>({QPointF(at(1, 10), 100), QPointF(at(2, 10), 150)}));
+              QList<QPointF>(
+                  {QPointF(at(1, 10), 100), QPointF(at(2, 10), 100), QPointF(at(2, 10), 150)}));
     const QList<QPointF> costs = view->chart->CostPoints();
-    ASSERT_EQ(costs.size(), 2);
+    ASSERT_EQ(costs.size(), 3);
     EXPECT_EQ(costs[0].x(), at(1, 10));
     EXPECT_DOUBLE_EQ(costs[0].y(), 18);
     EXPECT_EQ(costs[1].x(), at(2, 10));
-    EXPECT_DOUBLE_EQ(costs[1].y(), 20);
+    EXPECT_DOUBLE_EQ(costs[1].y(), 18);
+    EXPECT_EQ(costs[2].x(), at(2, 10));
+    EXPECT_DOUBLE_EQ(costs[2].y(), 20);
 }
 
 TEST_F(InventoryScreenTest, TheSearchOffersPointTypesAndDirectionsAsLists) {

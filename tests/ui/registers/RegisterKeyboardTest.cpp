@@ -240,4 +240,42 @@ TEST_F(MainWindowFrameTest, FitsItsScreenAndShowsTheDatabaseAndTheRows) {
     EXPECT_TRUE(rows->text().isEmpty());
 }
 
+// Enter goes from field to field as in the office's other programs, stops at the last one, and
+// Ctrl+S still saves from anywhere.
+TEST_F(RegisterKeyboardTest, EnterMovesToTheNextFieldAndStopsAtTheLast) {
+    auto view = open<TClientView>();
+    press(view.get(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(Editing(*view));
+    auto* name = Control<QLineEdit>(view.get(), "name");
+    auto* nickName = Control<QLineEdit>(view.get(), "nickName");
+    auto* birthDate = Control<QLineEdit>(view.get(), "birthDate");
+    name->setFocus();
+    QTest::keyClicks(name, "Bruno Lima");
+    press(name, Qt::Key_Return);
+    EXPECT_EQ(view->focusWidget(), nickName);
+    press(nickName, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(view->focusWidget(), birthDate);
+    press(birthDate, Qt::Key_Return);
+    EXPECT_EQ(view->focusWidget(), birthDate); // the last field: nothing more
+    EXPECT_TRUE(Editing(*view));
+    press(birthDate, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Editing(*view));
+    EXPECT_EQ(view->GridDataSet()->Count(), 1);
+}
+
+// Ctrl+S on a new, empty holder saves nothing: the name is asked for, with the cursor on it.
+TEST_F(RegisterKeyboardTest, AnEmptyRegisterIsNotSaved) {
+    auto view = open<TAccountView>();
+    press(view.get(), Qt::Key_N, Qt::ControlModifier);
+    auto* name = Control<QLineEdit>(view.get(), "name");
+    auto* cpf = Control<QLineEdit>(view.get(), "cpf");
+    cpf->setFocus();
+    press(cpf, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.last().text, "Nome precisa ser preenchido");
+    EXPECT_TRUE(Editing(*view));
+    EXPECT_EQ(view->focusWidget(), name);
+    EXPECT_EQ(context().SqlScalar("select count(*) from account").AsInteger, 0);
+}
+
 } // namespace
