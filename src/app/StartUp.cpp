@@ -88,14 +88,21 @@ void StartUp::WarnOfBuildFolder(const TAppSettings& settings) {
 
 void StartUp::InstallLogin() {
     TPasswordStore::Install(std::make_unique<TSystemKeyring>());
-    TAppSettings::SetAskPassword([](const QString& server, const QString& user, QString& password) {
-        QString shownUser = user;
-        return AskLogin(QApplication::activeWindow(), QStringLiteral("Senha do servidor"),
-                        QStringLiteral("Digite a senha do usuário %1 no servidor %2.\n\nEla fica "
-                                       "só na memória até o KESTRAM fechar; para guardá-la no "
-                                       "chaveiro do sistema, informe-a em Mais › Configurar "
-                                       "Banco.")
-                            .arg(user, server),
+    TAppSettings::SetAskPassword([](const TAppSettings::TPasswordQuestion& question,
+                                    QString& password) {
+        QString text = question.refused ? QStringLiteral("O servidor recusou o usuário ou a senha. "
+                                                         "Confira e tente de novo.\n\n")
+                                        : QString();
+        text += QStringLiteral("Digite a senha do usuário %1 no servidor %2.\n\n")
+                    .arg(question.user, question.server);
+        text += question.replacesKept
+                    ? QStringLiteral("Quando o servidor a aceitar, ela substitui a senha guardada "
+                                     "no chaveiro do sistema.")
+                    : QStringLiteral("Ela fica só na memória até o KESTRAM fechar; para guardá-la "
+                                     "no chaveiro do sistema, informe-a em Mais › Configurar "
+                                     "Banco.");
+        QString shownUser = question.user;
+        return AskLogin(QApplication::activeWindow(), QStringLiteral("Senha do servidor"), text,
                         shownUser, password, true);
     });
 }

@@ -14,4 +14,9 @@ public:
     // A dated line in "erros.log".
     static void Error(const QString& log);
     static void Error(const QString& log, const QVariantList& args);
+
+    // "erros.log" grows up to this size, then is kept as "erros.1.log" (and the one before as
+    // "erros.2.log") while a new one starts.
+    static constexpr qint64 ErrorLogLimit = 5 * 1024 * 1024;
+    static constexpr int ErrorLogsKept = 2;
 };

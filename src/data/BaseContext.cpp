@@ -11,6 +11,7 @@
 #include "base/UserLocale.h"
 #include "data/database/DatabaseSchema.h"
 #include "data/database/Login.h"
+#include "firebird/FbErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,10 +56,15 @@ std::function<QString()>& connectionSource() {
     static std::function<QString()> source = [] { return QString(); };
     return source;
 }
+TBaseContext::TLoginOutcome& loginOutcome() {
+    static TBaseContext::TLoginOutcome outcome;
+    return outcome;
+}
 } // namespace
 
-void TBaseContext::SetConnectionSource(std::function<QString()> source) {
+void TBaseContext::SetConnectionSource(std::function<QString()> source, TLoginOutcome outcome) {
     connectionSource() = std::move(source);
+    loginOutcome() = std::move(outcome);
 }
 
 const std::function<QString()>& TBaseContext::ConnectionSource() {
@@ -68,16 +74,37 @@ const std::function<QString()>& TBaseContext::ConnectionSource() {
 bool TBaseContext::ConnectToSource(QString& error) {
     if (connected())
         return true;
-    try {
-        // the source may ask for a password, and the user may give up
-        ConfigureStr(ConnectionSource()());
-    } catch (const Exception& e) {
-        // without its login the next statement is refused rather than made with an older one
-        FBanco->removeParam(QStringLiteral("password"));
-        error = e.message();
-        return false;
+    QString refusal; // of the login before, which tells more than a question given up
+    for (;;) {
+        try {
+            // the source may ask for a password, and the user may give up
+            ConfigureStr(ConnectionSource()());
+        } catch (const Exception& e) {
+            // without its login the next statement is refused rather than made with an older one
+            FBanco->removeParam(QStringLiteral("password"));
+            error = refusal.isEmpty() ? e.message() : refusal;
+            return false;
+        }
+        try {
+            desconectar();
+            FBanco->connect();
+        } catch (const FbError& e) {
+            error = e.message();
+            if (!IsLoginRefused(e) || !loginOutcome() || !loginOutcome()(false))
+                return false;
+            refusal = error;
+            continue;
+        } catch (const Exception& e) {
+            error = e.message();
+            return false;
+        } catch (const std::exception& e) {
+            error = QString::fromLocal8Bit(e.what());
+            return false;
+        }
+        if (loginOutcome())
+            loginOutcome()(true);
+        return true;
     }
-    return conectar(error);
 }
 
 TBaseContext::TBaseContext() : TBaseContext(nullptr) {}

@@ -51,11 +51,16 @@ public:
     TBaseData* Client() const { return FClient.get(); }
     const QString& loggeral() const { return Floggeral; }
 
-    // Connection. The start-up names where the stored location comes from; the first
-    // repository connects with it.
-    static void SetConnectionSource(std::function<QString()> source);
+    // What the source hears of the login it gave: accepted, or refused by the server; told of
+    // a refusal it answers whether it has another login to give (it asks the user again).
+    using TLoginOutcome = std::function<bool(bool accepted)>;
+    // Connection. The start-up names where the stored location comes from, and who hears how
+    // its login went; the first repository connects with it.
+    static void SetConnectionSource(std::function<QString()> source,
+                                    TLoginOutcome outcome = nullptr);
     static const std::function<QString()>& ConnectionSource();
-    // Connects to the stored location unless connected already; false with the reason.
+    // Connects to the stored location unless connected already, the source's logins tried
+    // while it has another; false with the reason.
     bool ConnectToSource(QString& error);
     // Entries databaseName, userName, passWord, roleName, charSet and loggeral after a
     // separator character; a userName brings its roleName along (none when it has none).

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -106,16 +107,49 @@ QString TAppSettings::KnownPassword() {
     if (FsessionPassword.isEmpty() && TPasswordStore::Installed()) {
         QString kept;
         if (TPasswordStore::Installed()->Read(KeyringAccount(), kept) ==
-            TPasswordStore::TRead::Found)
+            TPasswordStore::TRead::Found) {
             FsessionPassword = kept;
+            FsessionFromKeyring = true;
+        }
     }
     return FsessionPassword;
 }
 
 bool TAppSettings::KeepPassword(const QString& password) {
+    ForgetPassword();
     FsessionPassword = password;
     return TPasswordStore::Installed() &&
            TPasswordStore::Installed()->Write(KeyringAccount(), password);
+}
+
+void TAppSettings::ForgetPassword() {
+    FsessionPassword.clear();
+    FsessionFromKeyring = false;
+    FtypedPassword.clear();
+    FtypedReplacesKept = false;
+    FloginRefused = false;
+}
+
+void TAppSettings::LoginAccepted() {
+    FloginRefused = false;
+    if (FtypedPassword.isEmpty())
+        return;
+    FsessionPassword = std::exchange(FtypedPassword, QString());
+    FsessionFromKeyring = false;
+    if (std::exchange(FtypedReplacesKept, false) && TPasswordStore::Installed())
+        TPasswordStore::Installed()->Write(KeyringAccount(), FsessionPassword);
+}
+
+bool TAppSettings::LoginRefused() {
+    if (!HasOwnLogin() || !askPassword())
+        return false;
+    // a refused password from the keyring is replaced by the one that logs in
+    FtypedReplacesKept = FtypedReplacesKept || (FtypedPassword.isEmpty() && FsessionFromKeyring);
+    FsessionPassword.clear();
+    FsessionFromKeyring = false;
+    FtypedPassword.clear();
+    FloginRefused = true;
+    return true;
 }
 
 TAppSettings::TAskPassword TAppSettings::SetAskPassword(TAskPassword ask) {
@@ -128,16 +162,17 @@ QString TAppSettings::LoginString() {
             tellAdministratorLogin(FserverName);
         return LoginString(FserverName, FdataBaseName, TLogin::Legacy());
     }
-    QString password = KnownPassword();
+    QString password = FloginRefused ? QString() : KnownPassword();
     if (password.isEmpty()) {
-        // no keyring, or nothing in it: asked for once in the session
-        if (!askPassword() || !askPassword()(FserverName.trimmed(), FuserName, password) ||
-            password.isEmpty())
+        // no keyring, nothing in it, or refused: asked for, and kept once the server accepts it
+        const TPasswordQuestion question{FserverName.trimmed(), FuserName, FloginRefused,
+                                         FtypedReplacesKept};
+        if (!askPassword() || !askPassword()(question, password) || password.isEmpty())
             throw Exception(QStringLiteral("Sem a senha do usuário %1, o KESTRAM não entra no "
                                            "servidor %2. Informe-a no campo \"Senha\" em Mais › "
                                            "Configurar Banco.")
                                 .arg(FuserName, FserverName.trimmed()));
-        FsessionPassword = password;
+        FtypedPassword = password;
     }
     return LoginString(FserverName, FdataBaseName, {FuserName, password, DatabaseAccess::Role()});
 }
@@ -148,7 +183,14 @@ bool TAppSettings::HasLocation() const {
 
 void TAppSettings::UseAsConnectionSource() {
     TBaseContext::SetConnectionSource(
-        [] { return TSingleton<TAppSettings>::GetInstance()->LoginString(); });
+        [] { return TSingleton<TAppSettings>::GetInstance()->LoginString(); },
+        [](bool accepted) {
+            TAppSettings* settings = TSingleton<TAppSettings>::GetInstance();
+            if (!accepted)
+                return settings->LoginRefused();
+            settings->LoginAccepted();
+            return true;
+        });
 }
 
 QString TAppSettings::connectionString() const {

@@ -34,8 +34,15 @@ public:
 
     // The connection string with the login: the configured user with its password and the
     // program's role; otherwise the built-in login, told once for a server. Asks for the
-    // password when neither this session nor the keyring has it; raises when none is given.
+    // password when neither this session nor the keyring has it, or when the server refused
+    // the last one; raises when none is given.
     QString LoginString();
+    // What the server said of the login LoginString gave. A typed password is kept for the
+    // session (and in the keyring, when it replaces one kept there) only once accepted; after
+    // a refusal the next LoginString asks again, and LoginRefused says whether anyone can be
+    // asked.
+    void LoginAccepted();
+    bool LoginRefused();
     // The connection string of a location with a login.
     static QString LoginString(const QString& server, const QString& file, const TLogin& login);
     // Where the keyring keeps the configured user's password: "<user>@<server>"; empty
@@ -47,13 +54,20 @@ public:
     // Keeps the configured user's password for this session and in the keyring; false when no
     // keyring kept it.
     bool KeepPassword(const QString& password);
-    // A refused login: the password is asked for again (the keyring keeps its own).
-    void ForgetPassword() { FsessionPassword.clear(); }
+    // The session's password is dropped: the next login asks for it (the keyring keeps its own).
+    void ForgetPassword();
 
-    // Asks the user for the password of user on server; false when the user gives up. The
-    // program installs a dialog; with none installed there is no one to ask.
-    using TAskPassword =
-        std::function<bool(const QString& server, const QString& user, QString& password)>;
+    // The password asked for: of user on server; refused when the server refused the one
+    // before; replacesKept when the one typed replaces, once accepted, the keyring's.
+    struct TPasswordQuestion {
+        QString server;
+        QString user;
+        bool refused = false;
+        bool replacesKept = false;
+    };
+    // Asks the user for a password; false when the user gives up. The program installs a
+    // dialog; with none installed there is no one to ask.
+    using TAskPassword = std::function<bool(const TPasswordQuestion& question, QString& password)>;
     static TAskPassword SetAskPassword(TAskPassword ask);
 
     bool SaveSettings();
@@ -71,5 +85,12 @@ private:
     QString FdataBaseName;
     QString FserverName;
     QString FuserName;
+    // The session's password: accepted by the server, or read from the keyring.
     QString FsessionPassword;
+    bool FsessionFromKeyring = false;
+    // Typed by the user and not yet accepted by the server.
+    QString FtypedPassword;
+    bool FtypedReplacesKept = false;
+    // The server refused the last login: the next one asks.
+    bool FloginRefused = false;
 };

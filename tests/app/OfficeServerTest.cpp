@@ -69,11 +69,13 @@ protected:
         auto fake = std::make_unique<FakeKeyring>();
         keyring = fake.get();
         previousKeyring = TPasswordStore::Install(std::move(fake));
-        previousAsk =
-            TAppSettings::SetAskPassword([this](const QString&, const QString&, QString& password) {
+        previousAsk = TAppSettings::SetAskPassword(
+            [this](const TAppSettings::TPasswordQuestion& question, QString& password) {
                 ++passwordsAsked;
-                password = typedPassword;
-                return !typedPassword.isEmpty();
+                questions << question;
+                keptWhenAsked << keyring->kept.value(question.user + '@' + question.server);
+                password = typedInTurn.isEmpty() ? typedPassword : typedInTurn.takeFirst();
+                return !password.isEmpty();
             });
         office = programFolder() + "escritorio.fdb";
     }
@@ -172,6 +174,13 @@ protected:
         }
     }
 
+    // the role's rights on the tables only the database writes
+    QStringList readOnlyRights() {
+        return adminRows("select trim(rdb$relation_name) || ' ' || trim(rdb$privilege) from "
+                         "rdb$user_privileges where rdb$user = 'KESTRAM_USUARIO' and "
+                         "rdb$relation_name in ('SCHEMA_VERSION', 'PLAN_BALANCE') order by 1");
+    }
+
     // The program's main operations: register saves, a payment and its reversal, a batch
     // posted and removed.
     void runMainOperations() {
@@ -215,7 +224,10 @@ protected:
     std::unique_ptr<TPasswordStore> previousKeyring;
     TAppSettings::TAskPassword previousAsk;
     QString typedPassword;
+    QStringList typedInTurn; // answered first, one a question
     int passwordsAsked = 0;
+    QList<TAppSettings::TPasswordQuestion> questions;
+    QStringList keptWhenAsked; // what the keyring held at each question
     QString office;
     QStringList users;
     MessageRecorder messages;
@@ -244,6 +256,7 @@ TEST_F(OfficeServerTest, AnOfficeUserRunsTheMainOperationsWithTheRolesRightsAlon
                         "'KESTRAM_USUARIO' and r.rdb$view_blr is not null and p.rdb$privilege "
                         "<> 'S'"),
               QStringList{"0"}); // views are only read
+    EXPECT_EQ(readOnlyRights(), (QStringList{"PLAN_BALANCE S", "SCHEMA_VERSION S"}));
 
     const QString user = newOfficeUser("Pássaro;azul=1");
     useLogin(user, "Pássaro;azul=1");
@@ -266,6 +279,76 @@ TEST_F(OfficeServerTest, AnOfficeUserRunsTheMainOperationsWithTheRolesRightsAlon
     useLogin(user, "outra");
     EXPECT_FALSE(shared().ConnectToSource(error));
     EXPECT_TRUE(error.startsWith("O servidor recusou o usuário ou a senha")) << error.toStdString();
+}
+
+// An office user writes the books, and nothing else: what only the database keeps, the schema,
+// the rights and the server's users stay as they are.
+TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSchemaNorTheRights) {
+    script({"criar"});
+    // the rights an earlier set-up gave the role go with the next "preparar"
+    adminExec({"grant insert, update, delete on schema_version to role KESTRAM_USUARIO",
+               "grant insert, update, delete on plan_balance to role KESTRAM_USUARIO"});
+    script({"preparar"});
+    EXPECT_EQ(readOnlyRights(), (QStringList{"PLAN_BALANCE S", "SCHEMA_VERSION S"}));
+
+    const QString user = newOfficeUser("certa");
+    useLogin(user, "certa");
+    bank = newPlan("Banco Aurora", kCashOrBank);
+    // an entry: its procedure writes the day's balance with rights of its own
+    shared().SqlExec("insert into financial (id, direction, planid, amount, paidat) values "
+                     "('f1', 0, '" +
+                     bank + "', 100, '2024-06-10 00:00:00')");
+    shared().Transacao()->commit();
+    EXPECT_EQ(adminRows("select balance from plan_balance"), QStringList{"100.00"});
+
+    const QStringList state{
+        "select version from schema_version",
+        "select count(*) || ' ' || sum(balance) from plan_balance",
+        "select count(*) from rdb$relation_fields",
+        "select count(*) from rdb$procedures",
+        "select count(*) from rdb$triggers",
+        "select count(*) from rdb$roles",
+        "select count(*) from rdb$user_privileges",
+        "select count(*) || ' ' || list(sec$first_name) from sec$users",
+    };
+    const auto stateNow = [&] {
+        QStringList rows;
+        for (const QString& sql : state)
+            rows << adminRows(sql);
+        return rows;
+    };
+    const QStringList before = stateNow();
+    const QString refused[] = {
+        "delete from schema_version",
+        "update schema_version set version = 1",
+        "insert into schema_version (version) values (99)",
+        "delete from plan_balance",
+        "update plan_balance set balance = balance + 1000",
+        "insert into plan_balance (id, planid, factday, previous_balance, incoming, outgoing, "
+        "balance) values ('x', '" +
+            bank + "', '2024-06-11', 100, 1000, 0, 1100)",
+        "create table intrusa (id integer)",
+        "alter table account add intrusa integer",
+        "drop table balance_lock",
+        "drop procedure plan_balance_refresh",
+        "create trigger intruso for account before insert as begin end",
+        "create role intruso",
+        "grant select on account to public",
+        "grant KESTRAM_USUARIO to user PUBLIC",
+        "create user intruso password 'intruso' using plugin Srp",
+        "alter user SYSDBA firstname 'intruso' using plugin Srp",
+    };
+    for (const QString& statement : refused) {
+        SCOPED_TRACE(statement.toStdString());
+        EXPECT_THROW(
+            {
+                shared().SqlExec(statement);
+                shared().Transacao()->commit();
+            },
+            Exception);
+        shared().Transacao()->rollback();
+    }
+    EXPECT_EQ(stateNow(), before);
 }
 
 TEST_F(OfficeServerTest, WhoCannotLogInOrHasNoRoleIsRefusedInPortugueseAndNothingIsWritten) {
@@ -344,6 +427,77 @@ TEST_F(OfficeServerTest, ThePasswordIsKeptNowhereInClear) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_FALSE(ReadBytes(file).isEmpty());
         EXPECT_FALSE(ReadBytes(file).contains(password.toUtf8()));
+    }
+}
+
+// A password the server refuses is asked for again at once, with the refusal said above the
+// fields, and kept only once the server accepts one: for the session without a keyring, in
+// the keyring in place of a kept one.
+TEST_F(OfficeServerTest, ARefusedPasswordIsAskedForAgainAndKeptOnlyOnceAccepted) {
+    script({"criar"});
+    const QString user = newOfficeUser("certa");
+    const QString account = user + '@' + server();
+    struct Asked {
+        bool refused;
+        bool replacesKept;
+        QString kept;
+    };
+    const struct {
+        const char* what;
+        bool keyring;
+        QString kept;
+        QStringList typed;
+        bool connects;
+        std::vector<Asked> asked;
+        QString keptAfter;
+    } cases[] = {
+        {"no keyring, a wrong password typed first",
+         false,
+         "",
+         {"errada", "certa"},
+         true,
+         {{false, false, ""}, {true, false, ""}},
+         ""},
+        {"the keyring's password refused",
+         true,
+         "velha",
+         {"errada", "certa"},
+         true,
+         {{true, true, "velha"}, {true, true, "velha"}},
+         "certa"},
+        {"the keyring's password refused, and the user gives up",
+         true,
+         "velha",
+         {"errada", ""},
+         false,
+         {{true, true, "velha"}, {true, true, "velha"}},
+         "velha"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        useLogin(user, c.kept);
+        keyring->answers = c.keyring;
+        typedInTurn = c.typed;
+        questions.clear();
+        keptWhenAsked.clear();
+        QString error;
+        EXPECT_EQ(shared().ConnectToSource(error), c.connects) << error.toStdString();
+        ASSERT_EQ(questions.size(), qsizetype(c.asked.size()));
+        for (size_t i = 0; i < c.asked.size(); ++i) {
+            EXPECT_EQ(questions[i].refused, c.asked[i].refused) << i;
+            EXPECT_EQ(questions[i].replacesKept, c.asked[i].replacesKept) << i;
+            EXPECT_EQ(keptWhenAsked[i], c.asked[i].kept) << i;
+        }
+        EXPECT_EQ(keyring->kept.value(account), c.keptAfter);
+        if (!c.connects) {
+            EXPECT_TRUE(error.startsWith("O servidor recusou o usuário ou a senha"))
+                << error.toStdString();
+            continue;
+        }
+        // the accepted password serves the rest of the session
+        shared().desconectar();
+        EXPECT_TRUE(shared().ConnectToSource(error)) << error.toStdString();
+        EXPECT_EQ(questions.size(), qsizetype(c.asked.size()));
     }
 }
 

@@ -200,7 +200,7 @@ TEST_F(BaseContextTest, ConectarReportsFailureWithoutRaising) {
     };
     const Case cases[] = {
         {"127.0.0.1:" + programFolder() + "missing.fdb", "missing.fdb"},
-        {"127.0.0.1/1:" + programFolder() + "any.fdb", "connect"},
+        {"127.0.0.1/1:" + programFolder() + "any.fdb", "não responde"},
     };
     for (const Case& c : cases) {
         db.ConfigureStr(";databaseName=" + c.database);
@@ -318,7 +318,7 @@ TEST_F(BaseContextTest, WorksThroughANetworkServer) {
     // a refused login is a failed connection, not an error
     db.ConfigureStr(";passWord=wrong-password");
     EXPECT_FALSE(db.conectar(error));
-    EXPECT_TRUE(error.contains("password", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_TRUE(error.contains("recusou o usuário ou a senha")) << error.toStdString();
 }
 
 } // namespace

@@ -303,7 +303,8 @@ TEST_F(BaseRepoTest, AFailedWriteRollsBackWholeAndKeepsTheMessage) {
         });
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.message().contains("string right truncation")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("Um texto é maior do que o campo permite."))
+            << e.message().toStdString();
     }
     EXPECT_FALSE(context().Transacao()->active());
     EXPECT_EQ(context().SqlScalar("select name from club where id = 'c1'").AsString, "Latam Pass");

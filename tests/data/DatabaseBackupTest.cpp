@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTest>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -155,7 +155,9 @@ TEST_F(DatabaseBackupTest, ATruncatedOrForeignBackupIsRefusedAndNothingChanges) 
                                    " não é uma cópia de segurança completa"))
             << error.toStdString();
         EXPECT_TRUE(error.contains("O banco em uso não mudou.")) << error.toStdString();
-        EXPECT_TRUE(error.contains("Detalhe: ")) << error.toStdString();
+        // the engine's words stay in the log
+        EXPECT_FALSE(error.contains("Detalhe")) << error.toStdString();
+        EXPECT_TRUE(log().contains(" Detalhe: ")) << log().toStdString();
         EXPECT_FALSE(QFile::exists(target.file)); // the partial restore is taken back
         EXPECT_TRUE(log().contains("Restauração - O arquivo " + QDir::toNativeSeparators(file)))
             << log().toStdString();

@@ -13,7 +13,7 @@
 namespace {
 
 // The failures a user meets, as the program tells them: a Portuguese sentence with what to
-// do, the engine's text kept as a detail, and a line in erros.log.
+// do, and a line in erros.log that keeps the engine's own text.
 class DatabaseErrorsTest : public DatabaseTest {
 protected:
     QString failedConnection(const QString& path) {
@@ -57,9 +57,9 @@ TEST_F(DatabaseErrorsTest, OpeningAFileThatIsNoDatabaseSaysWhatToDo) {
         const QString error = failedConnection(c.path);
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.sentence))) << error.toStdString();
         EXPECT_TRUE(error.contains(QDir::toNativeSeparators(c.path))) << error.toStdString();
-        EXPECT_TRUE(error.contains("Detalhe: ")) << error.toStdString();
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.detail))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QString::fromUtf8(c.detail))) << error.toStdString();
         EXPECT_TRUE(log().contains(c.path)) << log().toStdString();
+        EXPECT_TRUE(log().contains(QString::fromUtf8(c.detail))) << log().toStdString();
     }
 }
 
@@ -76,7 +76,8 @@ TEST_F(DatabaseErrorsTest, AFileInUseByAnotherProgramAsksToCloseIt) {
     other.waitForFinished(10000);
     EXPECT_TRUE(error.contains("está aberto por outro programa. Feche o outro KESTRAM"))
         << error.toStdString();
-    EXPECT_TRUE(error.contains("incompatible with current")) << error.toStdString();
+    EXPECT_FALSE(error.contains("incompatible with current")) << error.toStdString();
+    EXPECT_TRUE(log().contains("incompatible with current")) << log().toStdString();
 }
 
 TEST_F(DatabaseErrorsTest, WritingFailuresAreToldInPortuguese) {
@@ -109,8 +110,11 @@ TEST_F(DatabaseErrorsTest, WritingFailuresAreToldInPortuguese) {
             db.SqlExec(statement.contains("%1") ? statement.arg(QString(300, 'x')) : statement);
             FAIL() << "the statement ran";
         } catch (const Exception& e) {
+            // Portuguese alone: the engine's English goes to the log
             EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.sentence))) << e.what();
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.detail))) << e.what();
+            EXPECT_FALSE(e.message().contains(QString::fromUtf8(c.detail))) << e.what();
+            EXPECT_FALSE(e.message().contains("Detalhe")) << e.what();
+            EXPECT_TRUE(log().contains(QString::fromUtf8(c.detail))) << log().toStdString();
         }
         db.Transacao()->rollback();
     }
@@ -125,10 +129,10 @@ TEST_F(DatabaseErrorsTest, WritingFailuresAreToldInPortuguese) {
         db.SqlExec("update account set name = 'Ana Paula' where id = 'a1'");
         FAIL() << "the second update ran";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.message().startsWith("Outro usuário está alterando este mesmo registro. "
-                                           "Aguarde um instante e tente de novo."))
-            << e.what();
+        EXPECT_EQ(e.message(), "Outro usuário está alterando este mesmo registro. Aguarde um "
+                               "instante e tente de novo.");
     }
+    EXPECT_TRUE(log().contains("Detalhe: deadlock")) << log().toStdString();
     db.Transacao()->rollback();
     other.Transacao()->commit();
 }
@@ -175,6 +179,44 @@ TEST_F(DatabaseErrorsTest, ALostConnectionIsToldAndMadeAgainOnTheNextOperation) 
     }
 }
 
+// A lost connection to a database that can no longer be opened (its file deleted under the
+// server, which let it go when its attachments ended) says so: no "try again" that cannot
+// succeed, and no English on the retries.
+TEST_F(DatabaseErrorsTest, ALostConnectionToADatabaseThatIsGoneSaysWhatARetryWouldMeet) {
+    const QString server = qEnvironmentVariable("KESTRAM_TEST_SERVER");
+    if (server.isEmpty())
+        GTEST_SKIP() << "KESTRAM_TEST_SERVER is not set: no Firebird server for this run";
+    const QString file = freshDatabase("server.fdb");
+    const QString location = ";databaseName=" + server + ":" + file +
+                             ";passWord=" + qEnvironmentVariable("KESTRAM_TEST_SERVER_PASSWORD");
+    TBaseContext db;
+    db.ConfigureStr(location);
+    ASSERT_TRUE(db.conectar());
+    db.SqlExec("insert into account (id, seq, name) values ('a1', 1, 'Ana')");
+    db.Transacao()->commit();
+    ASSERT_TRUE(QFile::remove(file));
+    {
+        TBaseContext admin;
+        admin.ConfigureStr(location);
+        ASSERT_TRUE(admin.conectar());
+        admin.SqlExec("delete from mon$attachments where mon$attachment_id <> current_connection");
+        admin.Transacao()->commit();
+    }
+    for (const char* attempt : {"the operation that finds the connection lost", "a retry"}) {
+        SCOPED_TRACE(attempt);
+        try {
+            db.SqlExec("update account set name = 'Ana Maria' where id = 'a1'");
+            db.Transacao()->commit();
+            ADD_FAILURE() << "saved on a database that is gone";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), "O banco de dados " + server + ":" + file +
+                                       " não foi encontrado. Indique o banco certo em Mais › "
+                                       "Configurar Banco.");
+        }
+        EXPECT_FALSE(db.connected());
+    }
+}
+
 TEST(DatabaseErrorTextTest, EveryFailureAUserMeetsHasItsSentence) {
     struct Case {
         std::vector<long> codes;
@@ -186,6 +228,7 @@ TEST(DatabaseErrorTextTest, EveryFailureAUserMeetsHasItsSentence) {
         {{isc_io_error}, 13, "Sem permissão para abrir o banco de dados"},
         {{isc_network_error}, 0, "O servidor do banco de dados não responde."},
         {{isc_net_write_err}, 0, "A conexão com o banco de dados foi perdida"},
+        {{isc_shutdown}, 0, "foi desligado pelo administrador do servidor e não aceita conexões"},
         {{isc_deadlock, isc_update_conflict}, 0, "Outro usuário está alterando"},
         {{isc_lock_timeout, isc_lock_conflict}, 0, "Outro usuário está alterando"},
         {{isc_io_error, isc_io_write_err}, 28, "Não há espaço livre no disco do banco de dados"},
@@ -198,11 +241,12 @@ TEST(DatabaseErrorTextTest, EveryFailureAUserMeetsHasItsSentence) {
         const QString message = UserMessageOf(error, "/x.fdb");
         if (c.sentence) {
             EXPECT_TRUE(message.contains(QString::fromUtf8(c.sentence))) << message.toStdString();
-            EXPECT_TRUE(message.endsWith("Detalhe: " + error.message())) << message.toStdString();
+            EXPECT_FALSE(message.contains(error.message())) << message.toStdString();
         } else {
             EXPECT_EQ(message, error.message());
         }
-        EXPECT_EQ(IsConnectionLost(error), c.codes.front() == isc_net_write_err);
+        EXPECT_EQ(IsConnectionLost(error),
+                  c.codes.front() == isc_net_write_err || c.codes.front() == isc_shutdown);
     }
 }
 

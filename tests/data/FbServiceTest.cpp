@@ -2,6 +2,8 @@
 
 #include "data/firebird/FbService.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ibase.h>
 #include <vector>
 
@@ -13,11 +15,15 @@ Answer running(bool on) {
     return {isc_info_svc_running, static_cast<unsigned char>(on ? 1 : 0), 0, 0, 0};
 }
 
+// The clause's tag, its length in two bytes, then the text. Made at its full size at once:
+// GCC 12 at -O2 takes an insertion into a smaller vector for a write out of its bounds.
 Answer line(const char* text) {
-    const auto size = unsigned(strlen(text));
-    Answer bytes{isc_info_svc_line, static_cast<unsigned char>(size & 0xff),
-                 static_cast<unsigned char>(size >> 8)};
-    bytes.insert(bytes.end(), text, text + size);
+    const size_t size = strlen(text);
+    Answer bytes(3 + size);
+    bytes[0] = isc_info_svc_line;
+    bytes[1] = static_cast<unsigned char>(size & 0xff);
+    bytes[2] = static_cast<unsigned char>(size >> 8);
+    std::copy_n(text, size, bytes.begin() + 3);
     return bytes;
 }
 

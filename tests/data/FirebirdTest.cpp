@@ -191,8 +191,8 @@ TEST_F(FirebirdTest, NowaitReportsALockConflictAtOnce) {
         b.execute();
         FAIL() << "expected a lock conflict";
     } catch (const FbError& error) {
-        EXPECT_TRUE(error.message().contains("update conflicts with concurrent update"))
-            << error.message().toStdString();
+        EXPECT_TRUE(error.engineText().contains("update conflicts with concurrent update"))
+            << error.engineText().toStdString();
     }
 }
 

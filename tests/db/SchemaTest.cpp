@@ -98,7 +98,7 @@ TEST_F(SchemaTest, RefusesRowsThatBreakTheRulesAndKeepsNothing) {
             db.SqlExec(c.sql);
             ADD_FAILURE() << c.sql;
         } catch (const FbError& e) {
-            EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+            EXPECT_TRUE(e.engineText().contains(c.message)) << e.engineText().toStdString();
         }
         db.Transacao()->rollback();
         EXPECT_EQ(db.SqlScalar("select count(*) from account").AsInteger, 0);

@@ -83,8 +83,9 @@ const MoneyCell kMoneyCells[] = {
     {"inventory", "totalcost", "i1", 18010},
 };
 
-// What makes two schemas the same: columns with their types and order, and the code and
-// definition of every object, leaving out the names the engine makes up.
+// What makes two schemas the same: columns with their types and order, the code and
+// definition of every object, leaving out the names the engine makes up, and the rights of the
+// routines.
 const char* const kSchemaSignature[] = {
     "select trim(rf.rdb$relation_name) || '.' || trim(rf.rdb$field_name) || ' #' || "
     "rf.rdb$field_position || ' ' || f.rdb$field_type || '/' || coalesce(f.rdb$field_scale, 0) "
@@ -114,6 +115,10 @@ const char* const kSchemaSignature[] = {
     "order by rdb$constraint_name",
     "select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 "
     "order by rdb$generator_name",
+    // the rights of triggers (2) and procedures (5)
+    "select trim(rdb$user) || ' ' || rdb$user_type || ' ' || trim(rdb$privilege) || ' ' || "
+    "trim(rdb$relation_name) from rdb$user_privileges where rdb$user_type in (2, 5) "
+    "order by rdb$user, rdb$privilege, rdb$relation_name",
 };
 
 class UpgradeTest : public DatabaseTest {

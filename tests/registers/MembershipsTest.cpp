@@ -234,11 +234,15 @@ TEST_F(MembershipsTest, ARecurrenceThatCannotBeWrittenLeavesNothing) {
             signatures().Post(plan);
             ADD_FAILURE() << "saved";
         } catch (const Exception& error) {
-            if (*c.message)
+            if (*c.message) {
                 EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
-            else
-                EXPECT_TRUE(error.message().contains("FK_RECURRENCE_PLAN", Qt::CaseInsensitive))
+            } else { // the user reads what to do; the key's name stays in the log
+                EXPECT_TRUE(error.message().startsWith("Este registro está ligado a outro que não "
+                                                       "existe mais"))
                     << error.message().toStdString();
+                EXPECT_TRUE(
+                    ReadTextFile(programFolder() + "erros.log").contains("FK_RECURRENCE_PLAN"));
+            }
         }
         EXPECT_EQ(planCount(), 0);
         EXPECT_EQ(recurrenceCount(), 0);

@@ -51,7 +51,8 @@ TEST_F(RegistersTest, AFailedSaveKeepsItsIdForTheNextTry) {
         accounts().Post(account);
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.message().contains("string right truncation")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("Um texto é maior do que o campo permite."))
+            << e.message().toStdString();
     }
     EXPECT_FALSE(context().Transacao()->active());
     const QString id = account.id;

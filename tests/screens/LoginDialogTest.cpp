@@ -87,7 +87,7 @@ TEST_F(LoginDialogTest, AsksTheUserAndAHiddenPassword) {
 }
 
 // Without a keyring (as on CI) the program asks for the configured user's password, once in the
-// session, with the user shown and not changed.
+// session unless the server refuses it, with the user shown and not changed.
 TEST_F(LoginDialogTest, WithoutAKeyringTheProgramAsksForThePasswordOnce) {
     RegistroWin::Write("DB", "ServerName", "servidor");
     RegistroWin::Write("DB", "DataBaseName", "/dados/k.fdb");
@@ -102,7 +102,16 @@ TEST_F(LoginDialogTest, WithoutAKeyringTheProgramAsksForThePasswordOnce) {
                           "memória até o KESTRAM fechar; para guardá-la no chaveiro do sistema, "
                           "informe-a em Mais › Configurar Banco.");
     EXPECT_TRUE(shown.userReadOnly);
+    settings.LoginAccepted();
     EXPECT_TRUE(settings.LoginString().contains("passWord=segredo")); // not asked again
+
+    // refused by the server: the same question again, with the refusal above the fields
+    EXPECT_TRUE(settings.LoginRefused());
+    FillLogin again({QString(), "outra", true});
+    EXPECT_TRUE(settings.LoginString().contains("passWord=outra"));
+    EXPECT_EQ(again.shown.title, "Senha do servidor");
+    EXPECT_EQ(again.shown.text,
+              "O servidor recusou o usuário ou a senha. Confira e tente de novo.\n\n" + shown.text);
     TPasswordStore::Install(nullptr);
     TAppSettings::SetAskPassword(nullptr);
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -129,6 +130,28 @@ TEST_F(LogAppTest, NamedLogsKeepTheirExtensionAndCanBeReset) {
     EXPECT_EQ(ReadTextFile(programFolder() + "importacao.LOG"), "tres\n");
     LogApp::Log("outro", "quatro", false);
     EXPECT_EQ(ReadTextFile(programFolder() + "outro.log"), "quatro\n");
+}
+
+// An operation refused again and again fills no disk: erros.log turns over at its limit and
+// two older ones are kept.
+TEST_F(LogAppTest, TheErrorLogTurnsOverAtItsLimitKeepingTwoOlderOnes) {
+    const QString megabyte(1024 * 1024, 'x');
+    for (int line = 1; line <= 20; ++line) {
+        LogApp::Error(QString("linha %1 ").arg(line) + megabyte);
+        TBaseContext::LogError(QString("linha %1 ").arg(line) + megabyte);
+    }
+    const QString folder = programFolder();
+    EXPECT_FALSE(QFile::exists(folder + "erros.3.log"));
+    qint64 total = 0;
+    for (const QString name : {"erros.log", "erros.1.log", "erros.2.log"}) {
+        SCOPED_TRACE(name.toStdString());
+        const qint64 size = QFileInfo(folder + name).size();
+        EXPECT_GT(size, 0);
+        EXPECT_LE(size, LogApp::ErrorLogLimit + 2 * megabyte.size());
+        total += size;
+    }
+    EXPECT_LT(total, 20 * 2 * megabyte.size());
+    EXPECT_TRUE(ReadTextFile(folder + "erros.log").contains("ERRO: linha 20 xxx"));
 }
 
 TEST_F(LogAppTest, FailuresOfNamedLogsReachTheCaller) {

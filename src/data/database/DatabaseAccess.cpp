@@ -8,10 +8,44 @@
 #include "data/firebird/FbTransaction.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
 const char* const kRole = "KESTRAM_USUARIO";
+
+// Tables only the database writes: the role reads them; the routines that keep them write
+// through grants of their own (db/060_grants.sql).
+const char* const kReadOnlyTables = "'SCHEMA_VERSION', 'PLAN_BALANCE'";
+
+// Words the server's SQL reserves, which it refuses as a user's name.
+// clang-format off
+const char* const kReservedWords[] = {
+    "ADD", "ADMIN", "ALL", "ALTER", "AND", "ANY", "AS", "AT", "AVG", "BEGIN", "BETWEEN", "BIGINT",
+    "BIT_LENGTH", "BLOB", "BOOLEAN", "BOTH", "BY", "CASE", "CAST", "CHAR", "CHAR_LENGTH",
+    "CHARACTER", "CHARACTER_LENGTH", "CHECK", "CLOSE", "COLLATE", "COLUMN", "COMMIT", "CONNECT",
+    "CONSTRAINT", "CORR", "COUNT", "COVAR_POP", "COVAR_SAMP", "CREATE", "CROSS", "CURRENT",
+    "CURRENT_CONNECTION", "CURRENT_DATE", "CURRENT_ROLE", "CURRENT_TIME", "CURRENT_TIMESTAMP",
+    "CURRENT_TRANSACTION", "CURRENT_USER", "CURSOR", "DATE", "DAY", "DEC", "DECIMAL", "DECLARE",
+    "DEFAULT", "DELETE", "DELETING", "DETERMINISTIC", "DISCONNECT", "DISTINCT", "DOUBLE", "DROP",
+    "ELSE", "END", "ESCAPE", "EXECUTE", "EXISTS", "EXTERNAL", "EXTRACT", "FALSE", "FETCH",
+    "FILTER", "FLOAT", "FOR", "FOREIGN", "FROM", "FULL", "FUNCTION", "GDSCODE", "GLOBAL", "GRANT",
+    "GROUP", "HAVING", "HOUR", "IN", "INDEX", "INNER", "INSENSITIVE", "INSERT", "INSERTING", "INT",
+    "INTEGER", "INTO", "IS", "JOIN", "LEADING", "LEFT", "LIKE", "LOCALTIME", "LOCALTIMESTAMP",
+    "LONG", "LOWER", "MAX", "MERGE", "MIN", "MINUTE", "MONTH", "NATIONAL", "NATURAL", "NCHAR", "NO",
+    "NOT", "NULL", "NUMERIC", "OCTET_LENGTH", "OF", "OFFSET", "ON", "ONLY", "OPEN", "OR", "ORDER",
+    "OUTER", "OVER", "PARAMETER", "PLAN", "POSITION", "POST_EVENT", "PRECISION", "PRIMARY",
+    "PROCEDURE", "REAL", "RECORD_VERSION", "RECREATE", "RECURSIVE", "REFERENCES", "REGR_AVGX",
+    "REGR_AVGY", "REGR_COUNT", "REGR_INTERCEPT", "REGR_R2", "REGR_SLOPE", "REGR_SXX", "REGR_SXY",
+    "REGR_SYY", "RELEASE", "RETURN", "RETURNING_VALUES", "RETURNS", "REVOKE", "RIGHT", "ROLLBACK",
+    "ROW", "ROW_COUNT", "ROWS", "SAVEPOINT", "SCROLL", "SECOND", "SELECT", "SENSITIVE", "SET",
+    "SIMILAR", "SMALLINT", "SOME", "SQLCODE", "SQLSTATE", "START", "STDDEV_POP", "STDDEV_SAMP",
+    "SUM", "TABLE", "THEN", "TIME", "TIMESTAMP", "TO", "TRAILING", "TRIGGER", "TRIM", "TRUE",
+    "UNION", "UNIQUE", "UNKNOWN", "UPDATE", "UPDATING", "UPPER", "USER", "USING", "VALUE",
+    "VALUES", "VAR_POP", "VAR_SAMP", "VARCHAR", "VARIABLE", "VARYING", "VIEW", "WHEN", "WHERE",
+    "WHILE", "WITH", "YEAR",
+};
+// clang-format on
 
 // Each kind of object with the rights it gets and its rdb$user_privileges.rdb$object_type.
 // clang-format off
@@ -25,7 +59,8 @@ const char* const kGrantBlock =
     "  if (not exists(select 1 from rdb$roles where rdb$role_name = '%1')) then\n"
     "    exit;\n"
     "  for select trim(r.rdb$relation_name),\n"
-    "             iif(r.rdb$view_blr is null, 'select, insert, update, delete', 'select'),\n"
+    "             iif(r.rdb$view_blr is null and r.rdb$relation_name not in (%2),\n"
+    "                 'select, insert, update, delete', 'select'),\n"
     "             'table', 0\n"
     "      from rdb$relations r\n"
     "      where coalesce(r.rdb$system_flag, 0) = 0\n"
@@ -54,6 +89,16 @@ const char* const kGrantBlock =
     "                     and p.rdb$object_type = :object_type)) then\n"
     "      execute statement\n"
     "        'grant ' || rights || ' on ' || kind || ' \"' || object_name || '\" to role %1';\n"
+    "  for select distinct trim(p.rdb$relation_name)\n"
+    "      from rdb$user_privileges p\n"
+    "      where p.rdb$user = '%1'\n"
+    "        and p.rdb$object_type = 0\n"
+    "        and p.rdb$privilege in ('I', 'U', 'D')\n"
+    "        and p.rdb$relation_name in (%2)\n"
+    "    into :object_name\n"
+    "  do\n"
+    "    execute statement\n"
+    "      'revoke insert, update, delete on table \"' || object_name || '\" from role %1';\n"
     "end";
 // clang-format on
 
@@ -93,10 +138,17 @@ QString checkedUser(const QString& user) {
                                        "sublinhado (_), começando por uma letra, até 31 "
                                        "caracteres.")
                             .arg(user));
-    if (user.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+    const QString name = user.toUpper();
+    if (name == QLatin1String("SYSDBA"))
         throw Exception(QStringLiteral("O usuário SYSDBA é o administrador do servidor, não um "
                                        "usuário do escritório."));
-    return user.toUpper();
+    // PUBLIC is every login of the server, the role is not a user, and a reserved word breaks
+    // the statements that name the user
+    const auto reserved = [&](const char* word) { return name == QLatin1String(word); };
+    if (reserved("PUBLIC") || reserved(kRole) || std::ranges::any_of(kReservedWords, reserved))
+        throw Exception(
+            QStringLiteral("O nome %1 é reservado pelo servidor: escolha outro nome.").arg(name));
+    return name;
 }
 
 QString quoted(const QString& text) {
@@ -117,7 +169,8 @@ QString DatabaseAccess::Role() {
 }
 
 QString DatabaseAccess::GrantStatement() {
-    return QString::fromLatin1(kGrantBlock).arg(QLatin1String(kRole));
+    return QString::fromLatin1(kGrantBlock)
+        .arg(QLatin1String(kRole), QLatin1String(kReadOnlyTables));
 }
 
 bool DatabaseAccess::MayChangeSchema(FbConnection& connection) {

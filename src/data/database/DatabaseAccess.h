@@ -17,9 +17,11 @@ public:
     // named in the connection).
     static QString Role();
 
-    // One statement granting the role what it lacks: select, insert, update and delete on every
-    // table, select on every view, execute on every procedure and function, usage on every
-    // sequence and exception. Does nothing on a database without the role.
+    // One statement giving the role exactly its rights: select, insert, update and delete on
+    // every table but those only the database writes (schema_version, plan_balance: select, and
+    // what it held beyond that revoked), select on every view, execute on every procedure and
+    // function, usage on every sequence and exception. Does nothing on a database without the
+    // role.
     static QString GrantStatement();
 
     // Whether the attached user may change the schema: SYSDBA, the database's owner, or a user

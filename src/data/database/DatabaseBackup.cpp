@@ -20,9 +20,14 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-[[noreturn]] void fail(const QString& activity, const QString& message) {
+// The user reads message; the log keeps the detail too (the engine's own words, in English).
+[[noreturn]] void fail(const QString& activity, const QString& message,
+                       const QString& detail = QString()) {
     try {
-        LogApp::Error(activity + QStringLiteral(" - ") + QString(message).replace('\n', ' '));
+        QString line = activity + QStringLiteral(" - ") + message;
+        if (!detail.isEmpty())
+            line += QStringLiteral(" Detalhe: ") + detail;
+        LogApp::Error(line.replace('\n', ' '));
     } catch (...) {
         // the failure itself is what the user must see; a log that cannot be written is not
     }
@@ -31,7 +36,7 @@ QString shown(const QString& path) {
 
 QString detail(const Exception& error) {
     const auto* engine = dynamic_cast<const FbError*>(&error);
-    return QStringLiteral("\n\nDetalhe: ") + (engine ? engine->engineText() : error.message());
+    return engine ? engine->engineText() : error.message();
 }
 
 // the engine's service says which file it could not open in its own words
@@ -162,20 +167,21 @@ void DatabaseBackup::Backup(const TDatabaseLocation& database, const QString& ba
         if (database.IsLocal())
             QFile::remove(written);
         if (mentions(error, "cannot open backup file"))
-            fail(kBackup, notWritable + detail(error));
+            fail(kBackup, notWritable, detail(error));
         if (const auto* engine = dynamic_cast<const FbError*>(&error);
             engine && IsDiskFull(*engine))
-            fail(kBackup, QStringLiteral("Não há espaço livre no disco para a cópia de segurança "
-                                         "%1. Libere espaço nesse disco, ou grave a cópia em "
-                                         "outro disco, e tente de novo.%2")
-                              .arg(shown(backupFile), detail(error)));
-        fail(kBackup, failed + detail(error));
+            fail(kBackup,
+                 QStringLiteral("Não há espaço livre no disco para a cópia de segurança "
+                                "%1. Libere espaço nesse disco, ou grave a cópia em "
+                                "outro disco, e tente de novo.")
+                     .arg(shown(backupFile)),
+                 detail(error));
+        fail(kBackup, failed, detail(error));
     }
     if (!finished) {
         if (database.IsLocal())
             QFile::remove(written);
-        fail(kBackup,
-             failed + QStringLiteral("\n\nDetalhe: a cópia parou em \"%1\".").arg(lastLine));
+        fail(kBackup, failed, QStringLiteral("a cópia parou em \"%1\".").arg(lastLine));
     }
     if (database.IsLocal() && ::rename(QFile::encodeName(written).constData(),
                                        QFile::encodeName(backupFile).constData()) != 0) {
@@ -231,19 +237,19 @@ void DatabaseBackup::Restore(const QString& backupFile, const TDatabaseLocation&
         service.restore(backupFile, target.file, watch);
     } catch (const Exception& error) {
         if (mentions(error, "already exists"))
-            fail(kRestore, exists + detail(error));
+            fail(kRestore, exists, detail(error));
         dropRestored(target, user, password);
         if (mentions(error, "cannot open backup file") || mentions(error, "No such file"))
-            fail(kRestore, QStringLiteral("A cópia de segurança %1 não foi encontrada ou não "
-                                          "pode ser lida.%2%3")
-                               .arg(shown(backupFile), unchanged, detail(error)));
-        fail(kRestore, truncated + detail(error));
+            fail(kRestore,
+                 QStringLiteral("A cópia de segurança %1 não foi encontrada ou não "
+                                "pode ser lida.%2")
+                     .arg(shown(backupFile), unchanged),
+                 detail(error));
+        fail(kRestore, truncated, detail(error));
     }
     if (!finished) {
         dropRestored(target, user, password);
-        fail(kRestore,
-             truncated +
-                 QStringLiteral("\n\nDetalhe: a restauração parou em \"%1\".").arg(lastLine));
+        fail(kRestore, truncated, QStringLiteral("a restauração parou em \"%1\".").arg(lastLine));
     }
 
     FbConnection restored;

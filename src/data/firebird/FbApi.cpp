@@ -5,29 +5,88 @@
 #include <QByteArray>
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Why no lock folder could be had; empty when one was.
+QString& lockFolderProblem() {
+    static QString problem;
+    return problem;
+}
+
+// A folder of the user's own, not a link: no one else enters or replaces it.
+bool ownFolder(const QByteArray& path, uid_t user) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == user;
+}
+
+// Makes the folder when missing; whether it is the user's own, tightened to 0700.
+bool takeFolder(const QByteArray& path, uid_t user) {
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return ownFolder(path, user) && ::chmod(path.constData(), 0700) == 0;
+}
+
+// The user's home as the system knows it, whatever HOME says; empty when it has none.
+QByteArray homeOf(uid_t user) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return {};
+    return QByteArray(found->pw_dir);
+}
+
+} // namespace
 
 namespace fb {
 
 void UseOwnLockFolder() {
     if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
         return;
-    // The engine's default lock folder belongs to whoever made it first (the server's user
-    // once the server is installed): every user gets one of their own, which only they enter.
-    QByteArray base = qgetenv("TMPDIR");
-    struct stat info {};
-    if (base.isEmpty() || ::stat(base.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        base = "/tmp";
+    // The engine coordinates the access to a database file through this folder, so every
+    // process of a user must reach the same one: it follows from the user's id alone, never
+    // from the environment (TMPDIR differs between logins). The engine's own default belongs
+    // to whoever made it first, the server's user once the server is installed.
     const uid_t user = ::getuid();
-    const QByteArray folder = base + "/kestram-firebird-" + QByteArray::number(qulonglong(user));
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+    const QByteArray shared = "/tmp/kestram-firebird-" + QByteArray::number(qulonglong(user));
+    // Another user may take that name first: then a folder in the home, which no one else can
+    // make, used from then on whenever it exists so that the user's processes never split.
+    const QByteArray home = homeOf(user);
+    const QByteArray cache = home.isEmpty() ? QByteArray() : home + "/.cache";
+    const QByteArray own = cache.isEmpty() ? QByteArray() : cache + "/kestram-firebird";
+    QByteArray chosen;
+    if (!own.isEmpty() && ownFolder(own, user) && takeFolder(own, user))
+        chosen = own;
+    else if (takeFolder(shared, user))
+        chosen = shared;
+    else if (!own.isEmpty() && (::mkdir(cache.constData(), 0700) == 0 || errno == EEXIST) &&
+             takeFolder(own, user))
+        chosen = own;
+    if (!chosen.isEmpty()) {
+        ::setenv("FIREBIRD_LOCK", chosen.constData(), 1);
         return;
-    // a folder of that name made by someone else, or a link, is not ours to use
-    if (::lstat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user)
-        return;
-    ::chmod(folder.constData(), 0700);
-    ::setenv("FIREBIRD_LOCK", folder.constData(), 0);
+    }
+    lockFolderProblem() =
+        QStringLiteral("Não foi possível preparar a pasta onde o Firebird coordena o acesso aos "
+                       "bancos de dados deste computador: %1 não é uma pasta só sua, e %2 não "
+                       "pôde ser criada. Sem ela nenhum banco de dados local abre. Peça ao "
+                       "administrador do computador que apague %1, ou que lhe dê uma pasta "
+                       "pessoal onde possa gravar.")
+            .arg(QString::fromLocal8Bit(shared), own.isEmpty()
+                                                     ? QStringLiteral("~/.cache/kestram-firebird")
+                                                     : QString::fromLocal8Bit(own));
+}
+
+void RequireLockFolder() {
+    master();
+    if (!lockFolderProblem().isEmpty())
+        throw Exception(lockFolderProblem());
 }
 
 Firebird::IMaster* master() {

@@ -10,9 +10,13 @@
 
 namespace fb {
 
-// Points FIREBIRD_LOCK, unless set, at a folder of the user's own under the temporary folder;
-// runs before the first call into the client library.
+// Points FIREBIRD_LOCK, unless set, at a folder of the user's own: /tmp/kestram-firebird-<uid>,
+// or ~/.cache/kestram-firebird where another user holds that name; runs before the first call
+// into the client library.
 void UseOwnLockFolder();
+// Raises, in Portuguese and naming the folder, when no such folder could be made: the embedded
+// engine then opens no database rather than share the engine's default folder.
+void RequireLockFolder();
 Firebird::IMaster* master();
 Firebird::IUtil* util();
 Firebird::IProvider* provider();

@@ -122,9 +122,21 @@ QString FbConnection::attachName(const QString& databaseName) {
     return name.startsWith(QLatin1String(kLocalHost)) ? name.mid(int(strlen(kLocalHost))) : name;
 }
 
+namespace {
+
+// A file of this machine is opened by the embedded engine, which needs a lock folder of the
+// user's own.
+void requireLockFolderFor(const QString& attachedName) {
+    if (QDir::isAbsolutePath(attachedName))
+        fb::RequireLockFolder();
+}
+
+} // namespace
+
 void FbConnection::connect() {
     if (connected())
         return;
+    requireLockFolderFor(attachName(databaseName));
     const QByteArray name = attachName(databaseName).toUtf8();
     try {
         m_attachment = attachWith(params, 0, [&](unsigned length, const unsigned char* dpb) {
@@ -148,6 +160,7 @@ void FbConnection::connect() {
 
 void FbConnection::createDatabase(int pageSize) {
     disconnect();
+    requireLockFolderFor(attachName(databaseName));
     const QByteArray name = attachName(databaseName).toUtf8();
     m_attachment = attachWith(params, pageSize, [&](unsigned length, const unsigned char* dpb) {
         return fb::call([&](auto* s) {
@@ -187,6 +200,16 @@ void FbConnection::CheckFileUnchanged() {
         // the refusal is what matters; a log that cannot be written is not
     }
     throw Exception(message);
+}
+
+void FbConnection::ConnectionLost(const FbError& error) {
+    forceDisconnect();
+    FbConnection probe;
+    probe.databaseName = databaseName;
+    probe.params = params;
+    probe.connect();
+    probe.disconnect();
+    throw error;
 }
 
 void FbConnection::dropDatabase() {

@@ -65,10 +65,13 @@ public:
             return operation();
         } catch (const FbError& error) {
             if (IsConnectionLost(error))
-                forceDisconnect();
+                ConnectionLost(error);
             throw;
         }
     }
+    // The attachment is gone: dropped, and error raised, unless the database cannot be opened
+    // again (its file deleted, the server down): then what a retry would meet is raised.
+    [[noreturn]] void ConnectionLost(const FbError& error);
 
 private:
     friend class FbTransaction;

@@ -16,13 +16,33 @@ QString shown(const QString& databaseName) {
 
 QString nameless(const FbError& error);
 
+// The operating system's error number of a failure of the file: a server sends it as its text.
+long osErrorOf(const FbError& error) {
+    if (error.osError() != 0)
+        return error.osError();
+    const struct {
+        const char* text;
+        long number;
+    } known[] = {{"No such file or directory", ENOENT},
+                 {"Is a directory", EISDIR},
+                 {"Permission denied", EACCES},
+                 {"Read-only file system", EROFS},
+                 {"No space left on device", ENOSPC}};
+    for (const auto& [text, number] : known)
+        if (error.engineText().contains(QLatin1String(text)))
+            return number;
+    return 0;
+}
+
 QString sentenceFor(const FbError& error, const QString& databaseName) {
     const QString name = shown(databaseName);
-    if (IsConnectionLost(error))
-        return QStringLiteral("A conexão com o banco de dados foi perdida e a operação não foi "
-                              "concluída. Tente de novo: a conexão será refeita.");
     if (databaseName.isEmpty())
         return nameless(error);
+    // opening a database that its administrator shut down: no retry opens it
+    if (error.has(isc_shutdown))
+        return QStringLiteral("O banco de dados %1 foi desligado pelo administrador do servidor "
+                              "e não aceita conexões. Peça a ele que o religue e tente de novo.")
+            .arg(name);
     if (IsLoginRefused(error))
         return QStringLiteral("O servidor recusou o usuário ou a senha para o banco de dados %1. "
                               "Confira os campos \"Usuário do servidor\" e \"Senha\" em Mais › "
@@ -32,16 +52,16 @@ QString sentenceFor(const FbError& error, const QString& databaseName) {
         return QStringLiteral("O banco de dados %1 está aberto por outro programa. Feche o outro "
                               "KESTRAM que usa este banco e tente de novo.")
             .arg(name);
-    if (error.has(isc_io_error) && error.osError() == 2)
+    if (error.has(isc_io_error) && osErrorOf(error) == ENOENT)
         return QStringLiteral("O banco de dados %1 não foi encontrado. %2")
             .arg(name, kChooseDatabase);
-    if (error.has(isc_io_error) && error.osError() == 21)
+    if (error.has(isc_io_error) && osErrorOf(error) == EISDIR)
         return QStringLiteral("%1 é uma pasta, não um banco de dados. %2")
             .arg(name, kChooseDatabase);
     if (error.has(isc_bad_db_format) || (error.has(isc_io_error) && error.has(isc_random)))
         return QStringLiteral("O arquivo %1 não é um banco de dados do KESTRAM. %2")
             .arg(name, kChooseDatabase);
-    if (error.has(isc_io_error) && (error.osError() == 13 || error.osError() == 30))
+    if (error.has(isc_io_error) && (osErrorOf(error) == EACCES || osErrorOf(error) == EROFS))
         return QStringLiteral("Sem permissão para abrir o banco de dados %1. Peça acesso de "
                               "leitura e gravação ao arquivo.")
             .arg(name);
@@ -54,6 +74,9 @@ QString sentenceFor(const FbError& error, const QString& databaseName) {
 
 // Failures of statements, which need no file's name.
 QString nameless(const FbError& error) {
+    if (IsConnectionLost(error))
+        return QStringLiteral("A conexão com o banco de dados foi perdida e a operação não foi "
+                              "concluída. Tente de novo: a conexão será refeita.");
     if (IsDiskFull(error))
         return QStringLiteral("Não há espaço livre no disco do banco de dados: a operação não foi "
                               "gravada. Libere espaço nesse disco (apague ou mova arquivos que "
@@ -113,8 +136,7 @@ bool IsDuplicateKey(const FbError& error) {
 }
 
 bool IsDiskFull(const FbError& error) {
-    return error.osError() == ENOSPC ||
-           error.engineText().contains(QLatin1String("No space left on device"));
+    return osErrorOf(error) == ENOSPC;
 }
 
 bool IsConnectionLost(const FbError& error) {
@@ -124,8 +146,7 @@ bool IsConnectionLost(const FbError& error) {
 
 QString UserMessageOf(const FbError& error, const QString& databaseName) {
     const QString sentence = sentenceFor(error, databaseName);
-    return sentence.isEmpty() ? error.engineText()
-                              : sentence + QStringLiteral("\n\nDetalhe: ") + error.engineText();
+    return sentence.isEmpty() ? error.engineText() : sentence;
 }
 
 FbError Translated(const FbError& error, const QString& databaseName) {
@@ -134,8 +155,11 @@ FbError Translated(const FbError& error, const QString& databaseName) {
     const QString message = UserMessageOf(error, databaseName);
     if (message == error.message())
         return error;
+    // the engine's own words are for whoever reads the log, not for the user
     try {
-        LogApp::Error(QStringLiteral("Banco de dados - ") + QString(message).replace('\n', ' '));
+        LogApp::Error(QStringLiteral("Banco de dados - %1 Detalhe: %2")
+                          .arg(QString(message).replace('\n', ' '),
+                               QString(error.engineText()).replace('\n', ' ')));
     } catch (...) {
         // the failure itself is what the user must see; a log that cannot be written is not
     }

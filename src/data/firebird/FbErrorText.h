@@ -5,8 +5,8 @@
 #include <QString>
 
 // What the user reads of a database failure: a Portuguese sentence saying what happened and
-// what to do, then the engine's own text as a detail. databaseName names the file for the
-// failures of opening one; failures the user cannot act on keep the engine's text alone.
+// what to do. databaseName names the file for the failures of opening one; failures the user
+// cannot act on keep the engine's text alone.
 QString UserMessageOf(const FbError& error, const QString& databaseName = QString());
 
 // The attachment is gone (the server went away, or the connection was shut down): the next
@@ -23,5 +23,6 @@ bool IsLoginRefused(const FbError& error);
 // the disk of the database (or of the file being written) is full
 bool IsDiskFull(const FbError& error);
 
-// The failure with its user message, written to erros.log when it is one the user can meet.
+// The failure with its user message, written to erros.log with the engine's own text when it
+// is one the user can meet.
 FbError Translated(const FbError& error, const QString& databaseName = QString());

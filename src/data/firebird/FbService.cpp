@@ -66,11 +66,14 @@ QString FbService::managerName(const QString& server) {
 void FbService::attach() {
     if (m_service)
         return;
+    const QByteArray name = managerName(m_server).toUtf8();
+    // this machine's services are the embedded engine's, which needs the user's lock folder
+    if (!name.contains(':'))
+        fb::RequireLockFolder();
     IXpbBuilder* spb = newBuilder(IXpbBuilder::SPB_ATTACH);
     XpbDispose dispose{spb};
     putString(spb, isc_spb_user_name, m_user);
     putString(spb, isc_spb_password, m_password);
-    const QByteArray name = managerName(m_server).toUtf8();
     const unsigned length = fb::call([&](auto* s) { return spb->getBufferLength(s); });
     const unsigned char* buffer = fb::call([&](auto* s) { return spb->getBuffer(s); });
     m_service = fb::call([&](auto* s) {

@@ -1,0 +1,8 @@
+/*
+  060_grants.sql - rights of the routines that keep what only the database
+  writes. The role of the office users reads plan_balance; the procedure
+  that follows the entries writes it with these rights of its own, so no
+  user can change a daily balance by hand.
+*/
+
+grant select, insert, update, delete on plan_balance to procedure plan_balance_refresh;
