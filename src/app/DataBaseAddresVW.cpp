@@ -81,7 +81,7 @@ TDataBaseAddresView::TDataBaseAddresView(QWidget* parent) : QDialog(parent) {
 
     connect(remoteHostCheck, &QCheckBox::clicked, this, &TDataBaseAddresView::remoteHostCheckClick);
     connect(serverUser, &QLineEdit::textChanged, this, &TDataBaseAddresView::enableServerFields);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TDataBaseAddresView::SpeedButton1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TDataBaseAddresView::browseDatabaseFile);
     connect(saveBtn, &QPushButton::clicked, this, &TDataBaseAddresView::saveBtnClick);
     remoteHostCheck->setFocus();
 }
@@ -117,7 +117,7 @@ void TDataBaseAddresView::enableServerFields() {
     serverPassword->setEnabled(Label4->isEnabled());
 }
 
-void TDataBaseAddresView::SpeedButton1Click() {
+void TDataBaseAddresView::browseDatabaseFile() {
     auto* dialog =
         new QFileDialog(this, QStringLiteral("Abrir"), QFileInfo(databaseAddress->text()).path(),
                         QStringLiteral("Arquivo de banco de dados (*.fdb)"));

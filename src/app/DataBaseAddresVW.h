@@ -34,6 +34,6 @@ protected:
 private slots:
     void remoteHostCheckClick();
     void enableServerFields();
-    void SpeedButton1Click();
+    void browseDatabaseFile();
     void saveBtnClick();
 };

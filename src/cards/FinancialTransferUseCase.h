@@ -1,3 +1,4 @@
+// Belongs to finance; kept in cards only because a transfer by card needs the card model.
 #pragma once
 
 #include "FinancialTransferModel.h"

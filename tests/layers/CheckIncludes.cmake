@@ -1,4 +1,6 @@
-# Fails when an #include of src/ runs upward or across domains outside the allowed arrows.
+# Fails when an #include of src/ runs upward or across domains outside the allowed arrows, or
+# when a page or panel of a screen (a file of ui/ named …Page or …Panel) includes a screen's
+# header (a …VW.h of its folder): the screen owns its pages, never the other way round.
 # Run by CTest: cmake -DSOURCE_DIR=<src> -P CheckIncludes.cmake
 
 # What each folder may include besides itself. A folder absent here includes nothing else.
@@ -44,6 +46,11 @@ foreach(source ${sources})
         list(APPEND failures "${folder}: a folder the layer rules do not know")
     endif()
     get_filename_component(directory ${source} DIRECTORY)
+    get_filename_component(name ${source} NAME_WE)
+    set(is_page FALSE)
+    if(folder MATCHES "^ui/" AND name MATCHES "(Page|Panel)$")
+        set(is_page TRUE)
+    endif()
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included ${line})
@@ -57,6 +64,10 @@ foreach(source ${sources})
         endif()
         get_filename_component(target ${target} ABSOLUTE)
         folder_of(${target} target_folder)
+        if(is_page AND target_folder STREQUAL folder AND target MATCHES "VW\\.h$")
+            file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+            list(APPEND failures "${shown} includes ${included}: a page never includes its screen")
+        endif()
         if(target_folder STREQUAL folder)
             continue()
         endif()

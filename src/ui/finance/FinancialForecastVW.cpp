@@ -45,11 +45,11 @@ TFinancialForecastView::TFinancialForecastView(QWidget* parent)
     ToolButton1 = AddToolButton(toolbar, "ToolButton1", QStringLiteral("Quitar conta"),
                                 QStyle::SP_DialogApplyButton);
     connect(ToolButton1, &QToolButton::clicked, this,
-            [this] { TryRun([this] { ToolButton1Click(); }); });
+            [this] { TryRun([this] { payForecast(); }); });
     ToolButton3 = AddToolButton(toolbar, "ToolButton3", QStringLiteral("Estornar conta quitada"),
                                 QStyle::SP_ArrowBack);
     connect(ToolButton3, &QToolButton::clicked, this,
-            [this] { TryRun([this] { ToolButton3Click(); }); });
+            [this] { TryRun([this] { reverseForecast(); }); });
 
     contextMenu->addSeparator();
     AjustarMesSeguinte =
@@ -205,7 +205,7 @@ void TFinancialForecastView::RemoveRecord() {
         GridDataSet()->Refresh();
 }
 
-void TFinancialForecastView::ToolButton1Click() {
+void TFinancialForecastView::payForecast() {
     if (!HasRecord())
         return;
     if (RowHasCard()) {
@@ -273,7 +273,7 @@ void TFinancialForecastView::payFinanUndoBtnClick() {
     LeaveSidePage(*this, abaPay);
 }
 
-void TFinancialForecastView::ToolButton3Click() {
+void TFinancialForecastView::reverseForecast() {
     if (!HasRecord())
         return;
     if (RowHasCard()) {

@@ -25,8 +25,9 @@ public:
     void saveBtnClick() override;
     void RemoveRecord() override;
 
-    void ToolButton1Click(); // pay
-    void ToolButton3Click(); // reverse
+    // the forecast under the cursor: paid on the payment page, or its payment reversed
+    void payForecast();
+    void reverseForecast();
     void AdjustDueDate(int position);
     void directionExit();
     void payAmountExit();

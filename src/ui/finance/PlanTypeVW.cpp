@@ -42,7 +42,7 @@ TPlanTypeView::TPlanTypeView(QWidget* parent)
     ToolButton9 = AddToolButton(toolbar, "ToolButton9", QStringLiteral("Visualizar o saldo diário"),
                                 QStyle::SP_FileDialogListView);
     connect(ToolButton9, &QToolButton::clicked, this,
-            [this] { TryRun([this] { ToolButton9Click(); }); });
+            [this] { TryRun([this] { showDailyBalances(); }); });
 
     TEditFields fields(formFields);
     seq = fields.AddText(QStringLiteral("seq"), QStringLiteral("Numero"), 9);
@@ -73,9 +73,9 @@ void TPlanTypeView::buildBalancePage() {
                                 QStyle::SP_FileDialogDetailedView);
     layout->addWidget(ToolBar1);
     connect(ToolButton1, &QToolButton::clicked, this,
-            [this] { TryRun([this] { ToolButton1Click(); }); });
+            [this] { TryRun([this] { closeBalances(); }); });
     connect(ToolButton5, &QToolButton::clicked, this,
-            [this] { TryRun([this] { ToolButton5Click(); }); });
+            [this] { TryRun([this] { toggleDayEntries(); }); });
 
     balanceHistorySpliter = new QSplitter(Qt::Horizontal, abaSaldos);
     balanceHistorySpliter->setObjectName(QStringLiteral("balanceHistorySpliter"));
@@ -134,7 +134,7 @@ void TPlanTypeView::RemoveRecord() {
     }
 }
 
-void TPlanTypeView::ToolButton9Click() {
+void TPlanTypeView::showDailyBalances() {
     if (!HasRecord())
         return;
     paneOff();
@@ -152,7 +152,7 @@ void TPlanTypeView::paneOff() {
     balanceHistoryPanel->hide();
 }
 
-void TPlanTypeView::ToolButton5Click() {
+void TPlanTypeView::toggleDayEntries() {
     if (m_paneOn) {
         paneOff();
         return;
@@ -175,7 +175,7 @@ void TPlanTypeView::refreshEntries() {
     balanceHistoryPanel->setVisible(entries->Count() > 0);
 }
 
-void TPlanTypeView::ToolButton1Click() {
+void TPlanTypeView::closeBalances() {
     paneOff();
     page->setTabVisible(page->indexOf(abaSaldos), false);
     page->setCurrentWidget(abaGrid);

@@ -21,9 +21,12 @@ public:
     void saveBtnClick() override;
     void RemoveRecord() override;
 
-    void ToolButton9Click(); // the daily balances
-    void ToolButton5Click(); // the entries of the day, on or off
-    void ToolButton1Click(); // back to the list
+    // the daily balances of the account under the cursor
+    void showDailyBalances();
+    // the entries of the day under the cursor, beside the balances, on or off
+    void toggleDayEntries();
+    // back to the list
+    void closeBalances();
     bool EntriesPaneOn() const { return m_paneOn; }
 
     QToolButton* ToolButton9;

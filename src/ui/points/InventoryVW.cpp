@@ -133,7 +133,7 @@ TInventoryView::TInventoryView(QWidget* parent)
                       QStyle::SP_BrowserReload, [this] { refreshEstoqueBtnClick(); });
     ToolButton12 = AddToolButton(stockBar, "ToolButton12",
                                  QStringLiteral("Agrupar ou Desagrupar pontos por Clube"),
-                                 QStyle::SP_DirIcon, [this] { ToolButton12Click(); });
+                                 QStyle::SP_DirIcon, [this] { toggleStockByClub(); });
     inventoryByDateBtn =
         AddToolButton(stockBar, "inventoryByDateBtn",
                       QStringLiteral("Agrupar ou Desagrupar pontos por Clube por data"),
@@ -154,12 +154,12 @@ TInventoryView::TInventoryView(QWidget* parent)
     undoFuturosBtn = AddToolButton(futureBar, "undoFuturosBtn", QStringLiteral("Voltar"),
                                    QStyle::SP_ArrowBack, [this] { backToLedger(); });
     ToolButton10 = AddToolButton(futureBar, "ToolButton10", QStringLiteral("Atualizar registros"),
-                                 QStyle::SP_BrowserReload, [this] { ToolButton10Click(); });
+                                 QStyle::SP_BrowserReload, [this] { refreshPendingCredits(); });
     aceptPointBtn = AddToolButton(futureBar, "aceptPointBtn", QStringLiteral("Registrar pontos"),
                                   QStyle::SP_DialogApplyButton, [this] { aceptPointBtnClick(); });
     ToolButton1 =
         AddToolButton(futureBar, "ToolButton1", QStringLiteral("Registrar pontos alterando a data"),
-                      QStyle::SP_FileDialogNewFolder, [this] { ToolButton1Click(); });
+                      QStyle::SP_FileDialogNewFolder, [this] { registerCreditOnDay(); });
     futureLayout->addWidget(futureBar);
     gridPontosFuturos = new TDataGrid(abaPontosFuturos);
     gridPontosFuturos->setObjectName(QStringLiteral("gridPontosFuturos"));
@@ -301,7 +301,7 @@ void TInventoryView::invetoryByAccountBtnClick() {
     showStock(false, TDateTime());
 }
 
-void TInventoryView::ToolButton12Click() {
+void TInventoryView::toggleStockByClub() {
     showStock(!m_stockByClub, TDateTime());
 }
 
@@ -333,7 +333,7 @@ void TInventoryView::pointsFuturesBtnClick() {
     showTab(abaPontosFuturos);
 }
 
-void TInventoryView::ToolButton10Click() {
+void TInventoryView::refreshPendingCredits() {
     pointsFuturesBtnClick();
 }
 
@@ -378,7 +378,7 @@ QDate TInventoryView::CreditDay(const QString& answer, const QDate& today) {
     return day;
 }
 
-void TInventoryView::ToolButton1Click() {
+void TInventoryView::registerCreditOnDay() {
     auto credit = dueCredit();
     if (!credit)
         return;

@@ -33,13 +33,14 @@ public:
 
     void quantityExit();
     void invetoryByAccountBtnClick();
-    void ToolButton12Click();
+    void toggleStockByClub();
     void inventoryByDateBtnClick();
     void refreshEstoqueBtnClick();
     void pointsFuturesBtnClick();
-    void ToolButton10Click();
+    void refreshPendingCredits();
     void aceptPointBtnClick();
-    void ToolButton1Click();
+    // the due credit under the cursor, registered on a day the user types
+    void registerCreditOnDay();
     void chartBtnClick();
 
     // The day of a credit registered on another day, from the digits typed: "5" this month,

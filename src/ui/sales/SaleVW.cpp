@@ -98,7 +98,7 @@ TSaleView::TSaleView(QWidget* parent)
     ToolButton1 = AddToolButton(
         toolbar, "ToolButton1",
         QStringLiteral("Reabrir venda (Volta estoque dos pontos e exclui as contas cadastradas)"),
-        QStyle::SP_MediaSkipBackward, [this] { ToolButton1Click(); });
+        QStyle::SP_MediaSkipBackward, [this] { reopenSale(); });
     auto* layout = new QVBoxLayout(formFields);
     layout->addWidget(buildHeader());
     pageItems = new QTabWidget(formFields);
@@ -187,7 +187,7 @@ QWidget* TSaleView::buildMilesTab() {
     connect(child<QToolButton>(tab, "newSaleMiles"), &QToolButton::clicked, this,
             [this] { TryPointing([this] { newSaleMilesClick(); }); });
     connect(child<QToolButton>(tab, "ToolButton2"), &QToolButton::clicked, this,
-            [this] { TryPointing([this] { ToolButton2Click(); }); });
+            [this] { TryPointing([this] { editMilesLine(); }); });
     connect(child<QToolButton>(tab, "milesRemoveBtn"), &QToolButton::clicked, this,
             [this] { TryPointing([this] { milesRemoveBtnClick(); }); });
     connect(child<QPushButton>(tab, "milesPostBtn"), &QPushButton::clicked, this,
@@ -243,7 +243,7 @@ QWidget* TSaleView::buildFinancialTab() {
     connect(child<QToolButton>(tab, "finanAddBtn"), &QToolButton::clicked, this,
             [this] { TryPointing([this] { finanAddBtnClick(); }); });
     connect(child<QToolButton>(tab, "ToolButton3"), &QToolButton::clicked, this,
-            [this] { TryPointing([this] { ToolButton3Click(); }); });
+            [this] { TryPointing([this] { editPayment(); }); });
     connect(child<QToolButton>(tab, "finanRemoveBtn"), &QToolButton::clicked, this,
             [this] { TryPointing([this] { finanRemoveBtnClick(); }); });
     connect(child<QPushButton>(tab, "payPostBtn"), &QPushButton::clicked, this,
@@ -368,7 +368,7 @@ void TSaleView::saveBtnClick() {
         Saved();
 }
 
-void TSaleView::ToolButton1Click() {
+void TSaleView::reopenSale() {
     if (!HasRecord())
         return;
     if (repo->Reverse(CurrentId()))
@@ -386,7 +386,7 @@ void TSaleView::newSaleMilesClick() {
     milesPages->setCurrentIndex(1);
 }
 
-void TSaleView::ToolButton2Click() {
+void TSaleView::editMilesLine() {
     const int index = currentIndex(mileList);
     if (index < 0)
         return;
@@ -461,7 +461,7 @@ void TSaleView::finanAddBtnClick() {
     financialPages->setCurrentIndex(1);
 }
 
-void TSaleView::ToolButton3Click() {
+void TSaleView::editPayment() {
     const int index = currentIndex(financialList);
     if (index < 0)
         return;

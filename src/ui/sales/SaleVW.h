@@ -29,15 +29,15 @@ public:
     void saveBtnClick() override;
     void RemoveRecord() override {} // sales are never removed
 
-    void ToolButton1Click(); // reopen the sale under the cursor
+    void reopenSale(); // the sale under the cursor
     void finishedClick();
     void newSaleMilesClick();
-    void ToolButton2Click(); // change the line under the cursor
+    void editMilesLine(); // the line under the cursor
     void milesRemoveBtnClick();
     void milesPostBtnClick();
     void milesFiguresExit();
     void finanAddBtnClick();
-    void ToolButton3Click(); // change the payment under the cursor
+    void editPayment(); // the payment under the cursor
     void finanRemoveBtnClick();
     void payPostBtnClick();
     void pay_planidChange();

@@ -5,6 +5,8 @@
 #include "screens/DataGrid.h"
 #include "screens/qx_edits_dx.h"
 #include "ui/cards/AccountCardVW.h"
+#include "ui/cards/CardPurchasePanel.h"
+#include "ui/cards/InvoicePage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -93,12 +95,12 @@ TEST_F(CardScreenTest, ACardIsRegisteredAndItsDaysAreChecked) {
 TEST_F(CardScreenTest, AnInvoiceIsClosedWithItsDifferenceAndReopened) {
     openInvoices();
     EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaFatura)), "Fatura Visa");
-    EXPECT_EQ(view->cbInoviceYear->currentText(), QString::number(year));
+    EXPECT_EQ(view->abaFatura->cbInoviceYear->currentText(), QString::number(year));
     selectMonth(3);
     ASSERT_EQ(invoices().dataPurchases()->Count(), 2);
 
-    view->ToolButton1->click();
-    ASSERT_EQ(view->invoiceColumn->currentWidget(), view->closeInvoicePanel);
+    view->abaFatura->ToolButton1->click();
+    ASSERT_EQ(view->abaFatura->invoiceColumn->currentWidget(), view->abaFatura->closeInvoicePanel);
     EXPECT_EQ(panelControl<QLineEdit>("pay_historic")->text(),
               QString("Fatura 03/%1 Visa").arg(year));
     EXPECT_EQ(panelControl<TEditQx>("pay_amount")->AsMoney(), M("300.00"));
@@ -106,7 +108,7 @@ TEST_F(CardScreenTest, AnInvoiceIsClosedWithItsDifferenceAndReopened) {
 
     // 10,00 more than the purchases: an expense to book
     TypeInto(panelControl<TEditQx>("pay_amount"), "310,00");
-    view->pay_amountExit();
+    view->abaFatura->pay_amountExit();
     EXPECT_TRUE(panelControl<QComboBox>("pay_expensePlanId")->isEnabled());
     EXPECT_EQ(panelControl<TEditQx>("pay_expense")->AsMoney(), M("10.00"));
     EXPECT_EQ(panelControl<QLineEdit>("pay_expenseHistoric")->text(),
@@ -122,7 +124,7 @@ TEST_F(CardScreenTest, AnInvoiceIsClosedWithItsDifferenceAndReopened) {
     EXPECT_EQ(count("select count(*) from financial"), 0);
     choose(panelControl<QComboBox>("pay_expensePlanId"), "Compras de pontos");
     view->findChild<QPushButton*>("closeInvoiceConfirmBtn")->click();
-    EXPECT_EQ(view->invoiceColumn->currentWidget(), view->gridFaturas);
+    EXPECT_EQ(view->abaFatura->invoiceColumn->currentWidget(), view->abaFatura->gridFaturas);
     EXPECT_EQ(rows("select amount from financial"), QStringList({"310.00"}));
     EXPECT_EQ(count(QString("select status from invoice_card where accountcardid = '%1' and "
                             "month_ = 3 and year_ = %2")
@@ -132,7 +134,7 @@ TEST_F(CardScreenTest, AnInvoiceIsClosedWithItsDifferenceAndReopened) {
 
     // reopening needs no panel, and leaves the month as it was
     selectMonth(3);
-    view->ToolButton3->click();
+    view->abaFatura->ToolButton3->click();
     EXPECT_EQ(count("select count(*) from financial"), 0);
     EXPECT_EQ(count("select count(*) from financial_forecast where status = 1"), 0);
 }
@@ -140,9 +142,9 @@ TEST_F(CardScreenTest, AnInvoiceIsClosedWithItsDifferenceAndReopened) {
 TEST_F(CardScreenTest, PurchasesAreEnteredChangedDeletedAndMoved) {
     openInvoices();
     selectMonth(3);
-    view->ToolButton6->click(); // a new expense on the March invoice
-    ASSERT_EQ(view->invoiceColumn->currentWidget(), view->billsInvoicePanel);
-    EXPECT_EQ(view->billsPlanLb->text(), "Conta de saída");
+    view->abaFatura->ToolButton6->click(); // a new expense on the March invoice
+    ASSERT_EQ(view->abaFatura->invoiceColumn->currentWidget(), view->abaFatura->billsInvoicePanel);
+    EXPECT_EQ(view->abaFatura->billsInvoicePanel->billsPlanLb->text(), "Conta de saída");
     TypeInto(panelControl<TEditQx>("bills_amount"), "300,00");
     TypeInto(panelControl<QLineEdit>("bills_splitInstallmentsQuantity"), "3");
     choose(panelControl<QComboBox>("bills_planid"), "Compras de pontos");
@@ -156,7 +158,7 @@ TEST_F(CardScreenTest, PurchasesAreEnteredChangedDeletedAndMoved) {
     selectMonth(4);
     TBaseData* list = invoices().dataPurchases();
     ASSERT_EQ(list->Count(), 1);
-    view->ToolButton9->click();
+    view->abaFatura->ToolButton9->click();
     auto* installments = panelControl<QLineEdit>("bills_splitInstallmentsQuantity");
     EXPECT_EQ(installments->text(), "2/3");
     EXPECT_FALSE(installments->isEnabled());
@@ -166,21 +168,21 @@ TEST_F(CardScreenTest, PurchasesAreEnteredChangedDeletedAndMoved) {
     EXPECT_EQ(purchases()[1], QString("%1-04-10|120.00|2|3|1|0").arg(year));
 
     // moved to the next invoice, it leaves April's list
-    view->Ajustarvencimentoparaomesseguinte1Click();
+    view->abaFatura->Ajustarvencimentoparaomesseguinte1Click();
     EXPECT_EQ(invoices().dataPurchases()->Count(), 0);
     EXPECT_EQ(purchases()[1], QString("%1-05-10|120.00|2|3|1|0").arg(year));
 
     // deleting one installment deletes only that one
     selectMonth(3);
     ASSERT_TRUE(locate(invoices().dataPurchases(), "historic", "Hotel"));
-    view->ToolButton11->click();
+    view->abaFatura->ToolButton11->click();
     EXPECT_EQ(messages.last().text, "Deseja mesmo excluir o registro selecionado?");
     EXPECT_EQ(purchases().size(), 2);
 
     // an income account makes a credit, which lowers the invoice
-    view->ToolButton6->click();
-    view->billChangePlanBtn->click();
-    EXPECT_EQ(view->billsPlanLb->text(), "Conta de entrada");
+    view->abaFatura->ToolButton6->click();
+    view->abaFatura->billsInvoicePanel->billChangePlanBtn->click();
+    EXPECT_EQ(view->abaFatura->billsInvoicePanel->billsPlanLb->text(), "Conta de entrada");
     TypeInto(panelControl<TEditQx>("bills_amount"), "50,00");
     choose(panelControl<QComboBox>("bills_planid"), "Juros recebidos");
     TypeInto(panelControl<QLineEdit>("bills_historic"), "Hotel");
@@ -188,7 +190,7 @@ TEST_F(CardScreenTest, PurchasesAreEnteredChangedDeletedAndMoved) {
     EXPECT_TRUE(purchases().contains(QString("%1-03-10|50.00|1|1|0|0").arg(year)));
 
     // another year: the lists follow
-    view->cbInoviceYear->setCurrentText(QString::number(year - 1));
+    view->abaFatura->cbInoviceYear->setCurrentText(QString::number(year - 1));
     EXPECT_EQ(invoiceList()->Count(), 0);
     EXPECT_EQ(invoices().dataPurchases()->Count(), 0);
 }

@@ -7,8 +7,11 @@
 #include "screens/FormControls.h"
 #include "screens/qx_edits_dx.h"
 #include "ui/finance/CashFlowChart.h"
+#include "ui/finance/CashFlowPage.h"
 #include "ui/finance/FinancialRecurrenceApplyModal.h"
 #include "ui/finance/FinancialVW.h"
+#include "ui/finance/PaymentPage.h"
+#include "ui/finance/TransferPage.h"
 
 #include <QAbstractAxis>
 #include <QAction>
@@ -78,9 +81,10 @@ TEST_F(FinancialScreenTest, AnEntryTypedByHandIsValidatedSavedChangedOnlyInItsTe
     EXPECT_EQ(view->flowBtn->toolTip(), "Fluxo de caixa");
     EXPECT_EQ(view->ToolButton10->toolTip(), "Transferencias entre contas / Depósitos / Saques");
     EXPECT_EQ(view->ToolButton3->toolTip(), "Efetuar um pagamento ou recebimento");
-    for (QWidget* page : {view->abaPay, view->abaTransfer, view->abaFluxoDeCaixa})
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{view->abaPay, view->abaTransfer, view->abaFluxoDeCaixa})
         EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(page)));
-    EXPECT_EQ(view->flowType->ItemIndex(), int(cfMonthly));
+    EXPECT_EQ(view->abaFluxoDeCaixa->flowType->ItemIndex(), int(cfMonthly));
 
     // each refusal names its field, and nothing reaches the database
     const struct {
@@ -151,43 +155,45 @@ TEST_F(FinancialScreenTest, AFreeReceiptIsPaidOnItsPageRefusedRemovalAndReversed
     view->ToolButton3->click();
     ASSERT_TRUE(showing(*view, view->abaPay));
     EXPECT_EQ(tabCaption(*view, view->abaPay), "Pagamento de valores");
-    EXPECT_EQ(view->lbPayPlanId->text(), "?");
-    EXPECT_EQ(view->lbPayBank->text(), "Banco");
-    EXPECT_EQ(view->pay_direction->currentIndex(), -1);
-    EXPECT_EQ(view->pay_PlanId->count(), 0);
-    EXPECT_EQ(items(view->pay_bankPlanId), QStringList({"Banco Aurora", "Banco Brisa"}));
-    EXPECT_EQ(view->pay_eventDay->text(), TDateTime::today().date().toString("dd/MM/yyyy"));
-    EXPECT_EQ(view->focusWidget(), view->pay_direction);
+    EXPECT_EQ(view->abaPay->lbPayPlanId->text(), "?");
+    EXPECT_EQ(view->abaPay->lbPayBank->text(), "Banco");
+    EXPECT_EQ(view->abaPay->pay_direction->currentIndex(), -1);
+    EXPECT_EQ(view->abaPay->pay_PlanId->count(), 0);
+    EXPECT_EQ(items(view->abaPay->pay_bankPlanId), QStringList({"Banco Aurora", "Banco Brisa"}));
+    EXPECT_EQ(view->abaPay->pay_eventDay->text(), TDateTime::today().date().toString("dd/MM/yyyy"));
+    EXPECT_EQ(view->focusWidget(), view->abaPay->pay_direction);
 
     // nothing chosen: refused after the day and the amount
-    view->payConfirmBtn->click();
+    view->abaPay->payConfirmBtn->click();
     EXPECT_EQ(messages.last().text, "Valor deve ser maior que zero");
-    TypeInto(view->pay_amount, "80,00");
-    TypeAndLeave(view->pay_eventDay, "10/03/2024");
-    EXPECT_EQ(view->pay_paidAt->text(), "10/03/2024");
-    TypeAndLeave(view->pay_eventDay, "11/03/2024");
-    EXPECT_EQ(view->pay_paidAt->text(), "10/03/2024"); // a paid day typed is kept
-    view->payConfirmBtn->click();
+    TypeInto(view->abaPay->pay_amount, "80,00");
+    TypeAndLeave(view->abaPay->pay_eventDay, "10/03/2024");
+    EXPECT_EQ(view->abaPay->pay_paidAt->text(), "10/03/2024");
+    TypeAndLeave(view->abaPay->pay_eventDay, "11/03/2024");
+    EXPECT_EQ(view->abaPay->pay_paidAt->text(), "10/03/2024"); // a paid day typed is kept
+    view->abaPay->payConfirmBtn->click();
     EXPECT_EQ(messages.last().text, "Entrada ou saída precisa ser selecionada");
 
-    view->pay_direction->setCurrentIndex(1);
-    EXPECT_EQ(items(view->pay_PlanId), QStringList({"Compras de pontos", "Tarifas"}));
-    EXPECT_EQ(view->lbPayPlanId->text(), "Despesa/Outras saídas");
-    EXPECT_EQ(view->lbPayBank->text(), "Banco de pagamento");
-    view->pay_direction->setCurrentIndex(0);
-    EXPECT_EQ(items(view->pay_PlanId), QStringList({"Juros recebidos", "Vendas de milhas"}));
-    EXPECT_EQ(view->lbPayPlanId->text(), "Receita/Outras entradas");
-    EXPECT_EQ(view->lbPayBank->text(), "Banco de recebimento");
-    view->payConfirmBtn->click();
+    view->abaPay->pay_direction->setCurrentIndex(1);
+    EXPECT_EQ(items(view->abaPay->pay_PlanId), QStringList({"Compras de pontos", "Tarifas"}));
+    EXPECT_EQ(view->abaPay->lbPayPlanId->text(), "Despesa/Outras saídas");
+    EXPECT_EQ(view->abaPay->lbPayBank->text(), "Banco de pagamento");
+    view->abaPay->pay_direction->setCurrentIndex(0);
+    EXPECT_EQ(items(view->abaPay->pay_PlanId),
+              QStringList({"Juros recebidos", "Vendas de milhas"}));
+    EXPECT_EQ(view->abaPay->lbPayPlanId->text(), "Receita/Outras entradas");
+    EXPECT_EQ(view->abaPay->lbPayBank->text(), "Banco de recebimento");
+    view->abaPay->payConfirmBtn->click();
     EXPECT_EQ(messages.last().text, "Receitas/Outras entradas precisa ser selecionada");
-    view->pay_PlanId->setCurrentIndex(view->pay_PlanId->findText("Vendas de milhas"));
-    emit view->pay_PlanId->activated(view->pay_PlanId->currentIndex());
-    EXPECT_EQ(view->pay_historic->text(), "Vendas de milhas");
-    view->payConfirmBtn->click();
+    view->abaPay->pay_PlanId->setCurrentIndex(
+        view->abaPay->pay_PlanId->findText("Vendas de milhas"));
+    emit view->abaPay->pay_PlanId->activated(view->abaPay->pay_PlanId->currentIndex());
+    EXPECT_EQ(view->abaPay->pay_historic->text(), "Vendas de milhas");
+    view->abaPay->payConfirmBtn->click();
     EXPECT_EQ(messages.last().text, "Banco de pagamento precisa ser selecionado");
-    choose(view->pay_bankPlanId, "Banco Aurora");
+    choose(view->abaPay->pay_bankPlanId, "Banco Aurora");
     messages.clear();
-    view->payConfirmBtn->click();
+    view->abaPay->payConfirmBtn->click();
     ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
     EXPECT_TRUE(showing(*view, view->abaGrid));
     EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaPay)));
@@ -218,7 +224,7 @@ TEST_F(FinancialScreenTest, AFreeReceiptIsPaidOnItsPageRefusedRemovalAndReversed
 
     // "Voltar" writes nothing
     view->ToolButton3->click();
-    view->payFinanUndoBtn->click();
+    view->abaPay->payFinanUndoBtn->click();
     EXPECT_TRUE(showing(*view, view->abaGrid));
     EXPECT_EQ(count("select count(*) from financial"), 0);
 }
@@ -228,13 +234,17 @@ TEST_F(FinancialScreenTest, APixMovesMoneyBetweenAccountsWithTheProposedDescript
     view->ToolButton10->click();
     ASSERT_TRUE(showing(*view, view->abaTransfer));
     EXPECT_EQ(tabCaption(*view, view->abaTransfer), "Transferência de valores");
-    EXPECT_EQ(items(view->transf_type_), QStringList({"PIX", "Depósito", "TED", "DOC", "Cartão"}));
-    EXPECT_EQ(view->transf_type_->currentText(), "PIX");
-    EXPECT_FALSE(view->transf_accountCardId->isEnabled());
-    EXPECT_EQ(view->lbtransf_SourceId->text(), "Origem");
-    EXPECT_EQ(items(view->transf_SourceId), QStringList({"Banco Aurora", "Banco Brisa"}));
-    EXPECT_EQ(items(view->transf_DestinyId), QStringList({"Banco Aurora", "Banco Brisa"}));
-    EXPECT_EQ(view->transf_eventDay->text(), TDateTime::today().date().toString("dd/MM/yyyy"));
+    EXPECT_EQ(items(view->abaTransfer->transf_type_),
+              QStringList({"PIX", "Depósito", "TED", "DOC", "Cartão"}));
+    EXPECT_EQ(view->abaTransfer->transf_type_->currentText(), "PIX");
+    EXPECT_FALSE(view->abaTransfer->transf_accountCardId->isEnabled());
+    EXPECT_EQ(view->abaTransfer->lbtransf_SourceId->text(), "Origem");
+    EXPECT_EQ(items(view->abaTransfer->transf_SourceId),
+              QStringList({"Banco Aurora", "Banco Brisa"}));
+    EXPECT_EQ(items(view->abaTransfer->transf_DestinyId),
+              QStringList({"Banco Aurora", "Banco Brisa"}));
+    EXPECT_EQ(view->abaTransfer->transf_eventDay->text(),
+              TDateTime::today().date().toString("dd/MM/yyyy"));
 
     // the description table: type, source and destination as they are chosen
     const struct {
@@ -249,27 +259,27 @@ TEST_F(FinancialScreenTest, APixMovesMoneyBetweenAccountsWithTheProposedDescript
     };
     for (const auto& p : proposals) {
         SCOPED_TRACE(p.historic);
-        choose(view->transf_type_, QString::fromUtf8(p.type));
+        choose(view->abaTransfer->transf_type_, QString::fromUtf8(p.type));
         if (*p.source)
-            choose(view->transf_SourceId, p.source);
+            choose(view->abaTransfer->transf_SourceId, p.source);
         if (*p.destiny)
-            choose(view->transf_DestinyId, p.destiny);
-        EXPECT_EQ(view->transf_historic->text(), QString::fromUtf8(p.historic));
+            choose(view->abaTransfer->transf_DestinyId, p.destiny);
+        EXPECT_EQ(view->abaTransfer->transf_historic->text(), QString::fromUtf8(p.historic));
     }
 
     // a zero amount is refused before anything is written; the page stays with its values
-    choose(view->transf_type_, "PIX");
-    choose(view->transf_SourceId, "Banco Aurora");
-    choose(view->transf_DestinyId, "Banco Brisa");
-    TypeInto(view->transf_eventDay, "10032024");
-    view->confirmTransferBtn->click();
+    choose(view->abaTransfer->transf_type_, "PIX");
+    choose(view->abaTransfer->transf_SourceId, "Banco Aurora");
+    choose(view->abaTransfer->transf_DestinyId, "Banco Brisa");
+    TypeInto(view->abaTransfer->transf_eventDay, "10032024");
+    view->abaTransfer->confirmTransferBtn->click();
     EXPECT_EQ(messages.last().text, "Valor deve ser maior que zero");
     EXPECT_TRUE(showing(*view, view->abaTransfer));
     EXPECT_EQ(count("select count(*) from financial"), 0);
 
-    TypeInto(view->transf_amount, "250,00");
+    TypeInto(view->abaTransfer->transf_amount, "250,00");
     messages.clear();
-    view->confirmTransferBtn->click();
+    view->abaTransfer->confirmTransferBtn->click();
     ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
     EXPECT_TRUE(showing(*view, view->abaGrid));
     EXPECT_EQ(entryRows(),
@@ -287,45 +297,46 @@ TEST_F(FinancialScreenTest, ACardTransferSwitchesTheSourceToOtherOutgoingAndWrit
     newCard(); // closes on the 1st, due on the 9th
     auto view = open<TFinancialView>();
     view->ToolButton10->click();
-    choose(view->transf_SourceId, "Banco Aurora");
-    choose(view->transf_type_, "TED"); // between banks the source stays
-    EXPECT_EQ(view->transf_SourceId->currentText(), "Banco Aurora");
+    choose(view->abaTransfer->transf_SourceId, "Banco Aurora");
+    choose(view->abaTransfer->transf_type_, "TED"); // between banks the source stays
+    EXPECT_EQ(view->abaTransfer->transf_SourceId->currentText(), "Banco Aurora");
 
-    choose(view->transf_type_, "Cartão");
-    EXPECT_TRUE(view->transf_accountCardId->isEnabled());
-    EXPECT_EQ(view->lbtransf_SourceId->text(), "Outras saídas");
-    EXPECT_EQ(items(view->transf_SourceId), QStringList({"Tarifas"}));
-    EXPECT_EQ(view->transf_SourceId->currentIndex(), -1);
-    EXPECT_EQ(items(view->transf_accountCardId), QStringList({"Visa Ouro"}));
-    EXPECT_EQ(view->transf_historic->text(), "Cartão ?  ? ");
-    view->confirmTransferBtn->click();
+    choose(view->abaTransfer->transf_type_, "Cartão");
+    EXPECT_TRUE(view->abaTransfer->transf_accountCardId->isEnabled());
+    EXPECT_EQ(view->abaTransfer->lbtransf_SourceId->text(), "Outras saídas");
+    EXPECT_EQ(items(view->abaTransfer->transf_SourceId), QStringList({"Tarifas"}));
+    EXPECT_EQ(view->abaTransfer->transf_SourceId->currentIndex(), -1);
+    EXPECT_EQ(items(view->abaTransfer->transf_accountCardId), QStringList({"Visa Ouro"}));
+    EXPECT_EQ(view->abaTransfer->transf_historic->text(), "Cartão ?  ? ");
+    view->abaTransfer->confirmTransferBtn->click();
     EXPECT_EQ(messages.last().text, "Valor deve ser maior que zero");
-    TypeInto(view->transf_amount, "500,00");
-    view->confirmTransferBtn->click();
+    TypeInto(view->abaTransfer->transf_amount, "500,00");
+    view->abaTransfer->confirmTransferBtn->click();
     EXPECT_EQ(messages.last().text, "Cartão precisa ser selecionado");
-    choose(view->transf_accountCardId, "Visa Ouro");
-    EXPECT_EQ(view->transf_historic->text(), "Cartão Visa Ouro ? ");
-    view->confirmTransferBtn->click();
+    choose(view->abaTransfer->transf_accountCardId, "Visa Ouro");
+    EXPECT_EQ(view->abaTransfer->transf_historic->text(), "Cartão Visa Ouro ? ");
+    view->abaTransfer->confirmTransferBtn->click();
     EXPECT_EQ(messages.last().text, "Outras saídas precisa ser selecionada");
-    choose(view->transf_SourceId, "Tarifas");
-    view->confirmTransferBtn->click();
+    choose(view->abaTransfer->transf_SourceId, "Tarifas");
+    view->abaTransfer->confirmTransferBtn->click();
     EXPECT_EQ(messages.last().text, "Destino precisa ser selecionado");
-    choose(view->transf_DestinyId, "Banco Brisa");
-    EXPECT_EQ(view->transf_historic->text(), "Cartão Visa Ouro Banco Brisa");
+    choose(view->abaTransfer->transf_DestinyId, "Banco Brisa");
+    EXPECT_EQ(view->abaTransfer->transf_historic->text(), "Cartão Visa Ouro Banco Brisa");
 
     // back to PIX: the banks again, nothing chosen
-    choose(view->transf_type_, "PIX");
-    EXPECT_FALSE(view->transf_accountCardId->isEnabled());
-    EXPECT_EQ(view->lbtransf_SourceId->text(), "Origem");
-    EXPECT_EQ(items(view->transf_SourceId), QStringList({"Banco Aurora", "Banco Brisa"}));
-    EXPECT_EQ(view->transf_SourceId->currentIndex(), -1);
-    EXPECT_EQ(view->transf_historic->text(), "PIX ?  Banco Brisa");
+    choose(view->abaTransfer->transf_type_, "PIX");
+    EXPECT_FALSE(view->abaTransfer->transf_accountCardId->isEnabled());
+    EXPECT_EQ(view->abaTransfer->lbtransf_SourceId->text(), "Origem");
+    EXPECT_EQ(items(view->abaTransfer->transf_SourceId),
+              QStringList({"Banco Aurora", "Banco Brisa"}));
+    EXPECT_EQ(view->abaTransfer->transf_SourceId->currentIndex(), -1);
+    EXPECT_EQ(view->abaTransfer->transf_historic->text(), "PIX ?  Banco Brisa");
 
-    choose(view->transf_type_, "Cartão");
-    choose(view->transf_SourceId, "Tarifas");
-    TypeInto(view->transf_eventDay, "10032024");
+    choose(view->abaTransfer->transf_type_, "Cartão");
+    choose(view->abaTransfer->transf_SourceId, "Tarifas");
+    TypeInto(view->abaTransfer->transf_eventDay, "10032024");
     messages.clear();
-    view->confirmTransferBtn->click();
+    view->abaTransfer->confirmTransferBtn->click();
     ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
     // bought on 10/03, after the closing day of the 1st: due with the April invoice on 09/04
     EXPECT_EQ(rows("select direction, planid, cast(amount as varchar(20)), status, "
@@ -337,7 +348,7 @@ TEST_F(FinancialScreenTest, ACardTransferSwitchesTheSourceToOtherOutgoingAndWrit
 
     // "Voltar" leaves the page and writes nothing
     view->ToolButton10->click();
-    view->undoTransferBtn->click();
+    view->abaTransfer->undoTransferBtn->click();
     EXPECT_TRUE(showing(*view, view->abaGrid));
     EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaTransfer)));
     EXPECT_EQ(count("select count(*) from financial"), 1);
@@ -349,11 +360,12 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
     view->flowBtn->click();
     ASSERT_TRUE(showing(*view, view->abaFluxoDeCaixa));
     EXPECT_EQ(tabCaption(*view, view->abaFluxoDeCaixa), "Fluxo de Caixa");
-    EXPECT_EQ(view->flowType->title(), "Formato");
-    EXPECT_EQ(view->flowType->Items(), QStringList({"Mensal", "Dez dias", "Diário"}));
-    EXPECT_EQ(view->flowType->Columns(), 3);
-    TBaseData* flow = view->gridFlow->DataSet();
-    ASSERT_EQ(flow, view->dataSetFlow);
+    EXPECT_EQ(view->abaFluxoDeCaixa->flowType->title(), "Formato");
+    EXPECT_EQ(view->abaFluxoDeCaixa->flowType->Items(),
+              QStringList({"Mensal", "Dez dias", "Diário"}));
+    EXPECT_EQ(view->abaFluxoDeCaixa->flowType->Columns(), 3);
+    TBaseData* flow = view->abaFluxoDeCaixa->gridFlow->DataSet();
+    ASSERT_EQ(flow, view->abaFluxoDeCaixa->dataSetFlow);
     EXPECT_EQ(ColumnTexts(flow, "daybalance"),
               QStringList({"01/03/2024", "01/04/2024", "01/05/2024"}));
     EXPECT_EQ(ColumnTexts(flow, "balance"), QStringList({"750,00", "930,00", "930,00"}));
@@ -361,12 +373,12 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
     EXPECT_EQ(ColumnTexts(flow, "recurrence_out"), QStringList({"0,00", "90,00", "90,00"}));
 
     const auto chartMatchesGrid = [&] {
-        TCashFlowChart* chart = view->chartFlow;
+        TCashFlowChart* chart = view->abaFluxoDeCaixa->chartFlow;
         QStringList periods;
         for (int row = 0; row < flow->Count(); ++row)
             periods << TCashFlowChart::PeriodText(
                 flow->Value(row, flow->FieldIndex("daybalance")).toDate(),
-                EnumCashFlowType(view->flowType->ItemIndex()));
+                EnumCashFlowType(view->abaFluxoDeCaixa->flowType->ItemIndex()));
         EXPECT_EQ(chart->Categories(), periods);
         QList<qreal> in, out;
         QList<QPointF> balance;
@@ -388,8 +400,10 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
         EXPECT_EQ(drawn, balance);
     };
     chartMatchesGrid();
-    EXPECT_EQ(view->chartFlow->Categories(), QStringList({"03/2024", "04/2024", "05/2024"}));
-    EXPECT_EQ(view->chartFlow->ShownLabels(), view->chartFlow->Categories());
+    EXPECT_EQ(view->abaFluxoDeCaixa->chartFlow->Categories(),
+              QStringList({"03/2024", "04/2024", "05/2024"}));
+    EXPECT_EQ(view->abaFluxoDeCaixa->chartFlow->ShownLabels(),
+              view->abaFluxoDeCaixa->chartFlow->Categories());
 
     // another format reloads the page, the daily one under the wait cursor
     bool waited = false;
@@ -397,7 +411,7 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
         waited = QApplication::overrideCursor() &&
                  QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     });
-    view->flowType->SetItemIndex(cfDaily);
+    view->abaFluxoDeCaixa->flowType->SetItemIndex(cfDaily);
     EXPECT_TRUE(waited);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(showing(*view, view->abaFluxoDeCaixa));
@@ -405,7 +419,7 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
               QStringList({"04/03/2024", "15/03/2024", "25/03/2024", "02/04/2024", "12/04/2024",
                            "20/04/2024", "30/04/2024", "31/05/2024"}));
     chartMatchesGrid();
-    view->flowType->SetItemIndex(cfTenDays);
+    view->abaFluxoDeCaixa->flowType->SetItemIndex(cfTenDays);
     EXPECT_FALSE(waited);
     QObject::disconnect(watch);
     EXPECT_EQ(ColumnTexts(flow, "daybalance"),
@@ -423,12 +437,12 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
     flow->SetIndexName(QString());
 
     // the book is in the past: the whole line solid, none red
-    for (QLineSeries* series : view->chartFlow->BalanceSeries()) {
+    for (QLineSeries* series : view->abaFluxoDeCaixa->chartFlow->BalanceSeries()) {
         EXPECT_EQ(series->pen().style(), Qt::SolidLine);
         EXPECT_EQ(series->pen().color(), TCashFlowChart::BalanceColor());
     }
 
-    view->closeFlow->click();
+    view->abaFluxoDeCaixa->closeFlow->click();
     EXPECT_TRUE(showing(*view, view->abaGrid));
     EXPECT_FALSE(view->page->isTabVisible(view->page->indexOf(view->abaFluxoDeCaixa)));
 }
@@ -442,7 +456,7 @@ TEST_F(FinancialScreenTest, TheBalanceLineIsDashedAfterTodayAndRedBelowZero) {
     newEntry(goOut, "400.00", TDateTime::fromDate(thisMonth.addMonths(2)));
     auto view = open<TFinancialView>();
     view->flowBtn->click();
-    TCashFlowChart* chart = view->chartFlow;
+    TCashFlowChart* chart = view->abaFluxoDeCaixa->chartFlow;
     EXPECT_EQ(chart->TodayIndex(), 1);
     // balances 100, -200, 300, -100: solid to last month, dashed after, red below zero
     QStringList styles;
@@ -467,15 +481,15 @@ TEST_F(FinancialScreenTest, TheRecurrencesBesideTheCashFlowArePaintedMarkedAndAp
     newRecurrence31("rC", "Encerrada", "2024-01", lastMonth, "    -  ");
     auto view = open<TFinancialView>();
     view->flowBtn->click();
-    TBaseData* list = view->gridRecurrence->DataSet();
-    ASSERT_EQ(list, view->dataSetRecurrences);
+    TBaseData* list = view->abaFluxoDeCaixa->gridRecurrence->DataSet();
+    ASSERT_EQ(list, view->abaFluxoDeCaixa->dataSetRecurrences);
     ASSERT_EQ(list->Count(), 3);
     // a dataset of its own: the recurrence screen's list is another
     EXPECT_NE(list, TSingleton<TFinancialRecurrenceRepo>::GetInstance()->DataClient());
 
     // its columns, in the page's order
     QStringList shown;
-    QHeaderView* header = view->gridRecurrence->horizontalHeader();
+    QHeaderView* header = view->abaFluxoDeCaixa->gridRecurrence->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (!header->isSectionHidden(logical))
@@ -485,20 +499,20 @@ TEST_F(FinancialScreenTest, TheRecurrencesBesideTheCashFlowArePaintedMarkedAndAp
 
     const auto colours = [&] {
         QStringList painted;
-        view->gridRecurrence->clearSelection();
-        view->gridRecurrence->setCurrentIndex(QModelIndex());
-        const QImage image = view->gridRecurrence->viewport()->grab().toImage();
+        view->abaFluxoDeCaixa->gridRecurrence->clearSelection();
+        view->abaFluxoDeCaixa->gridRecurrence->setCurrentIndex(QModelIndex());
+        const QImage image = view->abaFluxoDeCaixa->gridRecurrence->viewport()->grab().toImage();
         for (int row = 0; row < list->Count(); ++row) {
-            const QModelIndex cell =
-                view->gridRecurrence->model()->index(row, list->FieldIndex("historic"));
-            const QColor pixel =
-                image.pixelColor(view->gridRecurrence->visualRect(cell).topLeft() + QPoint(2, 2));
-            const QColor expected = TFinancialView::RecurrenceColor(*list, row, month);
+            const QModelIndex cell = view->abaFluxoDeCaixa->gridRecurrence->model()->index(
+                row, list->FieldIndex("historic"));
+            const QColor pixel = image.pixelColor(
+                view->abaFluxoDeCaixa->gridRecurrence->visualRect(cell).topLeft() + QPoint(2, 2));
+            const QColor expected = TCashFlowPage::RecurrenceColor(*list, row, month);
             EXPECT_EQ(pixel, expected.isValid() ? expected : pixel);
             painted << list->DisplayText(row, list->FieldIndex("historic")) + ":" +
-                           (expected == TFinancialView::AppliedColor()   ? "applied"
-                            : expected == TFinancialView::ToApplyColor() ? "to apply"
-                                                                         : "normal");
+                           (expected == TCashFlowPage::AppliedColor()   ? "applied"
+                            : expected == TCashFlowPage::ToApplyColor() ? "to apply"
+                                                                        : "normal");
         }
         return painted;
     };
@@ -506,34 +520,35 @@ TEST_F(FinancialScreenTest, TheRecurrencesBesideTheCashFlowArePaintedMarkedAndAp
               QStringList({"Aplicada:applied", "A aplicar:to apply", "Encerrada:normal"}));
 
     // marked for this month: grey, and the cash flow reloaded
-    view->gridRecurrence->selectRow(1);
+    view->abaFluxoDeCaixa->gridRecurrence->selectRow(1);
     ASSERT_EQ(list->fstr("id"), "rB");
-    view->markRecurrenceAction->trigger();
+    view->abaFluxoDeCaixa->markRecurrenceAction->trigger();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(TSingleton<TFinancialRecurrenceRepo>::GetInstance()->GetById("rB")->appliedMonth,
               month);
     EXPECT_EQ(colours(),
               QStringList({"Aplicada:applied", "A aplicar:applied", "Encerrada:normal"}));
     // unmarked: green again, within its validity
-    view->gridRecurrence->selectRow(1);
-    view->unmarkRecurrenceAction->trigger();
+    view->abaFluxoDeCaixa->gridRecurrence->selectRow(1);
+    view->abaFluxoDeCaixa->unmarkRecurrenceAction->trigger();
     EXPECT_EQ(TSingleton<TFinancialRecurrenceRepo>::GetInstance()->GetById("rB")->appliedMonth, "");
     EXPECT_EQ(colours(),
               QStringList({"Aplicada:applied", "A aplicar:to apply", "Encerrada:normal"}));
-    EXPECT_EQ(view->contextMenuRecurrence->actions().size(), 2);
-    EXPECT_EQ(view->markRecurrenceAction->text(), "Marcar recorrencia como aplicada para este mês");
-    EXPECT_EQ(view->unmarkRecurrenceAction->text(),
+    EXPECT_EQ(view->abaFluxoDeCaixa->contextMenuRecurrence->actions().size(), 2);
+    EXPECT_EQ(view->abaFluxoDeCaixa->markRecurrenceAction->text(),
+              "Marcar recorrencia como aplicada para este mês");
+    EXPECT_EQ(view->abaFluxoDeCaixa->unmarkRecurrenceAction->text(),
               "Desmarcar recorrencia como aplicada para este mês");
 
     // applied through the dialog: the forecast written and the list refreshed
-    view->gridRecurrence->selectRow(1);
+    view->abaFluxoDeCaixa->gridRecurrence->selectRow(1);
     QString proposed;
-    view->runApplyDialog = [&](TFinancialRecurrenceApplyModal& dialog) {
+    view->abaFluxoDeCaixa->runApplyDialog = [&](TFinancialRecurrenceApplyModal& dialog) {
         proposed = dialog.conta_dueat->text();
         EXPECT_TRUE(dialog.updateApplyMonth->isChecked());
         dialog.saveContaBtn->click();
     };
-    view->applyRecurrenceBtn->click();
+    view->abaFluxoDeCaixa->applyRecurrenceBtn->click();
     EXPECT_FALSE(proposed.isEmpty());
     EXPECT_EQ(count("select count(*) from financial_forecast where status = 0"), 1);
     EXPECT_EQ(rows("select appliedmonth from financial_recurrence where id = 'rB'"),
@@ -543,8 +558,8 @@ TEST_F(FinancialScreenTest, TheRecurrencesBesideTheCashFlowArePaintedMarkedAndAp
     // a mark that fails says so
     refuse("financial_recurrence", "update");
     messages.clear();
-    view->gridRecurrence->selectRow(2);
-    view->markRecurrenceAction->trigger();
+    view->abaFluxoDeCaixa->gridRecurrence->selectRow(2);
+    view->abaFluxoDeCaixa->markRecurrenceAction->trigger();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.last().kind, TMessageKind::Warning);
     EXPECT_TRUE(messages.last().text.startsWith(
@@ -552,7 +567,7 @@ TEST_F(FinancialScreenTest, TheRecurrencesBesideTheCashFlowArePaintedMarkedAndAp
         << messages.last().text.toStdString();
     EXPECT_TRUE(messages.last().text.contains("Recusado pelo banco"));
     messages.clear();
-    view->unmarkRecurrenceAction->trigger();
+    view->abaFluxoDeCaixa->unmarkRecurrenceAction->trigger();
     EXPECT_TRUE(messages.last().text.startsWith(
         "Não foi possível desmarcar a recorrência como aplicada para este mês: "));
 }
@@ -569,19 +584,19 @@ TEST_F(FinancialScreenTest, ThePagesAndTheChartShowEveryControlWhole) {
     QApplication::processEvents();
     EXPECT_EQ(clipped(view->abaPay), QStringList());
     view->ToolButton10->click();
-    choose(view->transf_type_, "Cartão");
+    choose(view->abaTransfer->transf_type_, "Cartão");
     QApplication::processEvents();
     EXPECT_EQ(clipped(view->abaTransfer), QStringList());
     view->flowBtn->click();
     QApplication::processEvents();
     EXPECT_EQ(clipped(view->abaFluxoDeCaixa), QStringList());
-    EXPECT_GE(view->chartFlow->height(), 220);
-    EXPECT_GE(view->gridFlow->height(), 120);
+    EXPECT_GE(view->abaFluxoDeCaixa->chartFlow->height(), 220);
+    EXPECT_GE(view->abaFluxoDeCaixa->gridFlow->height(), 120);
     // the chart draws its bars inside its plot
-    const QRectF plot = view->chartFlow->chart()->plotArea();
+    const QRectF plot = view->abaFluxoDeCaixa->chartFlow->chart()->plotArea();
     EXPECT_GT(plot.width(), 200);
     EXPECT_GT(plot.height(), 80);
-    const QImage image = view->chartFlow->grab().toImage();
+    const QImage image = view->abaFluxoDeCaixa->chartFlow->grab().toImage();
     int barPixels = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -593,10 +608,10 @@ TEST_F(FinancialScreenTest, ThePagesAndTheChartShowEveryControlWhole) {
     for (int day = 1; day <= 90; ++day)
         newEntry(day % 3 ? goOut : goIn, "35.00",
                  TDateTime::fromDate(QDate(2024, 6, day % 30 + 1).addMonths(day / 30)));
-    view->flowType->SetItemIndex(cfDaily);
+    view->abaFluxoDeCaixa->flowType->SetItemIndex(cfDaily);
     QApplication::processEvents();
-    const QStringList all = view->chartFlow->Categories();
-    const QStringList shown = view->chartFlow->ShownLabels();
+    const QStringList all = view->abaFluxoDeCaixa->chartFlow->Categories();
+    const QStringList shown = view->abaFluxoDeCaixa->chartFlow->ShownLabels();
     ASSERT_GT(all.size(), 90);
     EXPECT_LT(shown.size(), all.size());
     EXPECT_GT(shown.size(), 3);
@@ -605,12 +620,12 @@ TEST_F(FinancialScreenTest, ThePagesAndTheChartShowEveryControlWhole) {
     for (qsizetype i = 0; i < shown.size(); ++i)
         EXPECT_EQ(shown[i], all.value(i * step));
     const QFontMetrics metrics(
-        view->chartFlow->chart()->axes(Qt::Horizontal).first()->labelsFont());
+        view->abaFluxoDeCaixa->chartFlow->chart()->axes(Qt::Horizontal).first()->labelsFont());
     EXPECT_LE(shown.size() * metrics.horizontalAdvance(shown.first()),
-              view->chartFlow->chart()->plotArea().width());
+              view->abaFluxoDeCaixa->chartFlow->chart()->plotArea().width());
     EXPECT_EQ(clipped(view->abaFluxoDeCaixa), QStringList());
 
-    view->closeFlow->click();
+    view->abaFluxoDeCaixa->closeFlow->click();
     view->addBtn->click();
     QApplication::processEvents();
     EXPECT_EQ(clipped(view->abaCadastro), QStringList());

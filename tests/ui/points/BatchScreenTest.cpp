@@ -2,6 +2,8 @@
 
 #include "MessageRecorder.h"
 #include "screens/qx_edits_dx.h"
+#include "ui/points/BatchBuyPanel.h"
+#include "ui/points/BatchTransferPanel.h"
 #include "ui/points/BatchVW.h"
 
 #include <QCheckBox>
@@ -47,36 +49,36 @@ protected:
     }
 
     void addBuyPayment(const QString& amount, const QString& installments) {
-        Choose(view->pay_accountcardid, "Visa");
-        Choose(view->pay_planid, "Compras de pontos");
-        view->pay_amount->setText(amount);
-        view->pay_installments->setText(installments);
-        view->pay_addBtn->click();
+        Choose(view->buyPanel->pay_accountcardid, "Visa");
+        Choose(view->buyPanel->pay_planid, "Compras de pontos");
+        view->buyPanel->pay_amount->setText(amount);
+        view->buyPanel->pay_installments->setText(installments);
+        view->buyPanel->pay_addBtn->click();
     }
 
     // 50 K from the source's 100 K to the airline on 01/03/2024 at 10:00
     void startTransfer() {
         stockTheSource();
         view->transferBtn->click();
-        TypeAndLeave(view->trpg_createdat, "01/03/2024 10:00:00");
-        TypeAndLeave(view->trpg_quantity, "50");
-        Choose(view->trpg_accountClubSourceId, "Clube Origem - João");
-        Choose(view->trpg_accountClubId, "Clube Destino");
+        TypeAndLeave(view->transferPanel->trpg_createdat, "01/03/2024 10:00:00");
+        TypeAndLeave(view->transferPanel->trpg_quantity, "50");
+        Choose(view->transferPanel->trpg_accountClubSourceId, "Clube Origem - João");
+        Choose(view->transferPanel->trpg_accountClubId, "Clube Destino");
     }
 
     // a boomerang on top of it: 10 K of the 50 K bought for 350,00, bonuses 80 % at the
     // destination and 10 % back
     void typeTransfer() {
         startTransfer();
-        view->cartBuyQuantity->setCurrentIndex(2);
-        TypeAndLeave(view->trpg_bonusDestiny, "80");
-        TypeAndLeave(view->trpg_bonusSource, "10");
-        view->newSaleMiles->click();
-        Choose(view->trpg_accountcardid, "Visa");
-        Choose(view->trpg_planid, "Compras de pontos");
-        view->trpg_amount->setText("350,00");
-        view->trpg_installments->setText("2");
-        view->milesPostBtn->click();
+        view->transferPanel->cartBuyQuantity->setCurrentIndex(2);
+        TypeAndLeave(view->transferPanel->trpg_bonusDestiny, "80");
+        TypeAndLeave(view->transferPanel->trpg_bonusSource, "10");
+        view->transferPanel->newSaleMiles->click();
+        Choose(view->transferPanel->trpg_accountcardid, "Visa");
+        Choose(view->transferPanel->trpg_planid, "Compras de pontos");
+        view->transferPanel->trpg_amount->setText("350,00");
+        view->transferPanel->trpg_installments->setText("2");
+        view->transferPanel->milesPostBtn->click();
     }
 
     QString card;
@@ -98,36 +100,38 @@ TEST_F(BatchScreenTest, APurchaseShowsItsCostWhileTypedAndIsPosted) {
     EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaCadastro)), "Compra de pontos");
     EXPECT_TRUE(view->buyPanel->isVisible());
     EXPECT_FALSE(view->transferPanel->isVisible());
-    EXPECT_EQ(view->buy_createdat->text(),
+    EXPECT_EQ(view->buyPanel->buy_createdat->text(),
               QDate::currentDate().toString("dd/MM/yyyy") + " 00:00:00");
-    EXPECT_EQ(view->buy_cost1k->text(), "?");
-    EXPECT_EQ(view->buy_totalCost->text(), "?");
+    EXPECT_EQ(view->buyPanel->buy_cost1k->text(), "?");
+    EXPECT_EQ(view->buyPanel->buy_totalCost->text(), "?");
 
-    TypeAndLeave(view->buy_createdat, "10/03/2024 14:30:00");
-    Choose(view->buy_accountClubId, "Clube Destino - João");
-    TypeAndLeave(view->buy_quantity, "100");
+    TypeAndLeave(view->buyPanel->buy_createdat, "10/03/2024 14:30:00");
+    Choose(view->buyPanel->buy_accountClubId, "Clube Destino - João");
+    TypeAndLeave(view->buyPanel->buy_quantity, "100");
     // no payment yet: nothing to cost
-    EXPECT_EQ(view->buy_cost1k->text(), "?");
-    EXPECT_EQ(view->buy_historic->text(), "Compra Clube Destino - João 100K Custo ?");
+    EXPECT_EQ(view->buyPanel->buy_cost1k->text(), "?");
+    EXPECT_EQ(view->buyPanel->buy_historic->text(), "Compra Clube Destino - João 100K Custo ?");
 
     addBuyPayment("1500,00", "3");
-    EXPECT_EQ(view->buy_cost1k->text(), "15,000");
+    EXPECT_EQ(view->buyPanel->buy_cost1k->text(), "15,000");
     addBuyPayment("300,00", "1");
-    EXPECT_EQ(items(view->pay_list),
+    EXPECT_EQ(items(view->buyPanel->pay_list),
               QStringList({"      1500 3X- Visa                            ",
                            "       300 1X- Visa                            "}));
-    EXPECT_EQ(view->buy_cost1k->text(), "18,000");
-    EXPECT_EQ(view->buy_totalCost->text(), "1.800,00");
-    EXPECT_EQ(view->buy_historic->text(), "Compra Clube Destino - João 100K Custo 18,000");
+    EXPECT_EQ(view->buyPanel->buy_cost1k->text(), "18,000");
+    EXPECT_EQ(view->buyPanel->buy_totalCost->text(), "1.800,00");
+    EXPECT_EQ(view->buyPanel->buy_historic->text(),
+              "Compra Clube Destino - João 100K Custo 18,000");
 
-    view->SpeedButton1->click(); // +10K
-    EXPECT_EQ(view->buy_historic->text(), "Compra Clube Destino - João 110K Custo 16,364");
-    view->pay_list->setCurrentRow(1);
-    view->pay_removeBtn->click();
-    EXPECT_EQ(view->buy_cost1k->text(), "13,636");
+    view->buyPanel->SpeedButton1->click(); // +10K
+    EXPECT_EQ(view->buyPanel->buy_historic->text(),
+              "Compra Clube Destino - João 110K Custo 16,364");
+    view->buyPanel->pay_list->setCurrentRow(1);
+    view->buyPanel->pay_removeBtn->click();
+    EXPECT_EQ(view->buyPanel->buy_cost1k->text(), "13,636");
     addBuyPayment("300,00", "1");
 
-    view->saveBuyBtn->click();
+    view->buyPanel->saveBuyBtn->click();
     EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
     EXPECT_FALSE(Editing(*view));
     EXPECT_EQ(rows("select cast(quantity as integer), typeoperation, historic, "
@@ -148,27 +152,27 @@ TEST_F(BatchScreenTest, APurchaseShowsItsCostWhileTypedAndIsPosted) {
 
 TEST_F(BatchScreenTest, APurchaseRefusedPutsTheCursorOnItsField) {
     view->buyBtn->click();
-    TypeAndLeave(view->buy_quantity, "100");
-    view->saveBuyBtn->click();
+    TypeAndLeave(view->buyPanel->buy_quantity, "100");
+    view->buyPanel->saveBuyBtn->click();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.last().text, "Nenhum clube selecionado");
-    EXPECT_EQ(view->focusWidget(), view->buy_accountClubId);
+    EXPECT_EQ(view->focusWidget(), view->buyPanel->buy_accountClubId);
     EXPECT_TRUE(Editing(*view));
 
-    Choose(view->buy_accountClubId, "Clube Destino - João");
-    TypeAndLeave(view->buy_quantity, "0");
-    EXPECT_EQ(view->buy_cost1k->text(), "?");
-    view->saveBuyBtn->click();
+    Choose(view->buyPanel->buy_accountClubId, "Clube Destino - João");
+    TypeAndLeave(view->buyPanel->buy_quantity, "0");
+    EXPECT_EQ(view->buyPanel->buy_cost1k->text(), "?");
+    view->buyPanel->saveBuyBtn->click();
     EXPECT_EQ(messages.last().text, "Quantidade deve ser maior que zero");
-    EXPECT_EQ(view->focusWidget(), view->buy_quantity);
+    EXPECT_EQ(view->focusWidget(), view->buyPanel->buy_quantity);
 
     messages.clear();
-    view->pay_addBtn->click();
+    view->buyPanel->pay_addBtn->click();
     EXPECT_EQ(messages.last().text, "Selecione o cartão por favor");
-    Choose(view->pay_accountcardid, "Visa");
-    view->pay_addBtn->click();
+    Choose(view->buyPanel->pay_accountcardid, "Visa");
+    view->buyPanel->pay_addBtn->click();
     EXPECT_EQ(messages.last().text, "Selecione o plano de contas por favor");
-    EXPECT_EQ(view->pay_list->count(), 0);
+    EXPECT_EQ(view->buyPanel->pay_list->count(), 0);
     EXPECT_EQ(count("select count(*) from batch"), 0);
 }
 
@@ -176,31 +180,31 @@ TEST_F(BatchScreenTest, ABoomerangWithABoughtPartShowsItsFiguresAndHistoryAndIsP
     typeTransfer();
     EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaCadastro)),
               "Transferência de pontos");
-    EXPECT_EQ(view->trpg_creditat->text(), "02/03/2024");
-    EXPECT_EQ(view->trpg_creditbonusdestinyat->text(), "21/03/2024");
-    EXPECT_EQ(view->trpg_creditbonussourceat->text(), "21/03/2024");
-    EXPECT_EQ(view->trpg_quantitybuy->AsValue(), 10);
-    EXPECT_EQ(items(view->trpg_list),
+    EXPECT_EQ(view->transferPanel->trpg_creditat->text(), "02/03/2024");
+    EXPECT_EQ(view->transferPanel->trpg_creditbonusdestinyat->text(), "21/03/2024");
+    EXPECT_EQ(view->transferPanel->trpg_creditbonussourceat->text(), "21/03/2024");
+    EXPECT_EQ(view->transferPanel->trpg_quantitybuy->AsValue(), 10);
+    EXPECT_EQ(items(view->transferPanel->trpg_list),
               QStringList({"       350 - 2X - Visa                            "}));
-    EXPECT_TRUE(view->tabPagamento->isVisible());
+    EXPECT_TRUE(view->transferPanel->tabPagamento->isVisible());
 
     const std::pair<QLabel*, const char*> figures[] = {
-        {view->transf_inventoryAvailable, "100,0 K"},
-        {view->transf_inventory_cost1k, "20,000"},
-        {view->transf_inventory_back, "5,0 K"},
-        {view->transf_inventory_remain, "65,0 K"},
-        {view->transf_inventory_destiny_Available, "0 Pontos"},
-        {view->transf_cost1k, "11,500"},
-        {view->transf_inventory_make, "90,0 K"},
-        {view->transf_inventory_final, "90,0 K"},
-        {view->cartBuyCost1K, "35,000"},
+        {view->transferPanel->transf_inventoryAvailable, "100,0 K"},
+        {view->transferPanel->transf_inventory_cost1k, "20,000"},
+        {view->transferPanel->transf_inventory_back, "5,0 K"},
+        {view->transferPanel->transf_inventory_remain, "65,0 K"},
+        {view->transferPanel->transf_inventory_destiny_Available, "0 Pontos"},
+        {view->transferPanel->transf_cost1k, "11,500"},
+        {view->transferPanel->transf_inventory_make, "90,0 K"},
+        {view->transferPanel->transf_inventory_final, "90,0 K"},
+        {view->transferPanel->cartBuyCost1K, "35,000"},
     };
     for (const auto& [label, text] : figures)
         EXPECT_EQ(label->text(), text) << label->objectName().toStdString();
-    EXPECT_EQ(view->trpg_historic->text(),
+    EXPECT_EQ(view->transferPanel->trpg_historic->text(),
               "Boomerang 100% Clube Origem - João Clube Destino 90,0 Custo 11,500");
 
-    view->BitBtn2->click();
+    view->transferPanel->BitBtn2->click();
     EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
     EXPECT_FALSE(Editing(*view));
     EXPECT_EQ(rows("select cast(quantity as integer), cast(bonusdestiny as integer), "
@@ -219,20 +223,20 @@ TEST_F(BatchScreenTest, ABoomerangWithABoughtPartShowsItsFiguresAndHistoryAndIsP
 
 TEST_F(BatchScreenTest, TheCartOffersSharesOfTheQuantityToBuy) {
     view->transferBtn->click();
-    TypeAndLeave(view->trpg_quantity, "50");
-    EXPECT_EQ(items(view->cartBuyQuantity),
+    TypeAndLeave(view->transferPanel->trpg_quantity, "50");
+    EXPECT_EQ(items(view->transferPanel->cartBuyQuantity),
               QStringList({"50.000 pts", "45.000 pts + R$ ", "40.000 pts + R$ ", "35.000 pts + R$ ",
                            "30.000 pts + R$ ", "25.000 pts + R$ ", "20.000 pts + R$ ",
                            "15.000 pts + R$ ", "10.000 pts + R$ "}));
-    EXPECT_EQ(view->cartBuyQuantity->currentIndex(), 0);
-    EXPECT_EQ(view->trpg_quantitybuy->AsValue(), 0);
-    view->cartBuyQuantity->setCurrentIndex(2);
-    EXPECT_EQ(view->trpg_quantitybuy->AsValue(), 10);
+    EXPECT_EQ(view->transferPanel->cartBuyQuantity->currentIndex(), 0);
+    EXPECT_EQ(view->transferPanel->trpg_quantitybuy->AsValue(), 0);
+    view->transferPanel->cartBuyQuantity->setCurrentIndex(2);
+    EXPECT_EQ(view->transferPanel->trpg_quantitybuy->AsValue(), 10);
     // the chosen share stays when the quantity changes
-    TypeAndLeave(view->trpg_quantity, "100");
-    EXPECT_EQ(view->cartBuyQuantity->currentIndex(), 2);
-    EXPECT_EQ(view->cartBuyQuantity->itemText(0), "100.000 pts");
-    EXPECT_EQ(view->trpg_quantitybuy->AsValue(), 20);
+    TypeAndLeave(view->transferPanel->trpg_quantity, "100");
+    EXPECT_EQ(view->transferPanel->cartBuyQuantity->currentIndex(), 2);
+    EXPECT_EQ(view->transferPanel->cartBuyQuantity->itemText(0), "100.000 pts");
+    EXPECT_EQ(view->transferPanel->trpg_quantitybuy->AsValue(), 20);
 }
 
 TEST_F(BatchScreenTest, TheHistoryNamesTheOperationByItsBonuses) {
@@ -250,50 +254,50 @@ TEST_F(BatchScreenTest, TheHistoryNamesTheOperationByItsBonuses) {
     view->transferBtn->click();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + "/" + c.destiny);
-        TypeAndLeave(view->trpg_bonusDestiny, c.destiny);
-        TypeAndLeave(view->trpg_bonusSource, c.source);
-        EXPECT_TRUE(view->trpg_historic->text().startsWith(c.historic))
-            << view->trpg_historic->text().toStdString();
-        EXPECT_FALSE(view->trpg_historic->text().contains("inf"));
-        EXPECT_FALSE(view->trpg_historic->text().contains("nan"));
+        TypeAndLeave(view->transferPanel->trpg_bonusDestiny, c.destiny);
+        TypeAndLeave(view->transferPanel->trpg_bonusSource, c.source);
+        EXPECT_TRUE(view->transferPanel->trpg_historic->text().startsWith(c.historic))
+            << view->transferPanel->trpg_historic->text().toStdString();
+        EXPECT_FALSE(view->transferPanel->trpg_historic->text().contains("inf"));
+        EXPECT_FALSE(view->transferPanel->trpg_historic->text().contains("nan"));
     }
 }
 
 TEST_F(BatchScreenTest, ASourceBonusOfAHundredIsRefusedWhenTheFieldIsLeft) {
     startTransfer();
     messages.clear();
-    TypeAndLeave(view->trpg_bonusSource, "100");
+    TypeAndLeave(view->transferPanel->trpg_bonusSource, "100");
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.last().text, "Bonus de volta deve ser menor que 100%");
     for (QLabel* label : view->transferPanel->findChildren<QLabel*>()) {
         EXPECT_FALSE(label->text().contains("inf")) << label->objectName().toStdString();
         EXPECT_FALSE(label->text().contains("nan")) << label->objectName().toStdString();
     }
-    view->BitBtn2->click();
+    view->transferPanel->BitBtn2->click();
     EXPECT_EQ(messages.last().text, "Bonus de volta deve ser menor que 100%");
-    EXPECT_EQ(view->focusWidget(), view->trpg_bonusSource);
+    EXPECT_EQ(view->focusWidget(), view->transferPanel->trpg_bonusSource);
     EXPECT_EQ(count("select count(*) from batch where typeoperation = 1"), 0);
 }
 
 TEST_F(BatchScreenTest, DatesAreProposedWhenEachDateIsLeft) {
     view->transferBtn->click();
     // a credit before the transfer's day, or none, becomes the next day
-    TypeAndLeave(view->trpg_creditat, "01/01/2024");
-    TypeAndLeave(view->trpg_createdat, "31/03/2024 23:00:00");
-    EXPECT_EQ(view->trpg_creditat->text(), "01/04/2024");
-    TypeAndLeave(view->trpg_creditat, "10/04/2024");
-    TypeAndLeave(view->trpg_createdat, "01/04/2024 08:00:00");
-    EXPECT_EQ(view->trpg_creditat->text(), "10/04/2024");
+    TypeAndLeave(view->transferPanel->trpg_creditat, "01/01/2024");
+    TypeAndLeave(view->transferPanel->trpg_createdat, "31/03/2024 23:00:00");
+    EXPECT_EQ(view->transferPanel->trpg_creditat->text(), "01/04/2024");
+    TypeAndLeave(view->transferPanel->trpg_creditat, "10/04/2024");
+    TypeAndLeave(view->transferPanel->trpg_createdat, "01/04/2024 08:00:00");
+    EXPECT_EQ(view->transferPanel->trpg_creditat->text(), "10/04/2024");
 
-    EXPECT_FALSE(view->trpg_creditbonusdestinyat->isEnabled());
-    TypeAndLeave(view->trpg_bonusDestiny, "80");
-    EXPECT_TRUE(view->trpg_creditbonusdestinyat->isEnabled());
-    EXPECT_EQ(view->trpg_creditbonusdestinyat->text(), "21/04/2024");
-    TypeAndLeave(view->trpg_bonusDestiny, "0");
-    EXPECT_FALSE(view->trpg_creditbonusdestinyat->isEnabled());
-    EXPECT_EQ(view->trpg_creditbonusdestinyat->text(), "//");
-    TypeAndLeave(view->trpg_bonusSource, "5");
-    EXPECT_EQ(view->trpg_creditbonussourceat->text(), "21/04/2024");
+    EXPECT_FALSE(view->transferPanel->trpg_creditbonusdestinyat->isEnabled());
+    TypeAndLeave(view->transferPanel->trpg_bonusDestiny, "80");
+    EXPECT_TRUE(view->transferPanel->trpg_creditbonusdestinyat->isEnabled());
+    EXPECT_EQ(view->transferPanel->trpg_creditbonusdestinyat->text(), "21/04/2024");
+    TypeAndLeave(view->transferPanel->trpg_bonusDestiny, "0");
+    EXPECT_FALSE(view->transferPanel->trpg_creditbonusdestinyat->isEnabled());
+    EXPECT_EQ(view->transferPanel->trpg_creditbonusdestinyat->text(), "//");
+    TypeAndLeave(view->transferPanel->trpg_bonusSource, "5");
+    EXPECT_EQ(view->transferPanel->trpg_creditbonussourceat->text(), "21/04/2024");
 }
 
 TEST_F(BatchScreenTest, DestinationsFollowTheSourceAndTheSameClubBox) {
@@ -302,20 +306,21 @@ TEST_F(BatchScreenTest, DestinationsFollowTheSourceAndTheSameClubBox) {
     const QString terceiro = NewClub("Clube Terceiro", ctAirline);
     newMembership(joao, terceiro);
     view->transferBtn->click();
-    Choose(view->trpg_accountClubSourceId, "Clube Origem - João");
+    Choose(view->transferPanel->trpg_accountClubSourceId, "Clube Origem - João");
     // João's airline memberships, by club
-    EXPECT_EQ(items(view->trpg_accountClubId), QStringList({"Clube Destino", "Clube Terceiro"}));
-    Choose(view->trpg_accountClubId, "Clube Terceiro");
-    QTest::mouseClick(view->sameClubCheck, Qt::LeftButton);
-    EXPECT_EQ(items(view->trpg_accountClubId),
+    EXPECT_EQ(items(view->transferPanel->trpg_accountClubId),
+              QStringList({"Clube Destino", "Clube Terceiro"}));
+    Choose(view->transferPanel->trpg_accountClubId, "Clube Terceiro");
+    QTest::mouseClick(view->transferPanel->sameClubCheck, Qt::LeftButton);
+    EXPECT_EQ(items(view->transferPanel->trpg_accountClubId),
               QStringList({"Ana - Clube Origem", "João - Clube Origem"}));
-    EXPECT_EQ(view->trpg_accountClubId->currentIndex(), -1);
-    QTest::mouseClick(view->sameClubCheck, Qt::LeftButton);
-    Choose(view->trpg_accountClubId, "Clube Terceiro");
+    EXPECT_EQ(view->transferPanel->trpg_accountClubId->currentIndex(), -1);
+    QTest::mouseClick(view->transferPanel->sameClubCheck, Qt::LeftButton);
+    Choose(view->transferPanel->trpg_accountClubId, "Clube Terceiro");
     // choosing the source again keeps the club chosen
-    Choose(view->trpg_accountClubSourceId, "Clube Destino - João");
-    Choose(view->trpg_accountClubSourceId, "Clube Origem - João");
-    EXPECT_EQ(view->trpg_accountClubId->currentText(), "Clube Terceiro");
+    Choose(view->transferPanel->trpg_accountClubSourceId, "Clube Destino - João");
+    Choose(view->transferPanel->trpg_accountClubSourceId, "Clube Origem - João");
+    EXPECT_EQ(view->transferPanel->trpg_accountClubId->currentText(), "Clube Terceiro");
 }
 
 TEST_F(BatchScreenTest, RemovingABatchWithAPaidPayableIsRefused) {
