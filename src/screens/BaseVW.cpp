@@ -557,7 +557,7 @@ void TBaseView::reloadChangedLists() {
         const bool keyed = list->FieldIndex(QStringLiteral("id")) >= 0 && !list->IsEmpty();
         const QString id = keyed ? list->fstr(QStringLiteral("id")) : QString();
         list->Refresh();
-        if (id.isEmpty() || list->fstr(QStringLiteral("id")) == id)
+        if (id.isEmpty() || list->IsEmpty() || list->fstr(QStringLiteral("id")) == id)
             continue;
         // rows came or went before it: the record is looked for, else the cursor stays put
         const int column = list->FieldIndex(QStringLiteral("id"));
