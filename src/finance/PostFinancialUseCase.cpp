@@ -1,6 +1,8 @@
 #include "PostFinancialUseCase.h"
 
+#include "FinancialPair.h"
 #include "FinancialRepo.h"
+#include "RemoveTransferUseCase.h"
 #include "base/Exception.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
@@ -39,11 +41,20 @@ bool TRemoveFinancialUseCase::Run(const QString& id) {
         const std::unique_ptr<TFinancialModel> entry = repo->GetModel(id);
         if (entry->id.trimmed().isEmpty())
             throw Exception(QStringLiteral("Registro não encontrado"));
+        if (!entry->pairId.trimmed().isEmpty()) { // a transfer goes whole; an advance, not here
+            TRemoveTransferUseCase::RemoveWhole(TFinancialPair::Read(entry->pairId));
+            return true;
+        }
         const QString closeId = entry->closeId.trimmed();
         if (!closeId.isEmpty())
             throw Exception(ClosedBy(closeId));
         return repo->Remove(id, true);
     });
+}
+
+QString TRemoveFinancialUseCase::TransferQuestion(const QString& id) {
+    return TRemoveTransferUseCase::Question(
+        TSingleton<TFinancialRepo>::GetInstance()->GetModel(id)->pairId);
 }
 
 QString TRemoveFinancialUseCase::ClosedBy(const QString& closeId) {

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 8;
+const int kSchemaVersion = 9;
 }
 
 int DatabaseSchema::Version() {

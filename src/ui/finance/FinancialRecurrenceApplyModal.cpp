@@ -94,7 +94,7 @@ void TFinancialRecurrenceApplyModal::contaDueatExit() {
 void TFinancialRecurrenceApplyModal::saveContaBtnClick() {
     TBaseForm::ControlsToObject(this, currentForecast.get(), kTag, kPrefix);
     TApplyFinancialRecurrenceUseCase apply;
-    if (!apply.Run(*currentForecast, contaRecurrenceId, updateApplyMonth->isChecked())) {
+    if (!apply.Run(*currentForecast, *currentRecurrence, updateApplyMonth->isChecked())) {
         currentForecast->id.clear(); // a second try is a new forecast again
         MsgError(apply.lastError);
         return;
