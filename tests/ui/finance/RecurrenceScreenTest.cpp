@@ -294,6 +294,14 @@ TEST_F(RecurrenceScreenTest, TheDialogOfACardRecurrenceOffersAPayable) {
     EXPECT_EQ(dialog.page->tabText(dialog.page->indexOf(dialog.abaCtpCar)),
               "Cadastro de Contas a pagar");
     dialog.updateApplyMonth->setChecked(false);
+    // a year typed wrong is refused before anything is written, the cursor on its field
+    dialog.show();
+    TypeInto(dialog.conta_dueat, "10029999");
+    dialog.saveContaBtn->click();
+    EXPECT_EQ(messages.last().text, "Data fora do intervalo aceito (01/01/1900 a 31/12/2099)");
+    EXPECT_EQ(dialog.focusWidget(), dialog.conta_dueat);
+    EXPECT_TRUE(forecastRows().isEmpty());
+    TypeInto(dialog.conta_dueat, "10022024");
     TypeInto(dialog.conta_historic, "");
     dialog.saveContaBtn->click();
     EXPECT_EQ(messages.last().text, "Histórico precisa ser preenchido");
