@@ -22,6 +22,15 @@ public:
     QStringList Accounts() const;
     std::vector<const TFinancialForecast*> Forecasts() const;
 
+    // What a screen asks before removing a transfer: "Esta transferência de R$ 250,00 de ...
+    // para ... será excluída por inteiro ..."; empty when the rows are no transfer.
+    QString TransferQuestion() const;
+    // Removes a transfer whole, inside the operation that removes one of its rows: both
+    // entries, or a card transfer's open forecast and its entry, with the balances and the
+    // invoice they touch locked. A card transfer whose invoice is closed is refused like its
+    // other purchases, an advance always (it goes from its invoice).
+    void RemoveTransfer() const;
+
     // Why neither row of an advance is removed alone.
     static const QString& AdvanceRefusal();
 

@@ -2,7 +2,6 @@
 
 #include "FinancialPair.h"
 #include "FinancialRepo.h"
-#include "RemoveTransferUseCase.h"
 #include "base/Exception.h"
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
@@ -42,7 +41,7 @@ bool TRemoveFinancialUseCase::Run(const QString& id) {
         if (entry->id.trimmed().isEmpty())
             throw Exception(QStringLiteral("Registro não encontrado"));
         if (!entry->pairId.trimmed().isEmpty()) { // a transfer goes whole; an advance, not here
-            TRemoveTransferUseCase::RemoveWhole(TFinancialPair::Read(entry->pairId));
+            TFinancialPair::Read(entry->pairId).RemoveTransfer();
             return true;
         }
         const QString closeId = entry->closeId.trimmed();
@@ -53,8 +52,8 @@ bool TRemoveFinancialUseCase::Run(const QString& id) {
 }
 
 QString TRemoveFinancialUseCase::TransferQuestion(const QString& id) {
-    return TRemoveTransferUseCase::Question(
-        TSingleton<TFinancialRepo>::GetInstance()->GetModel(id)->pairId);
+    return TFinancialPair::Read(TSingleton<TFinancialRepo>::GetInstance()->GetModel(id)->pairId)
+        .TransferQuestion();
 }
 
 QString TRemoveFinancialUseCase::ClosedBy(const QString& closeId) {

@@ -3,7 +3,6 @@
 #include "CardInvoiceLock.h"
 #include "FinancialForecastRepo.h"
 #include "FinancialPair.h"
-#include "RemoveTransferUseCase.h"
 #include "ReopenForeCastUseCase.h"
 #include "base/Exception.h"
 #include "data/BaseSingleton.h"
@@ -18,7 +17,7 @@ bool TRemoveFinancialForecastUseCase::Run(const QString& id) {
         if (forecast->id.trimmed().isEmpty())
             throw Exception(QStringLiteral("Registro não encontrado"));
         if (!forecast->pairId.trimmed().isEmpty()) {
-            TRemoveTransferUseCase::RemoveWhole(TFinancialPair::Read(forecast->pairId));
+            TFinancialPair::Read(forecast->pairId).RemoveTransfer();
             return true;
         }
         const bool byCard = !forecast->accountCardId.trimmed().isEmpty();
@@ -35,8 +34,10 @@ bool TRemoveFinancialForecastUseCase::Run(const QString& id) {
 }
 
 QString TRemoveFinancialForecastUseCase::Question(const QString& id) {
-    const QString transfer = TRemoveTransferUseCase::Question(
-        TSingleton<TFinancialForecastRepo>::GetInstance()->GetModel(id)->pairId);
+    const QString transfer =
+        TFinancialPair::Read(
+            TSingleton<TFinancialForecastRepo>::GetInstance()->GetModel(id)->pairId)
+            .TransferQuestion();
     return transfer.isEmpty() ? QStringLiteral("Deseja mesmo excluir o registro selecionado?")
                               : transfer;
 }

@@ -8,10 +8,10 @@
 #include "cards/RemoveAdvanceUseCase.h"
 #include "cards/ReopenInvoiceUseCase.h"
 #include "finance/ApplyFinancialRecurrenceUseCase.h"
+#include "finance/FinancialPair.h"
 #include "finance/FinancialPaymentUseCase.h"
 #include "finance/PostFinancialUseCase.h"
 #include "finance/RemoveFinancialForecastUseCase.h"
-#include "finance/RemoveTransferUseCase.h"
 #include "finance/ReopenForeCastUseCase.h"
 
 namespace {
@@ -248,7 +248,7 @@ TEST_F(RemovalsTest, ATransferGoesWholeFromEitherOfItsRows) {
                 ? rows("select id from financial_forecast where pairid is not null").value(0)
                 : entryOf(c.row == entryOut ? bank : second);
         const QString pairId = rows("select first 1 pairid from financial").value(0);
-        EXPECT_EQ(TRemoveTransferUseCase::Question(pairId), question.arg(c.source));
+        EXPECT_EQ(TFinancialPair::Read(pairId).TransferQuestion(), question.arg(c.source));
         EXPECT_EQ(fromForecast ? TRemoveFinancialForecastUseCase::Question(row)
                                : TRemoveFinancialUseCase::TransferQuestion(row),
                   question.arg(c.source));
