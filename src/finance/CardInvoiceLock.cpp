@@ -81,10 +81,7 @@ std::vector<Invoice> invoicesOf(TBaseContext& context, const CardMonths& months)
     return invoices;
 }
 
-} // namespace
-
-namespace {
-
+// the forecasts' months, once their invoices are locked with the owners
 CardMonths lockMonths(TBaseRepo& repo, const QStringList& owners,
                       const std::vector<const TFinancialForecast*>& forecasts) {
     TBaseContext& context = *TSingleton<TBaseContext>::GetInstance();

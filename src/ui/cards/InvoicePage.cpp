@@ -59,8 +59,8 @@ Money invoiceAmount(TAcCardInvoiceRepo* invoices) {
 TInvoicePage::TInvoicePage(TAcCardInvoiceRepo* invoices, TPlanTypeRepo* plans,
                            TFinancialForecastRepo* forecasts, TRunAction run,
                            const QString& preferences, QWidget* parent)
-    : QWidget(parent), invoices(invoices), m_plans(plans), m_forecasts(forecasts),
-      m_run(std::move(run)), m_preferences(preferences) {
+    : QWidget(parent), invoices(invoices), m_plans(plans), m_run(std::move(run)),
+      m_preferences(preferences) {
     setObjectName(QStringLiteral("abaFatura"));
     auto* layout = new QHBoxLayout(this);
     auto* splitter = new QSplitter(Qt::Horizontal, this);

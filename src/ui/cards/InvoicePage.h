@@ -97,7 +97,6 @@ private:
 
     TAcCardInvoiceRepo* invoices;
     TPlanTypeRepo* m_plans;
-    TFinancialForecastRepo* m_forecasts;
     TRunAction m_run;
     QString m_preferences;
     std::unique_ptr<TInvocePayementModel> currentInvoiceModel;
