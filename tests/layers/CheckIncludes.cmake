@@ -19,7 +19,7 @@ set(allowed_ui_cards base data settings screens cards finance)
 set(allowed_ui_points base data settings screens points registers finance cards)
 set(allowed_ui_finance base data settings screens finance cards)
 set(allowed_ui_sales base data settings screens sales points registers finance cards)
-set(allowed_app base data data/database data/firebird settings screens ui/registers ui/cards ui/points
+set(allowed_app base data data/database data/firebird settings sales screens ui/registers ui/cards ui/points
     ui/finance ui/sales)
 
 # The folder of a file under src/: its directory relative to SOURCE_DIR.
