@@ -261,6 +261,7 @@ create table financial_forecast (
   splitid               varchar(36),
   createdat             timestamp default current_timestamp,
   origincloseid         varchar(36),
+  pairid                varchar(36),
   constraint pk_financial_forecast primary key (id)
 );
 
@@ -276,6 +277,7 @@ create table financial (
   historic   varchar(1000),
   closeid    varchar(36),
   createdat  timestamp default current_timestamp,
+  pairid     varchar(36),
   constraint pk_financial primary key (id)
 );
 

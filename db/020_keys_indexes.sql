@@ -139,7 +139,10 @@ create index ix_forecast_card_dueat on financial_forecast (accountcardid, dueat)
 -- The open invoices of a card, without reading its closed history.
 create index ix_invoice_card_open on invoice_card (accountcardid, status, year_, month_);
 create index ix_forecast_closeid on financial_forecast (closeid);
+-- The two rows of one transfer or invoice advance.
+create index ix_forecast_pairid on financial_forecast (pairid);
 
 -- Entries of one account on one day (daily balance), rows of one payment.
 create index ix_financial_plan_paidat on financial (planid, paidat);
 create index ix_financial_closeid on financial (closeid);
+create index ix_financial_pairid on financial (pairid);

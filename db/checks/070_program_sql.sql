@@ -140,15 +140,15 @@ select 'FAIL ' || c.name, c.expected, c.actual
     ) q) from rdb$database
     union all
     select 'recurrence list', 1, (select count(*) from (
-      select f.id, f.planid, f.seq, f.direction, pc.kind, pc.name planname, f.amount, f.historic, f.validitystarts, f.validityends, recurrence_day(f.validitystarts, f.dayrecurrence, 0) dayStarts, recurrence_day(f.validityends, f.dayrecurrence, 0) dayEnds, recurrence_day(iif(month_index(f.appliedmonth) is null, f.validitystarts, f.appliedmonth), f.dayrecurrence, 1) dayNext, f.dayrecurrence, f.appliedMonth, f.createdat, f.accountcardid, ac.name || ' - ' || a.name accountcard  from financial_recurrence f inner join plan_type pc on pc.id = f.planid left join account_card ac on ac.id = f.accountcardid left join account a on a.id = ac.accountid where f.isactive = 1 order by f.validitystarts, f.createdat
-    ) q where q.dayNext = '2024-02-05') from rdb$database
+      select f.id, f.planid, f.seq, f.direction, pc.kind, pc.name planname, f.amount, f.historic, f.validitystarts, f.validityends, recurrence_day(f.validitystarts, f.dayrecurrence, 0) dayStarts, recurrence_day(f.validityends, f.dayrecurrence, 0) dayEnds, iif(month_index(f.appliedmonth) is null, recurrence_day(f.validitystarts, f.dayrecurrence, 0), recurrence_day(f.appliedmonth, f.dayrecurrence, 1)) dayNext, f.dayrecurrence, f.appliedMonth, f.createdat, f.accountcardid, ac.name || ' - ' || a.name accountcard  from financial_recurrence f inner join plan_type pc on pc.id = f.planid left join account_card ac on ac.id = f.accountcardid left join account a on a.id = ac.accountid where f.isactive = 1 order by f.validitystarts, f.createdat
+    ) q where q.dayNext = '2024-01-05') from rdb$database
     union all
     select 'recurrences of an account', 1, (select count(*) from (
       select f.* from financial_recurrence f where f.planid = 'exp' and isactive = 1 order by f.validitystarts
     ) q) from rdb$database
     union all
     select 'card list', 1, (select count(*) from (
-      select  c.*, ((select padleft from padding(iv.month_, 2)) || '-' || iv.year_) invoiceOpen, iv.amount invoiceAmount, (c.creditlimit - c.amountOpen) limitAvaliable from ( select ac.name conta, a.*, (select first 1 ic.id from invoice_card ic where ic.accountcardid = a.id and ic.status = 0 order by ic.year_,  ic.month_) invoiceCardId, coalesce((select sum(iv.amount) from invoice_card_vw iv where iv.accountcardid = a.id and iv.status = 0), 0) amountOpen from account_card a inner join account ac on ac.id = a.accountid where a.isactive = 1 ) as c left join invoice_card_vw iv on iv.id = c.invoiceCardId
+      select  c.*, ((select padleft from padding(iv.month_, 2)) || '-' || iv.year_) invoiceOpen, iv.amount invoiceAmount, (c.creditlimit - c.amountOpen) limitAvaliable from ( select ac.name conta, a.*, (select first 1 ic.id from invoice_card ic where ic.accountcardid = a.id and ic.status = 0 order by ic.year_,  ic.month_) invoiceCardId, coalesce((select sum(iv.amount) from invoice_card ic left join invoice_card_vw iv on iv.id = ic.id where ic.accountcardid = a.id and ic.status = 0), 0) amountOpen from account_card a inner join account ac on ac.id = a.accountid where a.isactive = 1 ) as c left join invoice_card_vw iv on iv.id = c.invoiceCardId
     ) q where q.invoiceOpen = '04-2024' and q.invoiceAmount = 900) from rdb$database
     union all
     select 'invoices of a card and year', 2, (select count(*) from (

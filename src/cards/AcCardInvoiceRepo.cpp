@@ -94,6 +94,20 @@ QStringList TAcCardInvoiceRepo::GetYears(const QString& accountCardId) {
     return result;
 }
 
+int TAcCardInvoiceRepo::OpenInvoiceYear(const QString& accountCardId) {
+    // the order of the index on card, status and month, as the card list reads it
+    const std::unique_ptr<TBaseData> open = context->NewClientOOP(
+        // clang-format off
+        QStringLiteral(
+            "select first 1 i.year_ "
+            "from %1 i "
+            "where i.accountcardid = %2 and i.status = 0 "
+            "order by i.accountcardid, i.status, i.year_, i.month_")
+            // clang-format on
+            .arg(tableName, TBaseContext::QuotedStr(accountCardId)));
+    return open->IsEmpty() ? 0 : open->fint(QStringLiteral("year_"));
+}
+
 bool TAcCardInvoiceRepo::Post(TAcCardInvoiceModel& payload) {
     return PostModel(payload);
 }

@@ -20,6 +20,8 @@ public:
     std::unique_ptr<TAcCardInvoiceModel> GetModel(const QString& invoiceId);
     // last year, this year and every year the card has invoices in, sorted, once each
     QStringList GetYears(const QString& accountCardId);
+    // the year of the card's oldest open invoice, the one the card list shows; 0 when none
+    int OpenInvoiceYear(const QString& accountCardId);
     bool Post(TAcCardInvoiceModel& payload);
     bool Remove(const QString& id) override;
 

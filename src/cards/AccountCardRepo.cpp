@@ -12,9 +12,10 @@ std::unique_ptr<TAccountCardModel> TAccountCardRepo::GetAccountCard(const QStrin
 }
 
 // Only the open invoices are read, through the index on card, status and month: the stored
-// status picks them and the view's status leaves the future ones out. The outer join keeps the
-// invoices as the first stream, and the order names every column of that index so that the
-// engine walks it instead of the unique index by month, which passes every closed one first.
+// status picks them. The amount open counts the future ones too: their installments hold the
+// limit as the issuers count it. The outer join keeps the invoices as the first stream, and
+// the order names every column of that index so that the engine walks it instead of the
+// unique index by month, which passes every closed one first.
 TBaseData* TAccountCardRepo::GetDataSetActives() {
     return GetDataSet(QStringLiteral(
         // clang-format off
@@ -27,7 +28,7 @@ TBaseData* TAccountCardRepo::GetDataSetActives() {
         "ic.month_) invoiceCardId, coalesce((select sum(iv.amount) "
         "from invoice_card ic "
         "left join invoice_card_vw iv on iv.id = ic.id "
-        "where ic.accountcardid = a.id and ic.status = 0 and iv.status = 0), 0) amountOpen "
+        "where ic.accountcardid = a.id and ic.status = 0), 0) amountOpen "
         "from account_card a "
         "inner join account ac on ac.id = a.accountid "
         "where a.isactive = 1 ) as c "

@@ -15,13 +15,13 @@ bool TCloseInvoiceUseCase::Run(const TInvocePayementModel& payload) {
     TFinancialForecastRepo* forecasts = TSingleton<TFinancialForecastRepo>::GetInstance();
     TFinancialRepo* entries = TSingleton<TFinancialRepo>::GetInstance();
     return Attempt(QStringLiteral("TCloseInvoiceUseCase"), payload.invoiceId, [&] {
-        std::unique_ptr<TAcCardInvoiceModel> invoice = InvoiceOperations::Find(payload.invoiceId);
+        std::unique_ptr<TAcCardInvoiceModel> invoice =
+            InvoiceOperations::Lock(payload.invoiceId, {payload.bankPlanId});
         InvoiceOperations::RefuseClosed(
             *invoice, QStringLiteral("Fatura já está fechada: para pagar compras que chegaram "
                                      "depois, reabra a fatura e feche-a de novo"));
         QString error, field;
         InvoiceOperations::RefuseInvalid(payload.ValidPayment(error, field), error, field);
-        entries->LockOwners({payload.bankPlanId});
         invoice->status = qint16(EnumInvoiceCardStatus::Closed);
 
         const QDate due = payload.dueAt.date();
@@ -40,6 +40,12 @@ bool TCloseInvoiceUseCase::Run(const TInvocePayementModel& payload) {
             total += purchase->direction == goOut ? purchase->amount : -purchase->amount;
             toSave.push_back(purchase.get());
         }
+        // a purchase or an advance of another user went in (or out) since the panel opened
+        if (total != payload.invoiceAmount)
+            throw Exception(QStringLiteral("A fatura mudou depois que foi aberta (de R$ %1 para "
+                                           "R$ %2), talvez por outro usuário. Confira o valor e "
+                                           "feche de novo.")
+                                .arg(payload.invoiceAmount.format(), total.format()));
 
         // what no purchase explains: an expense when more was paid, an income when less
         TFinancialForecast difference;

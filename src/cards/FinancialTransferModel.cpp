@@ -1,5 +1,6 @@
 #include "FinancialTransferModel.h"
 
+#include "base/AcceptedDates.h"
 #include "data/HelperUtils.h"
 
 KESTRAM_PROPERTIES(TFinancialTransferModel, TObject, PUBLISHED(eventDay), PUBLISHED(amount),
@@ -11,6 +12,7 @@ bool TFinancialTransferModel::Valid(QString& error, QString& property) const {
     return FirstRefusal(
         {
             {eventDay.isNull(), "Data do evento precisa ser preenchida", "eventDay"},
+            {OutOfAcceptedRange(eventDay), kDateOutOfRange, "eventDay"},
             {amount <= Money(), "Valor deve ser maior que zero", "amount"},
             {byCard && accountCardId.trimmed().isEmpty(), "Cartão precisa ser selecionado",
              "accountCardId"},
@@ -18,6 +20,8 @@ bool TFinancialTransferModel::Valid(QString& error, QString& property) const {
              "sourceId"},
             {sourceId.trimmed().isEmpty(), "Origem precisa ser selecionada", "sourceId"},
             {destinyId.trimmed().isEmpty(), "Destino precisa ser selecionado", "destinyId"},
+            {sourceId.trimmed() == destinyId.trimmed(),
+             "A conta de origem e a de destino são a mesma.", "destinyId"},
         },
         error, property);
 }

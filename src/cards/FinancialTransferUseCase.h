@@ -5,8 +5,9 @@
 #include "data/BaseUseCase.h"
 
 // Writes a transfer in one transaction: the entry out of the source (for a card, an open
-// forecast on the card due with its next invoice) and the entry into the destination. The
-// rows share no key; each is removed on its own. The caller validates the payload first.
+// forecast on the card due with its next invoice, refused when that invoice is closed) and the
+// entry into the destination, sharing a pair key so that they are removed together. The
+// payload is validated first.
 class TFinancialTransferUseCase : public TBaseUseCase {
 public:
     bool Run(const TFinancialTransferModel& payload);

@@ -1,39 +1,47 @@
 #include "InvocePayementModel.h"
 
+#include "base/AcceptedDates.h"
+#include "data/HelperUtils.h"
+
 KESTRAM_PROPERTIES(TInvocePayementModel, TObject, PUBLISHED(invoiceId), PUBLISHED(accountCardId),
                    PUBLISHED(paidAt), PUBLISHED(bankPlanId), PUBLISHED(historic), PUBLISHED(amount),
                    PUBLISHED(expense), PUBLISHED(expensePlanId), PUBLISHED(expenseHistoric),
-                   PUBLISHED(dueAt))
+                   PUBLISHED(dueAt), PUBLIC(invoiceAmount))
+
+bool TInvocePayementModel::ValidInput(QString& error, QString& field) const {
+    return FirstRefusal(
+        {
+            {paidAt.isNull(), "Data do evento precisa ser preenchida", "paidAt"},
+            {OutOfAcceptedRange(paidAt), kDateOutOfRange, "paidAt"},
+            {OutOfAcceptedRange(dueAt), kDateOutOfRange, "dueAt"},
+            {bankPlanId.trimmed().isEmpty(), "Banco de pagamento precisa ser selecionado",
+             "bankPlanId"},
+            {historic.trimmed().isEmpty(), "Histórico precisa ser preenchido", "historic"},
+        },
+        error, field);
+}
 
 bool TInvocePayementModel::ValidPayment(QString& error, QString& field) const {
-    const auto refuse = [&](const char* property, const QString& message) {
-        field = QLatin1String(property);
-        error = message;
-        return false;
-    };
-    if (paidAt.isNull())
-        return refuse("paidAt", QStringLiteral("Data do evento precisa ser preenchida"));
-    if (bankPlanId.trimmed().isEmpty())
-        return refuse("bankPlanId", QStringLiteral("Banco de pagamento precisa ser selecionado"));
-    if (historic.trimmed().isEmpty())
-        return refuse("historic", QStringLiteral("Histórico precisa ser preenchido"));
-    return true;
+    // nothing is paid only for an invoice that advances already paid whole
+    return ValidInput(error, field) &&
+           FirstRefusal(
+               {
+                   {amount < Money(), "Valor não pode ser negativo", "amount"},
+                   {amount.isZero() && invoiceAmount > Money(), "Valor deve ser maior que zero",
+                    "amount"},
+               },
+               error, field);
 }
 
 bool TInvocePayementModel::ValidAdvance(QString& error, QString& field) const {
-    if (!ValidPayment(error, field))
-        return false;
-    if (amount <= Money()) {
-        field = QStringLiteral("amount");
-        error = QStringLiteral("Valor deve ser maior que zero");
-        return false;
-    }
-    if (expensePlanId.trimmed().isEmpty()) {
-        field = QStringLiteral("expensePlanId");
-        error = QStringLiteral("Plano de contas precisa ser informado");
-        return false;
-    }
-    return true;
+    return ValidInput(error, field) &&
+           FirstRefusal(
+               {
+                   {amount <= Money(), "Valor deve ser maior que zero", "amount"},
+                   {expensePlanId.trimmed().isEmpty(), "Plano de contas precisa ser informado",
+                    "expensePlanId"},
+               },
+               error, field);
 }
 
 const QString& TInvocePayementModel::DifferenceAccountMissing() {

@@ -17,6 +17,9 @@ public:
     QString expensePlanId;
     QString expenseHistoric;
     TDateTime dueAt;
+    // The invoice's open total as the closing panel showed it: the closing is refused when the
+    // invoice has changed since.
+    Money invoiceAmount;
 
     // What a closing or an advance needs from the user, checked before anything is written:
     // false with the message and the property it is about. The account of a closing's
@@ -24,4 +27,8 @@ public:
     bool ValidPayment(QString& error, QString& field) const;
     bool ValidAdvance(QString& error, QString& field) const;
     static const QString& DifferenceAccountMissing();
+
+private:
+    // the day, the bank and the description both need
+    bool ValidInput(QString& error, QString& field) const;
 };

@@ -16,6 +16,14 @@ std::unique_ptr<TAcCardInvoiceModel> InvoiceOperations::Find(const QString& id) 
     return invoice;
 }
 
+std::unique_ptr<TAcCardInvoiceModel> InvoiceOperations::Lock(const QString& id,
+                                                             const QStringList& banks) {
+    if (id.trimmed().isEmpty())
+        throw Exception(QStringLiteral("Nenhum registro selecionado"));
+    TSingleton<TAcCardInvoiceRepo>::GetInstance()->LockOwners(QStringList(banks) << id);
+    return Find(id);
+}
+
 void InvoiceOperations::RefuseClosed(const TAcCardInvoiceModel& invoice, const QString& message) {
     if (invoice.status == qint16(EnumInvoiceCardStatus::Closed))
         throw Exception(message);

@@ -1,5 +1,6 @@
 #include "AdjustDueDateUseCase.h"
 
+#include "CardInvoiceLock.h"
 #include "FinancialForecastRepo.h"
 #include "base/Exception.h"
 #include "data/BaseSingleton.h"
@@ -24,6 +25,9 @@ bool TAdjustDueDateUseCase::Run(const QString& id, int position) {
                 other->dueAt = IncMonth(other->dueAt, position);
                 moved.push_back(other.get());
             }
+            // a card's purchase neither enters nor leaves a closed invoice
+            CardInvoiceLock::LockRefusingClosed(
+                *repo, {}, std::vector<const TFinancialForecast*>(moved.begin(), moved.end()));
             return repo->PostRange(moved, true);
         });
     } catch (const std::exception& error) {

@@ -30,6 +30,12 @@ TFinancialBaseRepo::GetListByCloseId(const QString& closeId) {
                                         .arg(tableName, TBaseContext::QuotedStr(closeId)));
 }
 
+std::vector<std::unique_ptr<TFinancialModel>>
+TFinancialBaseRepo::GetListByPairId(const QString& pairId) {
+    return ReadAll<TFinancialModel>(QStringLiteral("select f.* from %1 f where f.pairId = %2")
+                                        .arg(tableName, TBaseContext::QuotedStr(pairId)));
+}
+
 TBaseData* TFinancialBaseRepo::GetDataSetActives() {
     return SearchBase({});
 }

@@ -11,6 +11,7 @@ public:
     // one entry with its account's kind; a blank id when there is none
     std::unique_ptr<TFinancialModel> GetModel(const QString& id);
     std::vector<std::unique_ptr<TFinancialModel>> GetListByCloseId(const QString& closeId);
+    std::vector<std::unique_ptr<TFinancialModel>> GetListByPairId(const QString& pairId);
     // every entry, newest day first
     TBaseData* GetDataSetActives();
     // the entries of one account on one day

@@ -15,4 +15,6 @@ public:
     TDateTime paidAt;
     QString historic;
     QString closeId; // empty text, not null, for an entry of no payment
+    // the key of the rows one transfer or one invoice advance wrote together; removed together
+    QString pairId;
 };

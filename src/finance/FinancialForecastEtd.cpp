@@ -6,4 +6,5 @@ KESTRAM_PROPERTIES(TFinancialForecast, TObject, PUBLISHED(id), PUBLISHED(seq), P
                    PUBLISHED(historic), PUBLISHED(eventDay), PUBLISHED(batchPaymentId, "isFK=true"),
                    PUBLISHED(invoiceCardId, "isFK=true"), PUBLISHED(accountCardId, "isFK=true"),
                    PUBLISHED(salesPaymentId, "isFK=true"), PUBLISHED(closeId, "isFK=true"),
-                   PUBLISHED(splitId, "isFK=true"), PUBLISHED(originCloseId, "isFK=true"))
+                   PUBLISHED(splitId, "isFK=true"), PUBLISHED(originCloseId, "isFK=true"),
+                   PUBLISHED(pairId, "isFK=true"))

@@ -29,4 +29,6 @@ public:
     // the close key of the payment that made this forecast for its difference; a reversal of
     // that payment deletes it instead of reopening it
     QString originCloseId;
+    // the key of the rows one transfer or one invoice advance wrote together; removed together
+    QString pairId;
 };

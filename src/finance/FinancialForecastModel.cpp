@@ -1,20 +1,27 @@
 #include "FinancialForecastModel.h"
 
+#include "base/AcceptedDates.h"
+#include "data/HelperUtils.h"
+
 KESTRAM_PROPERTIES(TFinancialForecastModel, TFinancialForecast, PUBLIC(planName),
                    PUBLIC(splitInstallmentsQuantity))
 
+bool TFinancialForecastModel::Valid(QString& error, QString& property) const {
+    return FirstRefusal(
+        {
+            {eventDay.isNull(), "Data do evento precisa ser preenchida", "eventDay"},
+            {OutOfAcceptedRange(eventDay), kDateOutOfRange, "eventDay"},
+            {dueAt.isNull(), "Data do vencimento precisa ser preenchida", "dueAt"},
+            {OutOfAcceptedRange(dueAt), kDateOutOfRange, "dueAt"},
+            {OutOfAcceptedRange(paidAt), kDateOutOfRange, "paidAt"},
+            {amount <= Money(), "Valor deve ser maior que zero", "amount"},
+            {planId.trimmed().isEmpty(), "Plano de contas precisa ser informado", "planId"},
+            {historic.trimmed().isEmpty(), "Histórico precisa ser preenchido", "historic"},
+        },
+        error, property);
+}
+
 bool TFinancialForecastModel::Valid(QString& error) const {
-    if (eventDay.isNull())
-        error = QStringLiteral("Data do evento precisa ser preenchida");
-    else if (dueAt.isNull())
-        error = QStringLiteral("Data do vencimento precisa ser preenchida");
-    else if (amount <= Money())
-        error = QStringLiteral("Valor deve ser maior que zero");
-    else if (planId.trimmed().isEmpty())
-        error = QStringLiteral("Plano de contas precisa ser informado");
-    else if (historic.trimmed().isEmpty())
-        error = QStringLiteral("Histórico precisa ser preenchido");
-    else
-        return true;
-    return false;
+    QString property;
+    return Valid(error, property);
 }

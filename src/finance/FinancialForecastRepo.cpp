@@ -48,6 +48,12 @@ TFinancialForecastRepo::GetListByCloseId(const QString& closeId) {
 }
 
 std::vector<std::unique_ptr<TFinancialForecast>>
+TFinancialForecastRepo::GetListByPairId(const QString& pairId) {
+    return ReadAll<TFinancialForecast>(QStringLiteral("select f.* from %1 f where f.pairId = %2")
+                                           .arg(tableName, TBaseContext::QuotedStr(pairId)));
+}
+
+std::vector<std::unique_ptr<TFinancialForecast>>
 TFinancialForecastRepo::GetListByInvoicePeriod(TDateTime startAt, TDateTime endsAt,
                                                const QString& accountCardId) {
     return ReadAll<TFinancialForecast>(
@@ -145,6 +151,20 @@ bool TFinancialForecastRepo::PostRange(
 
 bool TFinancialForecastRepo::Remove(const QString& id, bool commitTrasaction) {
     return DeleteRow(id, commitTrasaction);
+}
+
+bool TFinancialForecastRepo::RemoveOpen(const QString& id) {
+    bool removed = false;
+    Write(
+        [&] {
+            removed = context
+                          ->SqlExec(QStringLiteral("delete from %1 where id = %2 and status = %3")
+                                        .arg(tableName, TBaseContext::QuotedStr(id))
+                                        .arg(int(fsOpen)))
+                          ->rowsAffected() > 0;
+        },
+        false);
+    return removed;
 }
 
 void TFinancialForecastRepo::ReopenSettledBy(const QString& closeId) {

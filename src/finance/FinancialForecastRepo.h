@@ -16,6 +16,7 @@ public:
     // Why an operation whose payables or receivables are partly paid cannot be undone.
     static const QString& AlreadyPaid();
     std::vector<std::unique_ptr<TFinancialForecast>> GetListByCloseId(const QString& closeId);
+    std::vector<std::unique_ptr<TFinancialForecast>> GetListByPairId(const QString& pairId);
     // a card's forecasts due from startAt to endsAt, both days included
     std::vector<std::unique_ptr<TFinancialForecast>>
     GetListByInvoicePeriod(TDateTime startAt, TDateTime endsAt, const QString& accountCardId);
@@ -33,6 +34,9 @@ public:
                    bool commitTrasaction);
     // rolls the transaction back on error, committing or not
     bool Remove(const QString& id, bool commitTrasaction);
+    // Deletes the forecast only while it is open, without committing: false when it was paid
+    // (or is gone) meanwhile.
+    bool RemoveOpen(const QString& id);
     // Undoes a settlement, without committing: the forecasts closeId settled are open again,
     // and those it made for a difference (originCloseId) are deleted.
     void ReopenSettledBy(const QString& closeId);

@@ -1,5 +1,6 @@
 #include "FinancialModel.h"
 
+#include "base/AcceptedDates.h"
 #include "data/EnumTypes.h"
 #include "data/HelperUtils.h"
 
@@ -13,6 +14,7 @@ bool TFinancialModel::Valid(QString& error, QString& property) const {
             {amount <= Money(), "Valor deve ser maior que zero", "amount"},
             {planId.trimmed().isEmpty(), "Banco de pagamento precisa ser selecionado", "planId"},
             {paidAt.isNull(), "Data do pagamento precisa ser preenchida", "paidAt"},
+            {OutOfAcceptedRange(paidAt), kDateOutOfRange, "paidAt"},
         },
         error, property);
 }

@@ -1,5 +1,6 @@
 #include "FinancialPaymentModel.h"
 
+#include "base/AcceptedDates.h"
 #include "data/HelperUtils.h"
 
 KESTRAM_PROPERTIES(TFinancialPaymentModel, TObject, PUBLISHED(planId), PUBLISHED(eventDay),
@@ -11,6 +12,8 @@ bool TFinancialPaymentModel::Valid() const {
     QString error;
     if (eventDay.isNull())
         error = QStringLiteral("Data do evento precisa ser preenchida");
+    else if (OutOfAcceptedRange(eventDay) || OutOfAcceptedRange(paidAt))
+        error = QLatin1String(kDateOutOfRange);
     else if (amount <= Money())
         error = QStringLiteral("Valor deve ser maior que zero");
     else if (paidAt.isNull()) // an entry without its day enters no balance

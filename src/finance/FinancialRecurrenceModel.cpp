@@ -26,11 +26,10 @@ bool TFinancialRecurrenceModel::ValidMonth(int year, int month, int day) {
 
 TDateTime TFinancialRecurrenceModel::ProposedDay(const QString& appliedMonth,
                                                  const QString& validityStarts, int day) {
-    int base = MonthIndex(appliedMonth);
-    if (base < 0)
-        base = MonthIndex(validityStarts);
-    if (base < 0)
+    const int applied = MonthIndex(appliedMonth);
+    // never applied: its first month, as the cash flow expects it
+    const int next = applied >= 0 ? applied + 1 : MonthIndex(validityStarts);
+    if (next < 0)
         return TDateTime();
-    const int next = base + 1;
     return DayInMonth(next / 12, next % 12 + 1, day);
 }

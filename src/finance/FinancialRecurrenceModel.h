@@ -14,9 +14,9 @@ public:
     // 1..31: in a shorter month it falls on the month's last day, so every month takes it.
     static bool ValidMonth(const QString& month, int day);
     static bool ValidMonth(int year, int month, int day);
-    // Day `day` of the month after the last applied one (after the first month when none was
-    // applied), kept inside that month as the database's recurrence_day keeps it; null when
-    // neither month is set.
+    // Day `day` of the month after the last applied one (of the first month when none was
+    // applied, the month the cash flow expects first), kept inside that month as the
+    // database's recurrence_day keeps it; null when neither month is set.
     static TDateTime ProposedDay(const QString& appliedMonth, const QString& validityStarts,
                                  int day);
     TDateTime ProposedDay() const {

@@ -57,7 +57,7 @@ TBaseData* TFinancialRecurrenceRepo::GetDataSetActives() {
             "f.historic, f.validitystarts, f.validityends, "
             "recurrence_day(f.validitystarts, f.dayrecurrence, 0) dayStarts, "
             "recurrence_day(f.validityends, f.dayrecurrence, 0) dayEnds, "
-            "recurrence_day(iif(month_index(f.appliedmonth) is null, f.validitystarts, f.appliedmonth), f.dayrecurrence, 1) dayNext, "
+            "iif(month_index(f.appliedmonth) is null, recurrence_day(f.validitystarts, f.dayrecurrence, 0), recurrence_day(f.appliedmonth, f.dayrecurrence, 1)) dayNext, "
             "f.dayrecurrence, f.appliedMonth, f.createdat, f.accountcardid, "
             "ac.name || ' - ' || a.name accountcard  "
             "from %1 f "

@@ -1,5 +1,6 @@
 #include "PostFinancialForecastUseCase.h"
 
+#include "CardInvoiceLock.h"
 #include "FinancialForecastRepo.h"
 #include "SplitInstallmentsUseCase.h"
 #include "base/Exception.h"
@@ -8,13 +9,21 @@
 bool TPostFinancialForecastUseCase::Run(TFinancialForecastModel& payload) {
     TFinancialForecastRepo* repo = TSingleton<TFinancialForecastRepo>::GetInstance();
     return Attempt(QStringLiteral("TPostFinancialForecastUseCase"), QString(), [&] {
-        QString error;
-        if (!payload.Valid(error))
-            throw Exception(error);
-        if (payload.id.trimmed().isEmpty())
-            repo->PostRange(TSplitInstallmentsUseCase().Run(payload), true);
-        else
+        QString error, property;
+        if (!payload.Valid(error, property))
+            throw Exception(error, property);
+        if (payload.id.trimmed().isEmpty()) {
+            const std::vector<std::unique_ptr<TFinancialForecast>> installments =
+                TSplitInstallmentsUseCase().Run(payload);
+            std::vector<const TFinancialForecast*> written;
+            for (const auto& installment : installments)
+                written.push_back(installment.get());
+            CardInvoiceLock::LockRefusingClosed(*repo, {}, written);
+            repo->PostRange(installments, true);
+        } else {
+            CardInvoiceLock::LockRefusingClosed(*repo, {}, {&payload});
             repo->Post(payload, true);
+        }
         return true;
     });
 }

@@ -1,5 +1,6 @@
 #include "PostFinancialUseCase.h"
 
+#include "FinancialPair.h"
 #include "FinancialRepo.h"
 #include "base/Exception.h"
 #include "data/BaseContext.h"
@@ -39,11 +40,20 @@ bool TRemoveFinancialUseCase::Run(const QString& id) {
         const std::unique_ptr<TFinancialModel> entry = repo->GetModel(id);
         if (entry->id.trimmed().isEmpty())
             throw Exception(QStringLiteral("Registro não encontrado"));
+        if (!entry->pairId.trimmed().isEmpty()) { // a transfer goes whole; an advance, not here
+            TFinancialPair::Read(entry->pairId).RemoveTransfer();
+            return true;
+        }
         const QString closeId = entry->closeId.trimmed();
         if (!closeId.isEmpty())
             throw Exception(ClosedBy(closeId));
         return repo->Remove(id, true);
     });
+}
+
+QString TRemoveFinancialUseCase::TransferQuestion(const QString& id) {
+    return TFinancialPair::Read(TSingleton<TFinancialRepo>::GetInstance()->GetModel(id)->pairId)
+        .TransferQuestion();
 }
 
 QString TRemoveFinancialUseCase::ClosedBy(const QString& closeId) {

@@ -14,6 +14,8 @@ bool TReopenForeCastUseCase::Run(const QString& id) {
         const std::unique_ptr<TFinancialForecastModel> forecast = forecasts->GetModel(id);
         if (forecast->id.trimmed().isEmpty())
             throw Exception(QStringLiteral("Registro não encontrado"));
+        if (!forecast->accountCardId.trimmed().isEmpty())
+            throw Exception(SettledByInvoice());
         const QString closeId = forecast->closeId;
         if (closeId.trimmed().isEmpty())
             throw Exception(QStringLiteral("Registro não tem id de fechamento"));
@@ -31,4 +33,10 @@ bool TReopenForeCastUseCase::Run(const QString& id) {
             entries->Remove(entry->id, false);
         return true;
     });
+}
+
+const QString& TReopenForeCastUseCase::SettledByInvoice() {
+    static const QString message = QStringLiteral(
+        "Esta conta é de um cartão: estorne pela fatura, reabrindo-a na tela Cartões.");
+    return message;
 }

@@ -5,8 +5,12 @@
 #include <QString>
 
 // Reverses the payment that settled a forecast, from any forecast of that payment: the paid
-// forecasts reopen, the difference the payment booked and its bank entries are deleted.
+// forecasts reopen, the difference the payment booked and its bank entries are deleted. A
+// card's forecast is settled by its invoice, and only reopening the invoice undoes that.
 class TReopenForeCastUseCase : public TBaseUseCase {
 public:
     bool Run(const QString& id);
+
+    // Why a card's forecast is not reversed (nor removed, once its invoice settled it) here.
+    static const QString& SettledByInvoice();
 };

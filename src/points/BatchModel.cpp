@@ -1,5 +1,6 @@
 #include "BatchModel.h"
 
+#include "base/AcceptedDates.h"
 #include "data/EnumTypes.h"
 
 KESTRAM_PROPERTIES(TBatchPaymentModel, TBatchPayment, PUBLIC(firstInstallment))
@@ -12,6 +13,22 @@ TBatchModel::AddPaymentsRange(std::vector<std::unique_ptr<TBatchPaymentModel>> p
 }
 
 bool TBatchModel::Valid(QString& error) const {
+    QString property;
+    return Valid(error, property);
+}
+
+bool TBatchModel::Valid(QString& error, QString& property) const {
+    property = FirstDayOutOfRange({{createdAt, "createdAt"},
+                                   {creditAt, "creditAt"},
+                                   {creditBonusDestinyAt, "creditBonusDestinyAt"},
+                                   {creditBonusSourceAt, "creditBonusSourceAt"}});
+    for (const auto& payment : payments)
+        if (property.isEmpty() && OutOfAcceptedRange(payment->firstInstallment))
+            property = QStringLiteral("firstInstallment");
+    if (!property.isEmpty()) {
+        error = QLatin1String(kDateOutOfRange);
+        return false;
+    }
     const bool transfer = typeOperation == 1;
     if (accountClubId.trimmed().isEmpty())
         error = QStringLiteral("Nenhum clube selecionado");

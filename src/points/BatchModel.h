@@ -21,6 +21,8 @@ public:
     TInventoryModel lastInventorySource;
 
     TBatchModel& AddPaymentsRange(std::vector<std::unique_ptr<TBatchPaymentModel>> payload);
-    // the first failing check's message in error; no message box
+    // The first failing check's message in error, and the property it is about when it names
+    // one; no message box.
+    bool Valid(QString& error, QString& property) const;
     bool Valid(QString& error) const;
 };

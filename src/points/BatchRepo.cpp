@@ -7,6 +7,7 @@
 #include "data/BaseSingleton.h"
 #include "data/EnumTypes.h"
 #include "data/HelperUtils.h"
+#include "finance/CardInvoiceLock.h"
 #include "finance/FinancialForecastRepo.h"
 #include "finance/SplitInstallmentsUseCase.h"
 
@@ -62,9 +63,9 @@ std::unique_ptr<TBatchModel> TBatchRepo::GetModel(const QString& id) {
 }
 
 bool TBatchRepo::Post(TBatchModel& payload) {
-    QString error;
-    if (!payload.Valid(error))
-        throw Exception(error);
+    QString error, property;
+    if (!payload.Valid(error, property))
+        throw Exception(error, property);
     for (const auto& payment : payload.payments)
         if (payment->installments < 0 || payment->installments > TBatchPayment::maxInstallments)
             throw Exception(
@@ -109,7 +110,12 @@ bool TBatchRepo::Post(TBatchModel& payload) {
         QStringList memberships{payload.accountClubId, payload.accountClubSourceId};
         for (const auto& item : cost.items)
             memberships << item->accountClubId;
-        LockOwners(memberships);
+        // a payment on a card joins its invoice, which must be open
+        std::vector<const TFinancialForecast*> written;
+        for (const auto& split : payables)
+            for (const auto& forecast : split)
+                written.push_back(forecast.get());
+        CardInvoiceLock::LockRefusingClosed(*this, memberships, written);
         context->SqlExec(
             // clang-format off
             QStringLiteral(

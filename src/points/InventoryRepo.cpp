@@ -11,6 +11,12 @@ namespace {
 
 const QString kQuantityMessage = QStringLiteral("Quantidade deve ser maior que zero");
 
+void RefuseInvalid(const TInventoryModel& payload) {
+    QString error, property;
+    if (!payload.Valid(error, property))
+        throw Exception(error, property);
+}
+
 } // namespace
 
 TInventoryRepo::TInventoryRepo() {
@@ -123,6 +129,7 @@ bool TInventoryRepo::PostRange(const std::vector<std::unique_ptr<TInventoryModel
 }
 
 bool TInventoryRepo::PostManual(TInventoryModel& payload) {
+    RefuseInvalid(payload);
     if (payload.quantity == 0 || !std::isfinite(payload.quantity))
         throw Exception(kQuantityMessage);
     if (!payload.IsGenerated() && !payload.totalCost.isZero())
@@ -131,6 +138,7 @@ bool TInventoryRepo::PostManual(TInventoryModel& payload) {
 }
 
 bool TInventoryRepo::PostCredit(TInventoryModel& payload) {
+    RefuseInvalid(payload);
     if (!(payload.quantity > 0))
         throw Exception(kQuantityMessage);
     payload.cost = payload.cost / payload.quantity;

@@ -1,5 +1,6 @@
 #include "SalesModel.h"
 
+#include "base/AcceptedDates.h"
 #include "base/UserLocale.h"
 #include "data/EnumTypes.h"
 #include "data/HelperUtils.h"
@@ -183,6 +184,16 @@ std::vector<std::unique_ptr<TInventoryModel>> TSalesModel::MakeAndGetInventory()
 }
 
 bool TSalesModel::Valid(QString& error) const {
+    QString property;
+    return Valid(error, property);
+}
+
+bool TSalesModel::Valid(QString& error, QString& property) const {
+    property = FirstDayOutOfRange({{soldAt, "soldAt"}, {finishedAt, "finishedAt"}});
+    if (!property.isEmpty()) {
+        error = QLatin1String(kDateOutOfRange);
+        return false;
+    }
     if (clientId.trimmed().isEmpty())
         error = QStringLiteral("Nenhum cliente selecionado");
     else if (soldAt.isNull())

@@ -65,5 +65,7 @@ public:
     // One movement per membership, in the order the lines name them: minus the sum of its
     // lines, with the history, cost and passengers of its first line.
     std::vector<std::unique_ptr<TInventoryModel>> MakeAndGetInventory() const;
+    // the first failing check's message, and the property it is about when it names one
+    bool Valid(QString& error, QString& property) const;
     bool Valid(QString& error) const;
 };

@@ -5,6 +5,7 @@
 #include "data/EnumTypes.h"
 #include "data/HelperRtti.h"
 #include "data/HelperUtils.h"
+#include "finance/CardInvoiceLock.h"
 #include "finance/FinancialForecastRepo.h"
 #include "finance/SplitInstallmentsUseCase.h"
 #include "points/InventoryRepo.h"
@@ -96,6 +97,9 @@ std::unique_ptr<TSalesModel> TSalesRepo::GetModelById(const QString& id) {
 }
 
 bool TSalesRepo::Post(TSalesModel& payload) {
+    QString error, property;
+    if (!payload.Valid(error, property))
+        throw Exception(error, property);
     payload.id = DefaultIfEmpty(payload.id, NewId(), true);
     payload.UpdateTotalCost();
     const std::unique_ptr<TSalesModel> stored = GetModelById(payload.id);
@@ -148,7 +152,12 @@ bool TSalesRepo::Post(TSalesModel& payload) {
             QStringList memberships;
             for (const auto& movement : movements)
                 memberships << movement->accountClubId;
-            LockOwners(memberships);
+            // a fee on a card joins its invoice, which must be open
+            std::vector<const TFinancialForecast*> written;
+            for (const auto& split : forecasts)
+                for (const auto& forecast : split)
+                    written.push_back(forecast.get());
+            CardInvoiceLock::LockRefusingClosed(*this, memberships, written);
         }
         WriteEntity(payload);
         for (const auto& line : payload.miles) {

@@ -126,6 +126,8 @@ TEST_F(CardsTest, CardListShowsTheOldestOpenInvoiceTheOpenAmountAndTheLimitLeft)
     newCardPurchase(visa, M("50.00"), Day(2024, 2, 5), "Compra fev");
     newCardPurchase(visa, M("20.00"), Day(2024, 2, 5), "Estorno fev", goIn);
     newCardPurchase(visa, M("30.25"), Day(2024, 3, 5), "Compra mar");
+    // an installment still to come holds the limit too, as the issuers count it
+    newCardPurchase(visa, M("500.00"), Day(QDate::currentDate().year() + 2, 6, 5), "Parcela");
     exec(QString("update invoice_card set status = 1 where accountcardid = '%1' and month_ = 1")
              .arg(visa));
 
@@ -136,8 +138,8 @@ TEST_F(CardsTest, CardListShowsTheOldestOpenInvoiceTheOpenAmountAndTheLimitLeft)
     EXPECT_EQ(shown(list, "conta"), "Ana");
     EXPECT_EQ(shown(list, "invoiceOpen"), "02-2024");
     EXPECT_EQ(shown(list, "invoiceAmount"), "30,00"); // money in the user's formats
-    EXPECT_EQ(list->fmoney("amountOpen"), M("60.25"));
-    EXPECT_EQ(list->fmoney("limitAvaliable"), M("939.75"));
+    EXPECT_EQ(list->fmoney("amountOpen"), M("560.25"));
+    EXPECT_EQ(list->fmoney("limitAvaliable"), M("439.75"));
     list->Next();
     EXPECT_EQ(shown(list, "invoiceOpen"), "");
     EXPECT_EQ(shown(list, "invoiceAmount"), "0,00");

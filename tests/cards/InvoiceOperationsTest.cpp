@@ -24,8 +24,10 @@ protected:
         ASSERT_FALSE(march.isEmpty());
     }
 
-    TInvocePayementModel payment(const char* amount) const {
+    // what the panels send; a closing with the invoice's total it showed
+    TInvocePayementModel payment(const char* amount, const char* shown = "250.00") const {
         TInvocePayementModel model;
+        model.invoiceAmount = M(shown);
         model.invoiceId = march;
         model.accountCardId = card;
         model.dueAt = Day(2024, 3, 10);
@@ -67,19 +69,23 @@ TEST_F(InvoiceOperationsTest, ClosingSettlesTheMonthAndBooksWhatNoPurchaseExplai
         TCloseInvoiceUseCase close;
         ASSERT_TRUE(close.Run(payment(c.paid))) << close.lastError.toStdString();
         EXPECT_EQ(invoiceStatus(), 1);
-        EXPECT_EQ(rows(QString("select status, cast(paidat as date), closeid from financial_forecast where "
-                               "accountcardid = '%1' and dueat = '2024-03-10' and "
-                               "origincloseid is null order by historic")
-                           .arg(card)),
-                  QStringList(3, "1|2024-03-09|" + march));
+        EXPECT_EQ(
+            rows(QString(
+                     "select status, cast(paidat as date), closeid from financial_forecast where "
+                     "accountcardid = '%1' and dueat = '2024-03-10' and "
+                     "origincloseid is null order by historic")
+                     .arg(card)),
+            QStringList(3, "1|2024-03-09|" + march));
         EXPECT_EQ(rows(QString("select direction, amount from financial_forecast where "
                                "origincloseid = '%1'")
                            .arg(march)),
                   c.difference);
-        EXPECT_EQ(rows(QString("select direction, planid, amount, cast(paidat as date) from financial where "
-                               "closeid = '%1'")
-                           .arg(march)),
-                  QStringList({QString("1|%1|%2|2024-03-09").arg(bank, c.paid)}));
+        EXPECT_EQ(
+            rows(QString(
+                     "select direction, planid, amount, cast(paidat as date) from financial where "
+                     "closeid = '%1'")
+                     .arg(march)),
+            QStringList({QString("1|%1|%2|2024-03-09").arg(bank, c.paid)}));
         EXPECT_EQ(count(QString("select count(*) from financial_forecast where status = 0 and "
                                 "accountcardid = '%1'")
                             .arg(card)),
@@ -102,7 +108,7 @@ TEST_F(InvoiceOperationsTest, AnAdvanceIsCountedByTheClosingAndSurvivesItsReopen
     const QStringList advanced = book();
 
     TCloseInvoiceUseCase close;
-    ASSERT_TRUE(close.Run(payment("150.00"))) << close.lastError.toStdString();
+    ASSERT_TRUE(close.Run(payment("150.00", "150.00"))) << close.lastError.toStdString();
     EXPECT_EQ(count("select count(*) from financial_forecast where origincloseid is not null"),
               0); // 250 - 100 paid ahead: nothing left to explain
     EXPECT_EQ(
@@ -197,6 +203,39 @@ TEST_F(InvoiceOperationsTest, RefusalsWriteNothing) {
         EXPECT_EQ(again.lastError, c[1]);
     }
     EXPECT_EQ(book(), open);
+}
+
+// The closing pays what the user was shown and saw paid: another total since, a negative
+// amount, or nothing for an invoice that still has something to pay, are refused.
+TEST_F(InvoiceOperationsTest, AClosingPaysTheTotalItShowedAndNeverBelowZero) {
+    const QStringList open = book();
+    const struct {
+        const char* amount;
+        const char* shown;
+        const char* message;
+    } refused[] = {
+        {"250.00", "200.00",
+         "A fatura mudou depois que foi aberta (de R$ 200,00 para R$ 250,00), talvez por outro "
+         "usuário. Confira o valor e feche de novo."},
+        {"-9999999999999999.99", "250.00", "Valor não pode ser negativo"},
+        {"0.00", "250.00", "Valor deve ser maior que zero"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        TCloseInvoiceUseCase close;
+        EXPECT_FALSE(close.Run(payment(c.amount, c.shown)));
+        EXPECT_EQ(close.lastError, c.message);
+        EXPECT_EQ(book(), open);
+    }
+
+    // paid whole ahead: nothing is left, and nothing is paid
+    TInvocePayementModel advance = payment("250.00");
+    advance.expensePlanId = otherIn;
+    ASSERT_TRUE(TAdvanceInvoiceUseCase().Run(advance));
+    TCloseInvoiceUseCase close;
+    ASSERT_TRUE(close.Run(payment("0.00", "0.00"))) << close.lastError.toStdString();
+    EXPECT_EQ(invoiceStatus(), 1);
+    EXPECT_EQ(count("select count(*) from financial_forecast where origincloseid is not null"), 0);
 }
 
 } // namespace

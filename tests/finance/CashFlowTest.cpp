@@ -137,33 +137,47 @@ TEST_F(CashFlowTest, ACardTransferIsAnOpenCardForecastDueByTheCardsRuleAndAnEntr
 }
 
 TEST_F(CashFlowTest, ATransferIsRefusedBeforeAnythingIsWrittenAndRolledBackWhole) {
+    enum Destiny { none, other, same };
     const struct {
         EnumTransferType type;
         const char* amount;
         const char* card;
-        bool source, destiny;
+        bool source;
+        Destiny destiny;
+        TDateTime day;
         const char* message;
         const char* property;
     } cases[] = {
-        {EnumTransferType::PIX, "0.00", "", true, true, "Valor deve ser maior que zero", "amount"},
-        {EnumTransferType::Card, "10.00", "", true, true, "Cartão precisa ser selecionado",
-         "accountCardId"},
-        {EnumTransferType::Card, "10.00", "k1", false, true,
+        {EnumTransferType::PIX, "0.00", "", true, other, Day(2024, 3, 10),
+         "Valor deve ser maior que zero", "amount"},
+        {EnumTransferType::PIX, "-10.00", "", true, other, Day(2024, 3, 10),
+         "Valor deve ser maior que zero", "amount"},
+        {EnumTransferType::PIX, "10.00", "", true, other, TDateTime(),
+         "Data do evento precisa ser preenchida", "eventDay"},
+        {EnumTransferType::PIX, "10.00", "", true, other, Day(1, 3, 10),
+         "Data fora do intervalo aceito (01/01/1900 a 31/12/2099)", "eventDay"},
+        {EnumTransferType::TED, "10.00", "", true, other, Day(9999, 3, 10),
+         "Data fora do intervalo aceito (01/01/1900 a 31/12/2099)", "eventDay"},
+        {EnumTransferType::Card, "10.00", "", true, other, Day(2024, 3, 10),
+         "Cartão precisa ser selecionado", "accountCardId"},
+        {EnumTransferType::Card, "10.00", "k1", false, other, Day(2024, 3, 10),
          "Outras saídas precisa ser selecionada", "sourceId"},
-        {EnumTransferType::TED, "10.00", "", false, true, "Origem precisa ser selecionada",
-         "sourceId"},
-        {EnumTransferType::DOC, "10.00", "", true, false, "Destino precisa ser selecionado",
-         "destinyId"},
+        {EnumTransferType::TED, "10.00", "", false, other, Day(2024, 3, 10),
+         "Origem precisa ser selecionada", "sourceId"},
+        {EnumTransferType::DOC, "10.00", "", true, none, Day(2024, 3, 10),
+         "Destino precisa ser selecionado", "destinyId"},
+        {EnumTransferType::PIX, "10.00", "", true, same, Day(2024, 3, 10),
+         "A conta de origem e a de destino são a mesma.", "destinyId"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         TFinancialTransferModel transfer;
-        transfer.eventDay = Day(2024, 3, 10);
+        transfer.eventDay = c.day;
         transfer.amount = M(c.amount);
         transfer.type_ = c.type;
         transfer.accountCardId = c.card;
         transfer.sourceId = c.source ? bank : QString();
-        transfer.destinyId = c.destiny ? second : QString();
+        transfer.destinyId = c.destiny == none ? QString() : c.destiny == same ? bank : second;
         QString error, property;
         EXPECT_FALSE(transfer.Valid(error, property));
         EXPECT_EQ(error, QString::fromUtf8(c.message));
@@ -172,6 +186,12 @@ TEST_F(CashFlowTest, ATransferIsRefusedBeforeAnythingIsWrittenAndRolledBackWhole
         EXPECT_FALSE(transfer.Valid());
         EXPECT_EQ(messages.last().caption, "Erro");
         EXPECT_EQ(messages.last().text, QString::fromUtf8(c.message));
+        // written through the operation itself, the transfer is refused alike
+        TFinancialTransferUseCase transfers;
+        EXPECT_FALSE(transfers.Run(transfer));
+        EXPECT_EQ(transfers.lastError, QString::fromUtf8(c.message));
+        EXPECT_EQ(count("select count(*) from financial"), 0);
+        EXPECT_EQ(count("select count(*) from financial_forecast"), 0);
     }
     TFinancialTransferModel undated;
     undated.amount = M("1.00");

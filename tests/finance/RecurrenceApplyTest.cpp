@@ -24,9 +24,11 @@ protected:
         recurrences().Post(recurrence, true);
         return recurrence.id;
     }
+    // February's application as the recurrence screen makes it, on the recurrence as it is now
     TApplyFinanciaRecurrenceModel application(const QString& id, bool paid) {
         TApplyFinanciaRecurrenceModel payload;
         payload.recurrenceId = id;
+        payload.recurrenceVersion = recurrences().GetById(id)->RecordVersion(id);
         payload.eventDay = Day(2024, 2, 5);
         payload.dueAt = Day(2024, 2, 5);
         payload.planId = expense;
@@ -51,18 +53,19 @@ QString dayText(TDateTime day) {
     return day.isNull() ? QString() : day.date().toString("dd/MM/yyyy");
 }
 
-// The proposal the screens make and the next payment day the list shows come from the same
-// rule, and the day always exists.
+// The proposal the screens make and the next payment day the list shows ("Proximo pgto") come
+// from the same rule, agree with the months the cash flow expects (a recurrence never applied
+// starts with its first month), and the day always exists.
 TEST_F(RecurrenceApplyTest, TheProposedDayIsTheNextMonthsDayAndAgreesWithTheList) {
     const struct {
         int day;
         const char *starts, *applied, *proposed;
     } cases[] = {
-        {5, "2024-01", "", "05/02/2024"},
+        {5, "2024-01", "", "05/01/2024"},
         {5, "2024-01", "2024-02", "05/03/2024"},
-        {5, "2024-01", "    -  ", "05/02/2024"},
-        {31, "2024-01", "", "29/02/2024"},
-        {31, "2024-03", "", "30/04/2024"},
+        {5, "2024-01", "    -  ", "05/01/2024"},
+        {31, "2024-02", "", "29/02/2024"},
+        {31, "2024-04", "", "30/04/2024"},
         {31, "2024-01", "2024-04", "31/05/2024"},
         {30, "2024-01", "2024-02", "30/03/2024"},
         {31, "2024-01", "2024-12", "31/01/2025"},
@@ -73,17 +76,12 @@ TEST_F(RecurrenceApplyTest, TheProposedDayIsTheNextMonthsDayAndAgreesWithTheList
                          .arg(c.day)
                          .arg(c.starts, c.applied)
                          .toStdString());
-        const TDateTime proposed =
-            TFinancialRecurrenceModel::ProposedDay(c.applied, c.starts, c.day);
-        EXPECT_EQ(dayText(proposed), c.proposed);
-        const QVariant listed =
-            context()
-                .SqlScalar("select recurrence_day(iif(month_index('%s') is null, '%s', '%s'), "
-                           "%s, 1) from rdb$database",
-                           {c.applied, c.starts, c.applied, QString::number(c.day)})
-                .Value;
-        EXPECT_EQ(listed.isNull() ? QString() : listed.toDateTime().date().toString("dd/MM/yyyy"),
-                  c.proposed);
+        exec("delete from financial_recurrence");
+        const QString id = newRecurrence(c.day, c.starts, c.applied);
+        EXPECT_EQ(dayText(recurrences().GetById(id)->ProposedDay()), c.proposed);
+        TBaseData* list = recurrences().GetDataSetActives();
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(list->DisplayText(0, list->FieldIndex("daynext")), c.proposed);
     }
 }
 
@@ -112,13 +110,15 @@ TEST_F(RecurrenceApplyTest, AnOpenApplicationWritesOnlyTheForecastAndTheMonth) {
     EXPECT_EQ(dayText(recurrences().GetById(id)->ProposedDay()), "05/03/2024");
 }
 
-TEST_F(RecurrenceApplyTest, APaidApplicationBooksTheEntryAndASettledForecastWithoutCloseKey) {
+TEST_F(RecurrenceApplyTest, APaidApplicationBooksTheEntryAndASettledForecastUnderOneCloseKey) {
     const QString id = newRecurrence(5, "2024-01");
     TApplyFinanciaRecurrenceModel payload = application(id, true);
     payload.updateApplyMonthLanc = false;
     TApplyFinancialRecurrenceUseCase apply;
     ASSERT_TRUE(apply.Run(payload)) << apply.lastError.toStdString();
-    EXPECT_EQ(forecastRows(), QStringList({"1|150.00|2024-02-05|2024-02-05|-"}));
+    const QString closeId = rows("select closeid from financial").value(0);
+    EXPECT_EQ(closeId.size(), 36);
+    EXPECT_EQ(forecastRows(), QStringList({"1|150.00|2024-02-05|2024-02-05|" + closeId}));
     EXPECT_EQ(
         rows("select direction, planid, cast(amount as varchar(20)), historic from financial"),
         QStringList({"1|" + bank + "|150.00|Aluguel fevereiro"}));
@@ -175,25 +175,92 @@ TEST_F(RecurrenceApplyTest, TheDialogsForecastAndMonthAreWrittenTogether) {
 
     TFinancialForecast refused = forecast;
     refused.planId = QStringLiteral("no-such-plan");
+    const auto read = recurrences().GetById(id); // as the dialog read it
     TApplyFinancialRecurrenceUseCase apply;
-    EXPECT_FALSE(apply.Run(refused, id, true));
+    EXPECT_FALSE(apply.Run(refused, *read, true));
     EXPECT_EQ(appliedMonth(id), "2024-03");
     EXPECT_TRUE(forecastRows().isEmpty());
 
     refused = forecast;
     refused.historic.clear();
-    EXPECT_FALSE(apply.Run(refused, id, true));
+    EXPECT_FALSE(apply.Run(refused, *read, true));
     EXPECT_EQ(apply.lastError, "Histórico precisa ser preenchido");
 
-    ASSERT_TRUE(apply.Run(forecast, id, true)) << apply.lastError.toStdString();
+    ASSERT_TRUE(apply.Run(forecast, *read, true)) << apply.lastError.toStdString();
     EXPECT_EQ(appliedMonth(id), "2024-05");
     EXPECT_EQ(forecastRows(), QStringList({"0|150.00|2024-05-10|-|-"}));
 
     forecast.id.clear();
     forecast.dueAt = Day(2024, 6, 30);
-    ASSERT_TRUE(apply.Run(forecast, id, false));
+    ASSERT_TRUE(apply.Run(forecast, *read, false));
     EXPECT_EQ(appliedMonth(id), "2024-05");
     EXPECT_EQ(forecastRows().size(), 2);
+}
+
+// Two users open the application of February; the first applies it. The second, applying the
+// same month on the recurrence as it read it, is refused and nothing of theirs is written; a
+// second application the user asks for (the month not recorded) and a month missed earlier
+// still go in.
+TEST_F(RecurrenceApplyTest, AMonthAppliedMeanwhileIsNotAppliedAgain) {
+    const QString applied = "A recorrência \"Aluguel\" já foi aplicada para 02/2024, talvez por "
+                            "outro usuário. Atualize a lista.";
+    const struct {
+        const char* screen;
+        std::function<bool(TApplyFinancialRecurrenceUseCase&, const TFinancialRecurrenceModel&,
+                           bool record)>
+            apply;
+    } cases[] = {
+        {"recurrence screen",
+         [this](TApplyFinancialRecurrenceUseCase& apply, const TFinancialRecurrenceModel& read,
+                bool record) {
+             TApplyFinanciaRecurrenceModel payload = application(read.id, true);
+             payload.recurrenceVersion = read.RecordVersion(read.id);
+             payload.updateApplyMonthLanc = record;
+             return apply.Run(payload);
+         }},
+        {"cash-flow dialog",
+         [this](TApplyFinancialRecurrenceUseCase& apply, const TFinancialRecurrenceModel& read,
+                bool record) {
+             TFinancialForecast forecast;
+             forecast.direction = qint16(goOut);
+             forecast.planId = expense;
+             forecast.amount = M("150.00");
+             forecast.historic = QStringLiteral("Aluguel fevereiro");
+             forecast.eventDay = Day(2024, 2, 5);
+             forecast.dueAt = Day(2024, 2, 5);
+             return apply.Run(forecast, read, record);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        exec("delete from financial");
+        exec("delete from financial_forecast");
+        exec("delete from financial_recurrence");
+        const QString id = newRecurrence(5, "2024-01", "2024-01");
+        const auto second = recurrences().GetById(id); // opened by the second user
+        TApplyFinancialRecurrenceUseCase first;
+        ASSERT_TRUE(c.apply(first, *recurrences().GetById(id), true))
+            << first.lastError.toStdString();
+        const QStringList once = forecastRows() + entryRows();
+
+        TApplyFinancialRecurrenceUseCase again;
+        EXPECT_FALSE(c.apply(again, *second, true));
+        EXPECT_EQ(again.lastError, applied);
+        EXPECT_EQ(forecastRows() + entryRows(), once);
+        EXPECT_EQ(appliedMonth(id), "2024-02");
+
+        TApplyFinancialRecurrenceUseCase unrecorded;
+        EXPECT_TRUE(c.apply(unrecorded, *second, false)) << unrecorded.lastError.toStdString();
+        EXPECT_EQ(forecastRows().size(), 2);
+    }
+
+    // January, missed, applied after February
+    const QString id = rows("select id from financial_recurrence").value(0);
+    TApplyFinanciaRecurrenceModel january = application(id, false);
+    january.eventDay = january.dueAt = Day(2024, 1, 5);
+    TApplyFinancialRecurrenceUseCase late;
+    EXPECT_TRUE(late.Run(january)) << late.lastError.toStdString();
+    EXPECT_EQ(appliedMonth(id), "2024-01");
 }
 
 TEST_F(RecurrenceApplyTest, MarkingAndUnmarkingTheCurrentMonth) {
@@ -203,7 +270,8 @@ TEST_F(RecurrenceApplyTest, MarkingAndUnmarkingTheCurrentMonth) {
     EXPECT_EQ(appliedMonth(id), QDate::currentDate().toString("yyyy-MM"));
     ASSERT_TRUE(mark.Run(id, true));
     EXPECT_EQ(appliedMonth(id), "");
-    EXPECT_EQ(dayText(recurrences().GetById(id)->ProposedDay()), "05/02/2024");
+    // no month applied: the first month again
+    EXPECT_EQ(dayText(recurrences().GetById(id)->ProposedDay()), "05/01/2024");
     EXPECT_EQ(count("select count(*) from financial_forecast"), 0);
 
     EXPECT_FALSE(mark.Run("gone", false));

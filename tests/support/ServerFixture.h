@@ -12,11 +12,12 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <functional>
+#include <future>
 #include <thread>
 
 // Two users writing at the same instant on the test server: a database of its own there, the
-// program's repositories pointed at it, and a second writer started while the first holds its
-// lock.
+// program's repositories pointed at it, and the other user's writer started while this one
+// holds its lock, or holding its lock while this one comes.
 class ServerWriters {
 public:
     // whether this run has a test server
@@ -63,9 +64,42 @@ public:
             other.join();
     }
 
+    // The other user goes first: on a connection of its own it locks owners and runs first, then
+    // holds its transaction open until this thread is seen waiting (or 10 s) and commits.
+    // Returns once the other user holds its locks; JoinSecond waits for its commit.
+    void FirstWriterHolding(const QStringList& owners, std::function<void(TBaseContext&)> first) {
+        sawWaiting = false;
+        secondError.clear();
+        std::promise<void> locked;
+        std::future<void> holding = locked.get_future();
+        other = std::thread([this, owners, first, &locked] {
+            bool told = false;
+            try {
+                TBaseContext context;
+                context.ConfigureStr(location);
+                context.Banco()->afterConnect = nullptr;
+                TTransactionGuard::Run(context.Transacao(), true, [&] {
+                    TTransactionGuard::LockOwners(&context, owners);
+                    first(context);
+                    locked.set_value();
+                    told = true;
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!(sawWaiting = someoneWaits()) && waited.elapsed() < 10000)
+                        QThread::msleep(20);
+                });
+            } catch (const std::exception& e) {
+                secondError = QString::fromUtf8(e.what());
+            }
+            if (!told)
+                locked.set_value();
+        });
+        holding.wait();
+    }
+
     QString location;
     bool sawWaiting = false;
-    QString secondError;
+    QString secondError; // what the other user's writes raised
 
 private:
     // Whether a statement of another attachment waits on the lock table.

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 9;
+const int kSchemaVersion = 10;
 }
 
 int DatabaseSchema::Version() {

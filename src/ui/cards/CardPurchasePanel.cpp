@@ -164,6 +164,15 @@ void TCardPurchasePanel::billsInvoiceConfirmBtnClick() {
         currentForecast->dueAt =
             TAccountCardModel::InvoiceDueDate(event.year(), event.month(), m_invoice.cardDueDay);
     }
+    QString error, property;
+    if (!currentForecast->Valid(error, property)) { // shown as the use case's refusals are
+        MsgWarning(error);
+        for (QWidget* control : findChildren<QWidget*>())
+            if (control->objectName().compare(QStringLiteral("bills_") + property,
+                                              Qt::CaseInsensitive) == 0)
+                control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     TPostFinancialForecastUseCase post;
     if (!post.Run(*currentForecast)) {
         MsgWarning(post.lastError);

@@ -8,14 +8,17 @@
 #include "cards/AdvanceInvoiceUseCase.h"
 #include "cards/CloseInvoiceUseCase.h"
 #include "cards/InvocePayementModel.h"
+#include "cards/RemoveAdvanceUseCase.h"
 #include "cards/ReopenInvoiceUseCase.h"
 #include "data/EnumTypes.h"
 #include "data/HelperUtils.h"
 #include "finance/AdjustDueDateUseCase.h"
 #include "finance/FinancialForecastRepo.h"
 #include "finance/PlanTypeModel.h"
+#include "finance/RemoveFinancialForecastUseCase.h"
 #include "screens/BaseF.h"
 #include "screens/BaseVW.h"
+#include "screens/ControlBinding.h"
 #include "screens/DataGrid.h"
 #include "screens/EditFields.h"
 #include "screens/qx_edits_dx.h"
@@ -56,8 +59,8 @@ Money invoiceAmount(TAcCardInvoiceRepo* invoices) {
 TInvoicePage::TInvoicePage(TAcCardInvoiceRepo* invoices, TPlanTypeRepo* plans,
                            TFinancialForecastRepo* forecasts, TRunAction run,
                            const QString& preferences, QWidget* parent)
-    : QWidget(parent), invoices(invoices), m_plans(plans), m_forecasts(forecasts),
-      m_run(std::move(run)), m_preferences(preferences) {
+    : QWidget(parent), invoices(invoices), m_plans(plans), m_run(std::move(run)),
+      m_preferences(preferences) {
     setObjectName(QStringLiteral("abaFatura"));
     auto* layout = new QHBoxLayout(this);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -162,11 +165,16 @@ void TInvoicePage::Open(const QString& cardId, const QString& cardName, int card
     invoiceCardId = cardId;
     invoiceCardName = cardName;
     invoiceCardDueDay = cardDueDay;
+    // late in the year the open invoice may well be next year's
+    const int openYear = invoices->OpenInvoiceYear(invoiceCardId);
+    const QString year = QString::number(openYear > 0 ? openYear : QDate::currentDate().year());
     {
         const QSignalBlocker quiet(cbInoviceYear);
         cbInoviceYear->clear();
         cbInoviceYear->addItems(invoices->GetYears(invoiceCardId));
-        cbInoviceYear->setCurrentText(QString::number(QDate::currentDate().year()));
+        if (cbInoviceYear->findText(year) < 0)
+            cbInoviceYear->addItem(year);
+        cbInoviceYear->setCurrentText(year);
     }
     cbInoviceYearChange();
     emit showRequested(QStringLiteral("Fatura %1").arg(invoiceCardName));
@@ -245,6 +253,8 @@ void TInvoicePage::ToolButton1Click() {
     currentInvoiceModel = std::make_unique<TInvocePayementModel>();
     currentInvoiceModel->historic = QStringLiteral("Fatura %1").arg(invoiceLabel());
     currentInvoiceModel->amount = invoiceAmount(invoices);
+    // what the user is shown, which the closing compares with the invoice as it is then
+    currentInvoiceModel->invoiceAmount = currentInvoiceModel->amount;
     currentInvoiceModel->dueAt = invoiceDueDate();
     // never a payment in the future
     const TDateTime today = TDateTime::fromDate(QDate::currentDate());
@@ -258,18 +268,32 @@ void TInvoicePage::ToolButton1Click() {
 }
 
 void TInvoicePage::pay_amountExit() {
+    if (!currentInvoiceModel)
+        return;
     const Money paid = PanelControl<TEditQx>(closeInvoicePanel, "pay_amount")->AsMoney();
-    const Money due = invoiceAmount(invoices);
+    const Money due = currentInvoiceModel->invoiceAmount;
     auto* plan = PanelControl<QComboBox>(closeInvoicePanel, "pay_expensePlanId");
     auto* historic = PanelControl<QLineEdit>(closeInvoicePanel, "pay_expenseHistoric");
     plan->setEnabled(paid != due);
     historic->setEnabled(paid != due);
     PanelControl<TEditQx>(closeInvoicePanel, "pay_expense")->setAsMoney(paid - due);
+    // a refill keeps the account already chosen when it is still offered
+    const auto planId = [plan](int index) {
+        return index < 0 ? QString()
+                         : static_cast<const TPlanTypeModel*>(ComboItemObject(plan, index))->id;
+    };
+    const auto refill = [&](EnumKind kind) {
+        const QString chosen = planId(plan->currentIndex());
+        FillPlans(plan, {kind}, *m_plans, planChoices);
+        for (int i = 0; i < plan->count(); ++i)
+            if (!chosen.isEmpty() && planId(i) == chosen)
+                plan->setCurrentIndex(i);
+    };
     if (paid > due) {
-        FillPlans(plan, {kExpense}, *m_plans, planChoices);
+        refill(kExpense);
         historic->setText(QStringLiteral("Demais despesas fatura %1").arg(invoiceLabel()));
     } else if (paid < due) {
-        FillPlans(plan, {kRevenue}, *m_plans, planChoices);
+        refill(kRevenue);
         historic->setText(QStringLiteral("Outras receitas fatura %1").arg(invoiceLabel()));
     } else {
         plan->setCurrentIndex(-1);
@@ -281,6 +305,7 @@ TInvocePayementModel TInvoicePage::readPayment(const QString& prefix) {
     QWidget* panel = prefix == QLatin1String("pay_") ? closeInvoicePanel : advanceInvoicePanel;
     TInvocePayementModel payment;
     TBaseForm::ControlsToObject(panel, &payment, TEditFields::kTag, prefix);
+    payment.invoiceAmount = currentInvoiceModel ? currentInvoiceModel->invoiceAmount : Money();
     payment.invoiceId = invoiceId();
     payment.accountCardId = invoiceCardId;
     payment.dueAt = invoiceDueDate();
@@ -294,7 +319,7 @@ void TInvoicePage::closeInvoiceConfirmBtnClick() {
     QString error, field;
     if (!payment.ValidPayment(error, field))
         throw Exception(error, QStringLiteral("pay_") + field);
-    if (payment.amount != invoiceAmount(invoices) && payment.expensePlanId.trimmed().isEmpty())
+    if (payment.amount != payment.invoiceAmount && payment.expensePlanId.trimmed().isEmpty())
         throw Exception(TInvocePayementModel::DifferenceAccountMissing(),
                         QStringLiteral("pay_expensePlanId"));
     TCloseInvoiceUseCase close;
@@ -375,6 +400,8 @@ QWidget* TInvoicePage::buildPurchaseColumn() {
                        QStyle::SP_BrowserReload, &TInvoicePage::ToolButton14Click);
     ToolButton8 = add("ToolButton8", QStringLiteral("Nova receita"), QStyle::SP_ArrowUp,
                       &TInvoicePage::ToolButton8Click);
+    removeAdvanceBtn = add("removeAdvanceBtn", QStringLiteral("Excluir adiantamento"),
+                           QStyle::SP_DialogDiscardButton, &TInvoicePage::removeAdvanceBtnClick);
     layout->addWidget(tools);
     gridCompras = new TDataGrid(column);
     gridCompras->setObjectName(QStringLiteral("gridCompras"));
@@ -424,20 +451,41 @@ void TInvoicePage::ToolButton8Click() {
         openPurchase(goIn);
 }
 
-void TInvoicePage::ToolButton9Click() {
+QString TInvoicePage::purchaseId() const {
     TBaseData* purchases = invoices->dataPurchases();
-    if (purchases && purchases->Active() && !purchases->IsEmpty())
-        openPurchase(goOut, purchases->fstr(QStringLiteral("id")));
+    return purchases && purchases->Active() && !purchases->IsEmpty()
+               ? purchases->fstr(QStringLiteral("id"))
+               : QString();
+}
+
+void TInvoicePage::ToolButton9Click() {
+    const QString id = purchaseId();
+    if (!id.isEmpty())
+        openPurchase(goOut, id);
 }
 
 void TInvoicePage::ToolButton11Click() {
-    TBaseData* purchases = invoices->dataPurchases();
-    if (!purchases || !purchases->Active() || purchases->IsEmpty())
+    const QString id = purchaseId();
+    if (id.isEmpty() || MsgConfirm(TRemoveFinancialForecastUseCase::Question(id)) != mrYes)
         return;
-    if (MsgConfirm(QStringLiteral("Deseja mesmo excluir o registro selecionado?")) != mrYes)
+    TRemoveFinancialForecastUseCase remove;
+    if (!remove.Run(id)) {
+        MsgWarning(remove.lastError);
         return;
-    if (m_forecasts->Remove(purchases->fstr(QStringLiteral("id")), true))
-        refreshLists();
+    }
+    refreshLists();
+}
+
+void TInvoicePage::removeAdvanceBtnClick() {
+    const QString id = purchaseId();
+    if (id.isEmpty() || MsgConfirm(TRemoveAdvanceUseCase::Question(id)) != mrYes)
+        return;
+    TRemoveAdvanceUseCase remove;
+    if (!remove.Run(id)) {
+        MsgWarning(remove.lastError);
+        return;
+    }
+    refreshLists();
 }
 
 void TInvoicePage::ToolButton14Click() {
@@ -445,11 +493,11 @@ void TInvoicePage::ToolButton14Click() {
 }
 
 void TInvoicePage::moveDueDate(int months) {
-    TBaseData* purchases = invoices->dataPurchases();
-    if (!purchases || !purchases->Active() || purchases->IsEmpty())
+    const QString id = purchaseId();
+    if (id.isEmpty())
         return;
     TAdjustDueDateUseCase adjust;
-    if (adjust.Run(purchases->fstr(QStringLiteral("id")), months))
+    if (adjust.Run(id, months))
         invoices->LoadPurchases();
 }
 

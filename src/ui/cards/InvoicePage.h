@@ -32,8 +32,8 @@ public:
                  QWidget* parent = nullptr);
     ~TInvoicePage() override;
 
-    // Opens the page on the card's invoices of this year, no panel open: asks to be shown
-    // first, then gives the invoice list the focus.
+    // Opens the page on the card's invoices of the year of its open invoice (this year when it
+    // has none), no panel open: asks to be shown first, then gives the invoice list the focus.
     void Open(const QString& cardId, const QString& cardName, int cardDueDay);
 
     void cbInoviceYearChange();
@@ -46,11 +46,12 @@ public:
     void closeInvoiceCloseClick(); // "Voltar" of every panel
 
     // The purchases of the invoice.
-    void ToolButton6Click();  // new expense
-    void ToolButton8Click();  // new income
-    void ToolButton9Click();  // change the purchase under the cursor
-    void ToolButton11Click(); // delete it
-    void ToolButton14Click(); // read the purchases again
+    void ToolButton6Click();      // new expense
+    void ToolButton8Click();      // new income
+    void ToolButton9Click();      // change the purchase under the cursor
+    void ToolButton11Click();     // delete it
+    void ToolButton14Click();     // read the purchases again
+    void removeAdvanceBtnClick(); // the advance whose credit is under the cursor
     void Ajustarvencimentoparaomesseguinte1Click();
     void Ajustarvencimentoparaomesanterior1Click();
 
@@ -70,6 +71,7 @@ public:
     QToolButton* ToolButton9;
     QToolButton* ToolButton11;
     QToolButton* ToolButton14;
+    QToolButton* removeAdvanceBtn;
 
 signals:
     // the page is ready to be shown under the caption
@@ -90,10 +92,11 @@ private:
     // Reads a panel into its model; a refusal names the control, with the panel's prefix.
     TInvocePayementModel readPayment(const QString& prefix);
     void moveDueDate(int months);
+    // the purchase under the cursor of the purchase list; empty when there is none
+    QString purchaseId() const;
 
     TAcCardInvoiceRepo* invoices;
     TPlanTypeRepo* m_plans;
-    TFinancialForecastRepo* m_forecasts;
     TRunAction m_run;
     QString m_preferences;
     std::unique_ptr<TInvocePayementModel> currentInvoiceModel;

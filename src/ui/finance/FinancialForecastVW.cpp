@@ -10,6 +10,7 @@
 #include "finance/FinancialPaymentUseCase.h"
 #include "finance/HelperConverter.h"
 #include "finance/PostFinancialForecastUseCase.h"
+#include "finance/RemoveFinancialForecastUseCase.h"
 #include "finance/ReopenForeCastUseCase.h"
 #include "screens/DataGrid.h"
 #include "screens/EditFields.h"
@@ -95,14 +96,6 @@ TFinancialForecastView::TFinancialForecastView(QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     historic = fields.AddText(QStringLiteral("historic"), QStringLiteral("Histórico"), 1000);
     historic->setMinimumWidth(historic->fontMetrics().averageCharWidth() * 60);
-
-    // the forecast's checks name no field: each message goes to the field it is about
-    PointRefusalAt(QStringLiteral("Data do evento"), eventDay);
-    PointRefusalAt(QStringLiteral("Data do vencimento"), dueat);
-    PointRefusalAt(QStringLiteral("Valor deve"), amount);
-    PointRefusalAt(QStringLiteral("Plano de contas"), planid);
-    PointRefusalAt(QStringLiteral("Histórico"), historic);
-    PointRefusalAt(QStringLiteral("Entrada ou saída"), direction);
 
     buildPayPage();
 }
@@ -192,6 +185,9 @@ void TFinancialForecastView::saveBtnClick() {
     ControlsToObject(currentFinancial.get(), TEditFields::kTag);
     if (direction->currentIndex() != goOut) // a receivable is never a card's
         currentFinancial->accountCardId.clear();
+    QString error, property;
+    if (!currentFinancial->Valid(error, property))
+        throw Exception(error, property);
     TPostFinancialForecastUseCase post;
     if (!post.Run(*currentFinancial))
         throw Exception(post.lastError);
@@ -199,10 +195,13 @@ void TFinancialForecastView::saveBtnClick() {
 }
 
 void TFinancialForecastView::RemoveRecord() {
-    if (MsgConfirm(QStringLiteral("Deseja mesmo excluir o registro selecionado?")) != mrYes)
+    if (MsgConfirm(TRemoveFinancialForecastUseCase::Question(CurrentId())) != mrYes)
         return;
-    if (repo()->Remove(CurrentId(), true))
+    TRemoveFinancialForecastUseCase remove;
+    if (remove.Run(CurrentId()))
         GridDataSet()->Refresh();
+    else
+        MsgWarning(remove.lastError);
 }
 
 void TFinancialForecastView::payForecast() {

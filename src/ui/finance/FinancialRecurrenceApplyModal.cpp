@@ -7,6 +7,7 @@
 #include "data/EnumTypes.h"
 #include "data/HelperUtils.h"
 #include "finance/ApplyFinancialRecurrenceUseCase.h"
+#include "finance/FinancialForecastModel.h"
 #include "finance/FinancialRecurrenceRepo.h"
 #include "screens/BaseF.h"
 #include "screens/BaseVW.h"
@@ -93,8 +94,19 @@ void TFinancialRecurrenceApplyModal::contaDueatExit() {
 
 void TFinancialRecurrenceApplyModal::saveContaBtnClick() {
     TBaseForm::ControlsToObject(this, currentForecast.get(), kTag, kPrefix);
+    // refused as the application refuses it, with the cursor on the field
+    TFinancialForecastModel checked;
+    static_cast<TFinancialForecast&>(checked) = *currentForecast;
+    QString error, property;
+    if (!checked.Valid(error, property)) {
+        MsgError(error);
+        for (QWidget* control : findChildren<QWidget*>())
+            if (control->objectName().compare(kPrefix + property, Qt::CaseInsensitive) == 0)
+                control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     TApplyFinancialRecurrenceUseCase apply;
-    if (!apply.Run(*currentForecast, contaRecurrenceId, updateApplyMonth->isChecked())) {
+    if (!apply.Run(*currentForecast, *currentRecurrence, updateApplyMonth->isChecked())) {
         currentForecast->id.clear(); // a second try is a new forecast again
         MsgError(apply.lastError);
         return;

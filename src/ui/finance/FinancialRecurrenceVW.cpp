@@ -229,27 +229,27 @@ void TFinancialRecurrenceView::CriarUmaCopiaClick() {
     page->setTabText(page->indexOf(abaCadastro), QStringLiteral("Cópia de ") + formName());
 }
 
-QString TFinancialRecurrenceView::rowAppliedMonth() const {
-    return GridDataSet()->fstr(QStringLiteral("appliedmonth"), false);
-}
-
 void TFinancialRecurrenceView::applyBtnClick() {
     if (!HasRecord())
         return;
-    TBaseData* row = GridDataSet();
-    const TDateTime proposed = TFinancialRecurrenceModel::ProposedDay(
-        rowAppliedMonth(), row->fstr(QStringLiteral("validitystarts")),
-        row->fint(QStringLiteral("dayrecurrence")));
+    // the recurrence as it is now: its version goes with the application, which records the
+    // month only while no one else has applied it meanwhile
+    const std::unique_ptr<TFinancialRecurrenceModel> recurrence = repo()->GetById(CurrentId());
+    if (recurrence->id.isEmpty())
+        throw Exception(QStringLiteral("Registro não encontrado"));
+    applyingFrom = recurrence->appliedMonth;
+    const TDateTime proposed = recurrence->ProposedDay();
     FillKindCombo(pay_bankPlanId, {kCashOrBank}, banks);
 
     currentPayment = std::make_unique<TApplyFinanciaRecurrenceModel>();
-    currentPayment->recurrenceId = CurrentId();
-    currentPayment->historic = row->fstr(QStringLiteral("historic"));
-    currentPayment->amount = row->fmoney(QStringLiteral("amount"));
-    currentPayment->planId = row->fstr(QStringLiteral("planid"));
+    currentPayment->recurrenceId = recurrence->id;
+    currentPayment->recurrenceVersion = recurrence->RecordVersion(recurrence->id);
+    currentPayment->historic = recurrence->historic;
+    currentPayment->amount = recurrence->amount;
+    currentPayment->planId = recurrence->planId;
     currentPayment->eventDay = proposed;
     currentPayment->updateApplyMonthLanc = true;
-    const QString card = row->fstr(QStringLiteral("accountcardid"));
+    const QString card = recurrence->accountCardId;
     currentPayment->itsPaid = card.isEmpty();
     currentPayment->dueAt =
         card.isEmpty()
@@ -261,18 +261,17 @@ void TFinancialRecurrenceView::applyBtnClick() {
     if (!currentPayment->itsPaid)
         pay_bankPlanId->setCurrentIndex(-1);
     pay_itsPaid->setEnabled(currentPayment->itsPaid);
-    pay_updateApplyMonthLanc->setText(monthCaption(rowAppliedMonth(), proposed));
+    pay_updateApplyMonthLanc->setText(monthCaption(applyingFrom, proposed));
     ShowSidePage(*this, abaApplyRecurrence,
-                 row->fint(QStringLiteral("direction")) == goOut
-                     ? QStringLiteral("Cadastro de contas a pagar")
-                     : QStringLiteral("Cadastro de contas a receber"));
+                 recurrence->direction == goOut ? QStringLiteral("Cadastro de contas a pagar")
+                                                : QStringLiteral("Cadastro de contas a receber"));
     pay_eventDay->setFocus(Qt::OtherFocusReason);
 }
 
 void TFinancialRecurrenceView::payEventDayExit() {
     TDateTime day;
     if (TryMaskedDateTime(pay_eventDay, day))
-        pay_updateApplyMonthLanc->setText(monthCaption(rowAppliedMonth(), day));
+        pay_updateApplyMonthLanc->setText(monthCaption(applyingFrom, day));
 }
 
 void TFinancialRecurrenceView::payItsPaidClick() {

@@ -68,9 +68,9 @@ private:
     void buildApplyPage();
     void prepareEdit(bool directionEnabled);
     QLineEdit* addMonth(const QString& name, const QString& label);
-    QString rowAppliedMonth() const;
 
     std::unique_ptr<TFinancialRecurrenceModel> currentFinancial;
     std::unique_ptr<TApplyFinanciaRecurrenceModel> currentPayment;
+    QString applyingFrom; // the applied month of the recurrence being applied, as read
     TComboItems plans, cards, banks;
 };

@@ -148,6 +148,10 @@ void TFinancialView::saveBtnClick() {
 }
 
 void TFinancialView::RemoveRecord() {
+    // a transfer goes whole: the user is told so first
+    const QString transfer = TRemoveFinancialUseCase::TransferQuestion(CurrentId());
+    if (!transfer.isEmpty() && MsgConfirm(transfer) != mrYes)
+        return;
     TRemoveFinancialUseCase remove;
     if (remove.Run(CurrentId()))
         GridDataSet()->Refresh();

@@ -115,9 +115,10 @@ void TTransferPage::confirmTransferBtnClick() {
     QString error, property;
     if (!transfer.Valid(error, property)) {
         MsgError(error);
-        if (auto* field = findChild<QWidget*>(QStringLiteral("transf_") + property,
-                                              Qt::FindDirectChildrenOnly))
-            field->setFocus(Qt::OtherFocusReason);
+        for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->objectName().compare(QStringLiteral("transf_") + property,
+                                              Qt::CaseInsensitive) == 0)
+                control->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (transfer.type_ == EnumTransferType::Card) {

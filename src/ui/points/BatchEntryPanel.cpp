@@ -122,7 +122,9 @@ void TBatchEntryPanel::Save() {
     try {
         m_repos.batches->Post(*currentBatch);
     } catch (const Exception& refusal) {
-        throw Exception(refusal.message(), refusedControl(refusal.message(), m_prefix));
+        throw Exception(refusal.message(), refusal.field().isEmpty()
+                                               ? refusedControl(refusal.message(), m_prefix)
+                                               : m_prefix + refusal.field());
     }
     emit done();
 }

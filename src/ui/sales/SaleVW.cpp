@@ -361,9 +361,9 @@ void TSaleView::finishedClick() {
 
 void TSaleView::saveBtnClick() {
     readSale();
-    QString error;
-    if (!currentSale->Valid(error))
-        throw Exception(error);
+    QString error, property;
+    if (!currentSale->Valid(error, property))
+        throw Exception(error, property);
     if (repo->Post(*currentSale))
         Saved();
 }

@@ -2,6 +2,8 @@
 #include "MessageRecorder.h"
 #include "ScreenDriving.h"
 
+#include "cards/AdvanceInvoiceUseCase.h"
+#include "cards/InvocePayementModel.h"
 #include "screens/DataGrid.h"
 #include "screens/qx_edits_dx.h"
 #include "ui/cards/AccountCardVW.h"
@@ -193,6 +195,85 @@ TEST_F(CardScreenTest, PurchasesAreEnteredChangedDeletedAndMoved) {
     view->abaFatura->cbInoviceYear->setCurrentText(QString::number(year - 1));
     EXPECT_EQ(invoiceList()->Count(), 0);
     EXPECT_EQ(invoices().dataPurchases()->Count(), 0);
+}
+
+// Leaving "Valor Fatura" again refills the difference's accounts and keeps the one chosen
+// while it is still offered.
+TEST_F(CardScreenTest, TheClosingKeepsTheDifferenceAccountChosen) {
+    newPlan("Tarifas bancárias", kExpense);
+    openInvoices();
+    selectMonth(3);
+    view->abaFatura->ToolButton1->click();
+    auto* account = panelControl<QComboBox>("pay_expensePlanId");
+    TypeInto(panelControl<TEditQx>("pay_amount"), "310,00");
+    view->abaFatura->pay_amountExit();
+    choose(account, "Tarifas bancárias");
+    TypeInto(panelControl<TEditQx>("pay_amount"), "320,00");
+    view->abaFatura->pay_amountExit();
+    EXPECT_EQ(account->currentText(), "Tarifas bancárias");
+    EXPECT_EQ(panelControl<TEditQx>("pay_expense")->AsMoney(), M("20.00"));
+    // paid less: the revenue accounts, where it is not
+    TypeInto(panelControl<TEditQx>("pay_amount"), "290,00");
+    view->abaFatura->pay_amountExit();
+    EXPECT_EQ(account->currentIndex(), -1);
+    EXPECT_EQ(account->findText("Vendas de milhas"), 0);
+}
+
+// The page opens on the year of the card's open invoice, which late in a year is next year's.
+TEST_F(CardScreenTest, TheInvoicePageOpensOnTheYearOfTheOpenInvoice) {
+    const QString master = newCard(ana, "Master", 1, 10);
+    newCardPurchase(master, M("80.00"), Day(year + 1, 1, 10), "Janeiro");
+    const QString none = newCard(ana, "Elo", 1, 10);
+    view->refreshBtn->click();
+    const struct {
+        QString card;
+        int year;
+        int invoices;
+    } cases[] = {{card, year, 1}, {master, year + 1, 1}, {none, year, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card.toStdString());
+        ASSERT_TRUE(locate(view->GridDataSet(), "id", c.card));
+        view->invoiceCardBtn->click();
+        EXPECT_EQ(view->abaFatura->cbInoviceYear->currentText(), QString::number(c.year));
+        EXPECT_EQ(invoiceList()->Count(), c.invoices);
+        EXPECT_EQ(invoiceList()->CurrentRow(), c.invoices - 1);
+    }
+}
+
+TEST_F(CardScreenTest, AnAdvanceIsRemovedFromItsCreditInThePurchaseList) {
+    openInvoices();
+    selectMonth(3);
+    TInvocePayementModel ahead;
+    ahead.invoiceId = invoiceList()->fstr("id");
+    ahead.accountCardId = card;
+    ahead.dueAt = Day(year, 3, 10);
+    ahead.paidAt = Day(year, 3, 5);
+    ahead.bankPlanId = bank;
+    ahead.historic = "Adiantamento";
+    ahead.amount = M("100.00");
+    ahead.expensePlanId = otherIn;
+    ASSERT_TRUE(TAdvanceInvoiceUseCase().Run(ahead));
+    view->abaFatura->ToolButton14->click();
+
+    // a purchase is no advance
+    ASSERT_TRUE(locate(invoices().dataPurchases(), "historic", "Mercado"));
+    view->abaFatura->removeAdvanceBtn->click();
+    EXPECT_EQ(messages.last().text, "O registro selecionado não é um adiantamento de fatura.");
+    EXPECT_EQ(view->abaFatura->removeAdvanceBtn->toolTip(), "Excluir adiantamento");
+
+    ASSERT_TRUE(locate(invoices().dataPurchases(), "historic", "Adiantamento"));
+    messages.setConfirmAnswer(false);
+    view->abaFatura->removeAdvanceBtn->click();
+    EXPECT_EQ(messages.last().text,
+              QString("Excluir o adiantamento de R$ 100,00 de 05/03/%1? O lançamento no banco "
+                      "Banco Aurora também será excluído.")
+                  .arg(year));
+    EXPECT_EQ(count("select count(*) from financial"), 1);
+    messages.setConfirmAnswer(true);
+    view->abaFatura->removeAdvanceBtn->click();
+    EXPECT_EQ(count("select count(*) from financial"), 0);
+    EXPECT_EQ(count("select count(*) from financial_forecast where invoicecardid is not null"), 0);
+    EXPECT_EQ(invoices().dataPurchases()->Count(), 2);
 }
 
 } // namespace

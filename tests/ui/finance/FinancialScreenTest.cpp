@@ -287,10 +287,15 @@ TEST_F(FinancialScreenTest, APixMovesMoneyBetweenAccountsWithTheProposedDescript
                            "0|" + second + "|250.00|2024-03-10|PIX Banco Aurora Banco Brisa|[]"}));
     EXPECT_EQ(view->GridDataSet()->Count(), 2);
 
-    // each row of a transfer is removed on its own
+    // a transfer goes whole, from either row, once the user is told so
     view->grid->selectRow(0);
+    messages.setConfirmAnswer(true);
     view->removeBtn->click();
-    EXPECT_EQ(count("select count(*) from financial"), 1);
+    EXPECT_EQ(messages.last().text, "Esta transferência de R$ 250,00 de Banco Aurora para Banco "
+                                    "Brisa será excluída por inteiro (as duas partes). "
+                                    "Continuar?");
+    EXPECT_EQ(count("select count(*) from financial"), 0);
+    EXPECT_TRUE(balances().isEmpty());
 }
 
 TEST_F(FinancialScreenTest, ACardTransferSwitchesTheSourceToOtherOutgoingAndWritesACardForecast) {

@@ -171,6 +171,13 @@ TEST_F(ForecastScreenTest, APaymentWithADifferenceIsBookedAndReversed) {
     listEverything(*view);
     EXPECT_EQ(view->GridDataSet()->Count(), 2);
     selectRow(*view, "amount", "100,00");
+    // paid, it is not removed: its entry would stay with nothing to reverse it
+    view->removeBtn->click();
+    EXPECT_EQ(messages.last().caption, "Atenção");
+    EXPECT_EQ(messages.last().text,
+              "Esta conta já foi paga: estorne o pagamento antes de excluí-la.");
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_EQ(count("select count(*) from financial"), 1);
     messages.setConfirmAnswer(false);
     view->ToolButton3->click();
     EXPECT_EQ(messages.last().text, "Deseja mesmo estornar o registro selecionado");

@@ -113,8 +113,9 @@ TEST_F(RecurrenceScreenTest, TheListShowsTheNextPaymentAndPaintsTheDueOnes) {
     TBaseData* data = view->GridDataSet();
     ASSERT_EQ(data->Count(), 3);
     const std::map<QString, std::pair<QString, bool>> expected{
-        {"Vencida", {"05/02/2024", true}},
-        {"Futura", {"05/02/2099", false}},
+        // never applied: due from the first month on
+        {"Vencida", {"05/01/2024", true}},
+        {"Futura", {"05/01/2099", false}},
         {"Encerrada", {"", false}},
     };
     view->grid->clearSelection();
@@ -138,15 +139,15 @@ TEST_F(RecurrenceScreenTest, ApplyingPaidWritesTheEntryTheSettledForecastAndTheM
     view->applyBtn->click();
     ASSERT_TRUE(showing(*view, view->abaApplyRecurrence));
     EXPECT_EQ(tabCaption(*view, view->abaApplyRecurrence), "Cadastro de contas a pagar");
-    EXPECT_EQ(view->pay_eventDay->text(), "05/02/2024");
-    EXPECT_EQ(view->pay_dueAt->text(), "05/02/2024");
+    EXPECT_EQ(view->pay_eventDay->text(), "05/01/2024");
+    EXPECT_EQ(view->pay_dueAt->text(), "05/01/2024");
     EXPECT_EQ(view->pay_amount->AsMoney(), M("150.00"));
     EXPECT_EQ(view->pay_historic->text(), "Aluguel");
     EXPECT_TRUE(view->pay_itsPaid->isChecked());
     EXPECT_TRUE(view->pay_itsPaid->isEnabled());
     EXPECT_TRUE(view->pay_updateApplyMonthLanc->isChecked());
     EXPECT_EQ(view->pay_updateApplyMonthLanc->text(),
-              "Alterar mês de recorrência de  para 2024-02");
+              "Alterar mês de recorrência de  para 2024-01");
     EXPECT_EQ(view->focusWidget(), view->pay_eventDay);
 
     // paid at once needs the bank
@@ -163,7 +164,7 @@ TEST_F(RecurrenceScreenTest, ApplyingPaidWritesTheEntryTheSettledForecastAndTheM
     view->payApplySaveBtn->click();
     ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
     EXPECT_TRUE(showing(*view, view->abaGrid));
-    EXPECT_EQ(forecastRows(), QStringList({"1|150.00|2024-02-05|2024-02-07|-"}));
+    EXPECT_EQ(forecastRows(), QStringList({"1|150.00|2024-01-05|2024-02-07|-"}));
     EXPECT_EQ(balances(bank), QStringList({"2024-02-07|0.00|0.00|150.00|-150.00"}));
     EXPECT_EQ(appliedMonth(id), "2024-02");
     EXPECT_EQ(ColumnTexts(view->GridDataSet(), "daynext"), QStringList({"05/03/2024"}));
@@ -193,12 +194,12 @@ TEST_F(RecurrenceScreenTest, ACardRecurrenceIsProposedForTheInvoiceAndNeverPaidA
     auto view = open<TFinancialRecurrenceView>();
     EXPECT_EQ(ColumnTexts(view->GridDataSet(), "accountcard"), QStringList({"Visa Ouro - Ana"}));
     view->applyBtn->click();
-    EXPECT_EQ(view->pay_eventDay->text(), "05/02/2024");
-    EXPECT_EQ(view->pay_dueAt->text(), "09/03/2024");
+    EXPECT_EQ(view->pay_eventDay->text(), "05/01/2024");
+    EXPECT_EQ(view->pay_dueAt->text(), "09/02/2024");
     EXPECT_FALSE(view->pay_itsPaid->isChecked());
     EXPECT_FALSE(view->pay_itsPaid->isEnabled());
     view->payApplySaveBtn->click();
-    EXPECT_EQ(forecastRows(), QStringList({"0|150.00|2024-03-09|-|" + card}));
+    EXPECT_EQ(forecastRows(), QStringList({"0|150.00|2024-02-09|-|" + card}));
     EXPECT_EQ(count("select count(*) from financial"), 0);
 }
 
@@ -237,7 +238,7 @@ TEST_F(RecurrenceScreenTest, TheScreenActsOnTheRowItShows) {
     other->First();
     view->applyBtn->click();
     EXPECT_EQ(view->pay_historic->text(), "Segunda");
-    EXPECT_EQ(view->pay_eventDay->text(), "05/04/2024");
+    EXPECT_EQ(view->pay_eventDay->text(), "05/03/2024");
 }
 
 TEST_F(RecurrenceScreenTest, TheDialogWritesTheForecastAndTheMonthTogether) {
@@ -293,6 +294,14 @@ TEST_F(RecurrenceScreenTest, TheDialogOfACardRecurrenceOffersAPayable) {
     EXPECT_EQ(dialog.page->tabText(dialog.page->indexOf(dialog.abaCtpCar)),
               "Cadastro de Contas a pagar");
     dialog.updateApplyMonth->setChecked(false);
+    // a year typed wrong is refused before anything is written, the cursor on its field
+    dialog.show();
+    TypeInto(dialog.conta_dueat, "10029999");
+    dialog.saveContaBtn->click();
+    EXPECT_EQ(messages.last().text, "Data fora do intervalo aceito (01/01/1900 a 31/12/2099)");
+    EXPECT_EQ(dialog.focusWidget(), dialog.conta_dueat);
+    EXPECT_TRUE(forecastRows().isEmpty());
+    TypeInto(dialog.conta_dueat, "10022024");
     TypeInto(dialog.conta_historic, "");
     dialog.saveContaBtn->click();
     EXPECT_EQ(messages.last().text, "Histórico precisa ser preenchido");
