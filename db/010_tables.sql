@@ -327,6 +327,42 @@ create table invoice_card (
   constraint ck_invoice_card_month check (month_ between 1 and 12)
 );
 
+-- A bank statement (OFX) imported into a bank or cash account, and its
+-- lines. A line is the bank's own record of a movement: the same file
+-- imported again finds every line by its key and adds nothing. fitid is
+-- compared byte for byte (octets), as the bank wrote it. A line is settled
+-- while an entry holds its closeid; ignored lines are left out of matching.
+-- lineno keeps the file's order of the lines of one day.
+-- Days are date columns: only the import writes them, with typed values.
+create table bank_statement (
+  id          varchar(36) not null,
+  planid      varchar(36) not null,
+  filename    varchar(255),
+  bankid      varchar(40),
+  acctid      varchar(40),
+  dtstart     date,
+  dtend       date,
+  importedat  timestamp default current_timestamp,
+  constraint pk_bank_statement primary key (id)
+);
+
+create table bank_statement_line (
+  id           varchar(36) not null,
+  statementid  varchar(36) not null,
+  planid       varchar(36) not null,
+  fitid        varchar(255) character set octets not null,
+  postedat     date not null,
+  amount       numeric(18,2) not null,
+  occurrence   smallint default 1 not null,
+  lineno       integer default 0 not null,
+  name         varchar(255),
+  memo         varchar(255),
+  closeid      varchar(36),
+  ignored      smallint default 0 not null,
+  constraint pk_bank_statement_line primary key (id),
+  constraint uq_bank_statement_line unique (planid, fitid, postedat, amount, occurrence)
+);
+
 /* -------------------------------------------------------------------- locks */
 
 -- One row per account of the chart or membership whose running figures

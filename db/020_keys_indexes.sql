@@ -97,6 +97,14 @@ alter table financial_recurrence
       references aclub_signature_point (id) on delete set null,
   add constraint fk_recurrence_account_card foreign key (accountcardid) references account_card (id);
 
+alter table bank_statement
+  add constraint fk_bank_statement_plan foreign key (planid) references plan_type (id);
+
+alter table bank_statement_line
+  add constraint fk_statement_line_statement foreign key (statementid)
+      references bank_statement (id) on delete cascade,
+  add constraint fk_statement_line_plan foreign key (planid) references plan_type (id);
+
 /* -------------------------------------------------------------------- cards */
 
 alter table account_card
@@ -146,3 +154,7 @@ create index ix_forecast_pairid on financial_forecast (pairid);
 create index ix_financial_plan_paidat on financial (planid, paidat);
 create index ix_financial_closeid on financial (closeid);
 create index ix_financial_pairid on financial (pairid);
+-- The lines of an account within a statement's days (import), the pending
+-- lines of an account (matching) and the line an entry settles.
+create index ix_statement_line_plan_day on bank_statement_line (planid, postedat);
+create index ix_statement_line_closeid on bank_statement_line (closeid);

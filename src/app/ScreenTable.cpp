@@ -1,6 +1,7 @@
 #include "ScreenTable.h"
 
 #include "ui/cards/AccountCardVW.h"
+#include "ui/finance/BankStatementVW.h"
 #include "ui/finance/FinancialForecastVW.h"
 #include "ui/finance/FinancialRecurrenceVW.h"
 #include "ui/finance/FinancialVW.h"
@@ -64,6 +65,9 @@ const std::vector<TScreenEntry>& ScreenTable() {
         {"TFinancialRecurrenceView", make<TFinancialRecurrenceView>(),
          "Financeiro1", "Recorrencias1", "Recorrências", false,
          "recurrencesBtn", "Recorrências financeiras", 4},
+        {"TBankStatementView", make<TBankStatementView>(),
+         "Financeiro1", "Extratosbancarios1", "Extratos bancários (OFX)", false,
+         "statementBtn", "Importar e conciliar extratos", 4},
     };
     // clang-format on
     return screens;

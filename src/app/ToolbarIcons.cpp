@@ -212,6 +212,18 @@ void recurrences(QPainter& p) {
     arrowArc(p, 200, 135);
 }
 
+// a bank statement's sheet whose lines are ticked off
+void statements(QPainter& p) {
+    p.setPen(outline());
+    p.setBrush(shade(QColor(0xf7, 0xf7, 0xf2), 2, 30));
+    p.drawRect(QRectF(5, 2, 19, 27));
+    p.setPen(outline(1.6, QColor(0x6b, 0x75, 0x80)));
+    for (qreal y : {8.0, 13.0, 18.0})
+        p.drawLine(QPointF(9, y), QPointF(20, y));
+    p.setPen(outline(3.2, QColor(0x2e, 0x9d, 0x4a)));
+    p.drawPolyline(QPolygonF({QPointF(15, 22), QPointF(20, 27), QPointF(29, 16)}));
+}
+
 void leave(QPainter& p) {
     p.setPen(outline(1.3));
     p.setBrush(shade(QColor(0x9c, 0x6b, 0x3f), 3, 29));
@@ -238,6 +250,7 @@ const QHash<QString, Drawing>& drawings() {
         {QStringLiteral("financialForecastBtn"), forecasts},
         {QStringLiteral("financialLancBtn"), entries},
         {QStringLiteral("recurrencesBtn"), recurrences},
+        {QStringLiteral("statementBtn"), statements},
         {QStringLiteral("leaveBtn"), leave},
     };
     return table;

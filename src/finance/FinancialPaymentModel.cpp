@@ -10,6 +10,13 @@ KESTRAM_PROPERTIES(TFinancialPaymentModel, TObject, PUBLISHED(planId), PUBLISHED
 
 bool TFinancialPaymentModel::Valid() const {
     QString error;
+    if (Valid(error))
+        return true;
+    MsgError(error);
+    return false;
+}
+
+bool TFinancialPaymentModel::Valid(QString& error) const {
     if (eventDay.isNull())
         error = QStringLiteral("Data do evento precisa ser preenchida");
     else if (OutOfAcceptedRange(eventDay) || OutOfAcceptedRange(paidAt))
@@ -32,7 +39,6 @@ bool TFinancialPaymentModel::Valid() const {
         error = QStringLiteral("Histórico precisa ser preenchido");
     else
         return true;
-    MsgError(error);
     return false;
 }
 

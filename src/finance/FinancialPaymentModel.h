@@ -22,6 +22,8 @@ public:
 
     // the first failing check's message in the error box
     bool Valid() const;
+    // the same check, its message left in error instead
+    bool Valid(QString& error) const;
 
     // Where a difference goes. More paid on a payable, or more received on a receivable, goes
     // the forecast's way (more expense, more income); less goes the other way.

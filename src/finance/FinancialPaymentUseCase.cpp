@@ -8,9 +8,17 @@
 #include "data/HelperUtils.h"
 
 bool TFinancialPaymentUseCase::Run(const TFinancialPaymentModel& payload) {
+    return Attempt(QStringLiteral("TFinancialPaymentUseCase"), QString(), [&] {
+        Pay(payload);
+        return true;
+    });
+}
+
+QString TFinancialPaymentUseCase::Pay(const TFinancialPaymentModel& payload) {
     TFinancialForecastRepo* forecasts = TSingleton<TFinancialForecastRepo>::GetInstance();
     TFinancialRepo* entries = TSingleton<TFinancialRepo>::GetInstance();
-    return Attempt(QStringLiteral("TFinancialPaymentUseCase"), QString(), [&] {
+    QString closeId;
+    Guarded([&] {
         // the bank's balances are written last, but their lock comes before any write
         entries->LockOwners({payload.bankPlanId});
         std::unique_ptr<TFinancialForecastModel> forecast =
@@ -58,6 +66,8 @@ bool TFinancialPaymentUseCase::Run(const TFinancialPaymentModel& payload) {
 
         forecasts->PostRange(toSave, false);
         entries->Post(entry, true);
+        closeId = forecast->closeId;
         return true;
     });
+    return closeId;
 }

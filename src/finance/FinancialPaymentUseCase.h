@@ -9,4 +9,7 @@
 class TFinancialPaymentUseCase : public TBaseUseCase {
 public:
     bool Run(const TFinancialPaymentModel& payload);
+    // The same inside the caller's transaction, raising the first error; returns the close key
+    // the payment's rows share.
+    static QString Pay(const TFinancialPaymentModel& payload);
 };

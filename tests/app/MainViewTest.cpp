@@ -100,6 +100,7 @@ TEST_F(MainViewTest, MenuListsEveryScreenEveryOneBuilt) {
         "Financeiro > Contas a receber e pagar",
         "Financeiro > Histórico financeiro",
         "Financeiro > Recorrências",
+        "Financeiro > Extratos bancários (OFX)",
         "Mais > Alternar Janelas",
         "Mais > -",
         "Mais > Configurar Banco",
@@ -141,6 +142,7 @@ TEST_F(MainViewTest, ToolbarButtonsInOrderWithHintsAndPictures) {
         "financialForecastBtn Contas a receber e a pagar",
         "financialLancBtn Lançamentos",
         "recurrencesBtn Recorrências financeiras",
+        "statementBtn Importar e conciliar extratos",
         "|",
         "leaveBtn Sair",
     };
