@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -164,6 +165,11 @@ EnumStatementLineStatus TBankStatementView::currentStatus() const {
 
 void TBankStatementView::Reload() {
     const QString keep = currentLineId();
+    // a reload (a line ignored, another user's payment) keeps what the user ticked
+    QSet<QString> ticked;
+    for (int row = 0; row < grid->rowCount() && row < int(m_lines.size()); ++row)
+        if (grid->item(row, colConfirm)->checkState() == Qt::Checked)
+            ticked.insert(m_lines[size_t(row)].id);
     m_lines.clear();
     m_proposals.clear();
     if (!accountId().isEmpty()) {
@@ -187,7 +193,7 @@ void TBankStatementView::Reload() {
         QTableWidgetItem* confirm = Cell(QString());
         if (proposed) {
             confirm->setFlags(confirm->flags() | Qt::ItemIsUserCheckable);
-            confirm->setCheckState(Qt::Unchecked);
+            confirm->setCheckState(ticked.contains(line.id) ? Qt::Checked : Qt::Unchecked);
         }
         grid->setItem(row, colConfirm, confirm);
         if (line.id == keep)

@@ -94,7 +94,7 @@ TEST_F(StatementScreenTest, ImportsProposesAndConfirmsWhatTheUserTicks) {
     view->markAllBtn->click();
     EXPECT_EQ(gridRows(*view).value(1).section('|', 5), "x");
 
-    // a line ignored is proposed no more, until brought back
+    // a line ignored is proposed no more, until brought back; ticks stay as they were
     view->grid->setCurrentCell(1, 0);
     view->ignoreBtn->click();
     EXPECT_EQ(gridRows(*view).value(1), "07/05/2025|PIX Bruno|89,90|Ignorada||-");
@@ -102,6 +102,9 @@ TEST_F(StatementScreenTest, ImportsProposesAndConfirmsWhatTheUserTicks) {
     view->pendingBtn->click();
     EXPECT_EQ(gridRows(*view).value(1).section('|', 3, 3), "Pendente");
     EXPECT_FALSE(view->grid->item(1, TBankStatementView::colProposal)->text().isEmpty());
+    view->grid->item(1, TBankStatementView::colConfirm)->setCheckState(Qt::Checked);
+    view->tolerance->setValue(3);
+    EXPECT_EQ(gridRows(*view).value(1).section('|', 5), "x");
 
     // the same file again adds nothing
     view->importBtn->click();
