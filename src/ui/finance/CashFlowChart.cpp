@@ -12,9 +12,11 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLinearGradient>
 #include <QPen>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,17 +48,38 @@ TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(parent) {
     m_bars->append(m_in);
     m_bars->append(m_out);
     chart->addSeries(m_bars);
-    // the periods by their index: bars and line stand at 0, 1, 2... and only as many periods
-    // are named as fit side by side
+    m_past = new QLineSeries;
+    m_future = new QLineSeries;
+    for (QLineSeries* line : {m_past, m_future}) {
+        line->setName(QStringLiteral("Saldo"));
+        chart->addSeries(line);
+    }
+    // the periods by their index: the line stands at 0, 1, 2... and only as many periods are
+    // named as fit side by side; the bars stand on a hidden axis of their own groups
     m_periods = new QCategoryAxis;
     m_periods->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_periods->setGridLineVisible(false);
+    m_barSlots = new QValueAxis;
+    m_barSlots->setVisible(false);
     m_amounts = new QValueAxis;
     m_amounts->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(m_periods, Qt::AlignBottom);
+    chart->addAxis(m_barSlots, Qt::AlignBottom);
     chart->addAxis(m_amounts, Qt::AlignLeft);
-    m_bars->attachAxis(m_periods);
+    m_bars->attachAxis(m_barSlots);
     m_bars->attachAxis(m_amounts);
+    for (QLineSeries* line : {m_past, m_future}) {
+        line->attachAxis(m_periods);
+        line->attachAxis(m_amounts);
+    }
+    // one legend entry for the whole line
+    for (auto* marker : chart->legend()->markers(m_future))
+        marker->setVisible(false);
+    connect(chart, &QChart::plotAreaChanged, this, [this] {
+        if (columns() != m_drawnColumns)
+            draw();
+        colourBelowZero();
+    });
     setChart(chart);
     setMinimumHeight(220);
 }
@@ -75,101 +98,143 @@ QString TCashFlowChart::PeriodText(QDate day, EnumCashFlowType cfType) {
 }
 
 void TCashFlowChart::Show(const TBaseData& flow, EnumCashFlowType cfType, TDateTime today) {
-    for (QLineSeries* series : m_balanceSeries) {
-        chart()->removeSeries(series);
-        delete series;
-    }
-    m_balanceSeries.clear();
-    m_balancePoints.clear();
-    m_in->remove(0, m_in->count());
-    m_out->remove(0, m_out->count());
-
     const int day = flow.FieldIndex(QStringLiteral("daybalance"));
     const int incoming = flow.FieldIndex(QStringLiteral("incoming"));
     const int outcoming = flow.FieldIndex(QStringLiteral("outcoming"));
     const int balance = flow.FieldIndex(QStringLiteral("balance"));
-    QStringList categories;
-    QList<qreal> ins, outs;
+    m_categories.clear();
+    m_incoming.clear();
+    m_outgoing.clear();
+    m_balancePoints.clear();
     m_todayIndex = -1;
     qreal low = 0, high = 0;
     for (int row = 0; day >= 0 && row < flow.Count(); ++row) {
-        categories << PeriodText(flow.Value(row, day).toDate(), cfType);
+        const QVariant began = flow.Value(row, day);
+        m_categories << PeriodText(began.toDate(), cfType);
         // the chart draws in doubles; the amounts are read as money, exactly as the grid shows
         const qreal in = moneyAt(flow, row, incoming).toDouble();
         const qreal out = moneyAt(flow, row, outcoming).toDouble();
         const qreal saldo = moneyAt(flow, row, balance).toDouble();
-        ins << in;
-        outs << out;
+        m_incoming << in;
+        m_outgoing << out;
         m_balancePoints << QPointF(row, saldo);
         low = std::min({low, in, out, saldo});
         high = std::max({high, in, out, saldo});
-        const QVariant began = flow.Value(row, day);
         if (!flow.IsNull(row, day) && began.toDate() <= today.date())
             m_todayIndex = row;
     }
-    m_in->append(ins);
-    m_out->append(outs);
-    m_categories = categories;
-    m_periods->setRange(-0.5, std::max<qsizetype>(categories.size(), 1) - 0.5);
+    m_periods->setRange(-0.5, std::max<qsizetype>(m_categories.size(), 1) - 0.5);
     placeLabels();
     // an empty or flat book still gets a readable scale
     const qreal margin = std::max((high - low) * 0.05, 10.0);
     m_amounts->setRange(low < 0 ? low - margin : 0, high + margin);
     m_amounts->applyNiceNumbers();
-    addBalanceLine();
+    draw();
+    colourBelowZero();
 }
 
-// The line in pieces: each piece one style (solid or dashed, normal or red); a piece that
-// crosses zero is cut where it does.
-void TCashFlowChart::addBalanceLine() {
-    // dashed on the step into a period after today's; red where the piece is below zero
-    const auto styleOf = [this](QPointF from, QPointF to) {
-        const bool future = to.x() > m_todayIndex;
-        const bool negative = from.y() + to.y() < 0;
-        return (future ? 1 : 0) + (negative ? 2 : 0);
-    };
-    QLineSeries* current = nullptr;
-    int currentStyle = -1;
-    const auto extend = [&](QPointF from, QPointF to) {
-        const int style = styleOf(from, to);
-        if (!current || style != currentStyle) {
-            current = new QLineSeries;
-            current->setName(QStringLiteral("Saldo"));
-            QPen pen(style & 2 ? NegativeColor() : BalanceColor());
-            pen.setWidth(2);
-            pen.setStyle(style & 1 ? Qt::DashLine : Qt::SolidLine);
-            current->setPen(pen);
-            current->append(from);
-            currentStyle = style;
-            m_balanceSeries << current;
-        }
-        current->append(to);
-    };
-    const QList<QPointF>& points = m_balancePoints;
-    if (points.size() == 1)
-        extend(points[0], points[0]);
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        QPointF from = points[i - 1];
-        const QPointF to = points[i];
-        if ((from.y() < 0) != (to.y() < 0) && from.y() != 0 && to.y() != 0) {
-            const qreal t = from.y() / (from.y() - to.y());
-            const QPointF zero(from.x() + t * (to.x() - from.x()), 0);
-            extend(from, zero);
-            from = zero;
-        }
-        extend(from, to);
+int TCashFlowChart::columns() const {
+    const qreal plotted = chart()->plotArea().width();
+    // before its first layout the plot is the view less the amounts' axis and the margins
+    return std::max(1, int(plotted > 1 ? plotted : width() - 80));
+}
+
+void TCashFlowChart::draw() {
+    m_drawnColumns = columns();
+    const qsizetype periods = m_balancePoints.size();
+    const int step = int(std::max<qsizetype>((periods + m_drawnColumns - 1) / m_drawnColumns, 1));
+    m_in->remove(0, m_in->count());
+    m_out->remove(0, m_out->count());
+    m_in->append(SumBy(m_incoming, step));
+    m_out->append(SumBy(m_outgoing, step));
+    // bar i stands over the periods i * step to i * step + step - 1
+    m_barSlots->setRange(-0.5, qreal(std::max<qsizetype>(periods, 1)) / step - 0.5);
+
+    // dashed on the step into a period after today's
+    const qsizetype split = std::clamp<qsizetype>(m_todayIndex, 0, periods);
+    m_past->replace(
+        ReduceLine(m_balancePoints.mid(0, m_todayIndex < 0 ? 0 : split + 1), m_drawnColumns));
+    m_future->replace(ReduceLine(m_balancePoints.mid(split), m_drawnColumns));
+}
+
+void TCashFlowChart::colourBelowZero() {
+    // the line is drawn in the plot's own coordinates: the zero line lies at this fraction of
+    // its height, and the pen turns red there
+    const QRectF plot = chart()->plotArea();
+    const qreal zero = chart()->mapToPosition(QPointF(0, 0), m_past).y() - plot.top();
+    const qreal at = plot.height() > 0 ? zero / plot.height() : 1.0;
+    QBrush brush(at <= 0 ? NegativeColor() : BalanceColor());
+    if (at > 0 && at < 1) {
+        QLinearGradient gradient(0, 0, 0, plot.height());
+        gradient.setStops({{0, BalanceColor()},
+                           {at, BalanceColor()},
+                           {std::nextafter(at, 1.0), NegativeColor()},
+                           {1, NegativeColor()}});
+        brush = QBrush(gradient);
     }
-    bool first = true;
-    for (QLineSeries* series : m_balanceSeries) {
-        chart()->addSeries(series);
-        series->attachAxis(m_periods);
-        series->attachAxis(m_amounts);
-        // one legend entry for the whole line
-        const auto markers = chart()->legend()->markers(series);
-        for (auto* marker : markers)
-            marker->setVisible(first);
-        first = false;
+    for (QLineSeries* line : {m_past, m_future}) {
+        QPen pen(brush, 2);
+        pen.setStyle(line == m_future ? Qt::DashLine : Qt::SolidLine);
+        line->setPen(pen);
     }
+    // the legend shows the line's colour, not the gradient's first
+    for (auto* marker : chart()->legend()->markers(m_past))
+        marker->setBrush(BalanceColor());
+}
+
+QColor TCashFlowChart::LineColorAt(qreal balance) const {
+    const QRectF plot = chart()->plotArea();
+    const qreal y = chart()->mapToPosition(QPointF(0, balance), m_past).y() - plot.top();
+    const QGradient* gradient = m_past->pen().brush().gradient();
+    if (!gradient || plot.height() <= 0)
+        return m_past->pen().color();
+    const qreal at = y / plot.height();
+    QColor color = gradient->stops().first().second;
+    for (const QGradientStop& stop : gradient->stops())
+        if (stop.first <= at)
+            color = stop.second;
+    return color;
+}
+
+QList<QPointF> TCashFlowChart::ReduceLine(const QList<QPointF>& points, int columns) {
+    const qsizetype count = points.size();
+    if (count <= 2L * columns)
+        return points;
+    QList<QPointF> kept;
+    qsizetype first = 0;
+    while (first < count) {
+        // the periods of one pixel column
+        const qsizetype column = first * columns / count;
+        qsizetype last = first;
+        while (last + 1 < count && (last + 1) * columns / count == column)
+            ++last;
+        qsizetype lowest = first, highest = first;
+        for (qsizetype i = first; i <= last; ++i) {
+            if (points[i].y() < points[lowest].y())
+                lowest = i;
+            if (points[i].y() > points[highest].y())
+                highest = i;
+        }
+        QList<qsizetype> order{first, std::min(lowest, highest), std::max(lowest, highest), last};
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        for (qsizetype i : order)
+            kept << points[i];
+        first = last + 1;
+    }
+    return kept;
+}
+
+QList<qreal> TCashFlowChart::SumBy(const QList<qreal>& values, int step) {
+    if (step <= 1)
+        return values;
+    QList<qreal> sums;
+    for (qsizetype i = 0; i < values.size(); i += step) {
+        qreal sum = 0;
+        for (qsizetype j = i; j < std::min(i + step, values.size()); ++j)
+            sum += values[j];
+        sums << sum;
+    }
+    return sums;
 }
 
 void TCashFlowChart::placeLabels() {

@@ -17,7 +17,9 @@ class TBaseData;
 
 // The cash flow as a picture, drawn from the rows the grid already holds (no query of its
 // own): incoming and outgoing as bars per period, the balance as a line, solid up to today's
-// period and dashed after it, red where it is below zero.
+// period and dashed after it, red where it is below zero. However many periods there are, it
+// draws two line series and at most one bar and four line points per pixel column of its
+// plot: a long daily view costs what its width costs.
 class TCashFlowChart : public QChartView {
     Q_OBJECT
 public:
@@ -34,33 +36,53 @@ public:
     QStringList Categories() const { return m_categories; }
     // the names under the axis: every period's, or every n-th's when they do not all fit
     QStringList ShownLabels() const;
+    // the bars drawn: one per period, or the sum of the periods one pixel column holds
     QList<qreal> Incoming() const;
     QList<qreal> Outgoing() const;
     // one point per period: x the period's index, y its balance
     QList<QPointF> BalancePoints() const { return m_balancePoints; }
-    // the pieces of the balance line, each drawn in one style
-    QList<QLineSeries*> BalanceSeries() const { return m_balanceSeries; }
+    // the balance line: up to today's period (solid), and from it on (dashed)
+    QList<QLineSeries*> BalanceSeries() const { return {m_past, m_future}; }
+    // the colour the line has where it passes through a balance
+    QColor LineColorAt(qreal balance) const;
     // the last period that has begun by today; -1 when every period is after it
     int TodayIndex() const { return m_todayIndex; }
 
     static QColor NegativeColor();
     static QColor BalanceColor();
 
+    // The points of a line that a plot of this many pixel columns shows: per column, its
+    // periods' first, lowest, highest and last point, in their order, so that no step and no
+    // dip is lost.
+    static QList<QPointF> ReduceLine(const QList<QPointF>& points, int columns);
+    // the periods' values summed by groups of step
+    static QList<qreal> SumBy(const QList<qreal>& values, int step);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void addBalanceLine();
+    // the bars and the line for the plot's present width
+    void draw();
+    // the pixel columns of the plot
+    int columns() const;
+    // red below the zero line, wherever the plot puts it
+    void colourBelowZero();
     // names as many periods as fit side by side, evenly spaced
     void placeLabels();
 
     QBarSet* m_in;
     QBarSet* m_out;
     QBarSeries* m_bars;
+    QValueAxis* m_barSlots; // hidden: bar i stands for the i-th group of periods
     QCategoryAxis* m_periods;
     QStringList m_categories;
     QValueAxis* m_amounts;
-    QList<QLineSeries*> m_balanceSeries;
+    QLineSeries* m_past;
+    QLineSeries* m_future;
+    QList<qreal> m_incoming;
+    QList<qreal> m_outgoing;
     QList<QPointF> m_balancePoints;
     int m_todayIndex = -1;
+    int m_drawnColumns = 0;
 };

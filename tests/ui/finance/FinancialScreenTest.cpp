@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
+#include <numeric>
 
 namespace {
 
@@ -442,10 +443,11 @@ TEST_F(FinancialScreenTest, TheCashFlowPageListsThePeriodsAndTheChartFollowsTheG
     flow->SetIndexName(QString());
 
     // the book is in the past: the whole line solid, none red
-    for (QLineSeries* series : view->abaFluxoDeCaixa->chartFlow->BalanceSeries()) {
-        EXPECT_EQ(series->pen().style(), Qt::SolidLine);
-        EXPECT_EQ(series->pen().color(), TCashFlowChart::BalanceColor());
-    }
+    TCashFlowChart* chart = view->abaFluxoDeCaixa->chartFlow;
+    EXPECT_EQ(chart->BalanceSeries().first()->pen().style(), Qt::SolidLine);
+    EXPECT_EQ(chart->BalanceSeries().last()->points().size(), 1);
+    for (const QPointF& point : chart->BalancePoints())
+        EXPECT_EQ(chart->LineColorAt(point.y()), TCashFlowChart::BalanceColor());
 
     view->abaFluxoDeCaixa->closeFlow->click();
     EXPECT_TRUE(showing(*view, view->abaGrid));
@@ -464,17 +466,86 @@ TEST_F(FinancialScreenTest, TheBalanceLineIsDashedAfterTodayAndRedBelowZero) {
     TCashFlowChart* chart = view->abaFluxoDeCaixa->chartFlow;
     EXPECT_EQ(chart->TodayIndex(), 1);
     // balances 100, -200, 300, -100: solid to last month, dashed after, red below zero
-    QStringList styles;
+    QStringList drawn;
     for (QLineSeries* series : chart->BalanceSeries()) {
-        const bool red = series->pen().color() == TCashFlowChart::NegativeColor();
-        styles << QString("%1%2:%3-%4")
-                      .arg(series->pen().style() == Qt::DashLine ? "dashed" : "solid",
-                           red ? " red" : "")
-                      .arg(series->points().first().x(), 0, 'f', 2)
-                      .arg(series->points().last().x(), 0, 'f', 2);
+        QStringList points;
+        for (const QPointF& point : series->points())
+            points << QString("%1:%2").arg(point.x()).arg(point.y());
+        drawn << (series->pen().style() == Qt::DashLine ? "dashed " : "solid ") + points.join(' ');
     }
-    EXPECT_EQ(styles, QStringList({"solid:0.00-0.33", "solid red:0.33-1.00", "dashed red:1.00-1.40",
-                                   "dashed:1.40-2.75", "dashed red:2.75-3.00"}));
+    EXPECT_EQ(drawn, QStringList({"solid 0:100 1:-200", "dashed 1:-200 2:300 3:-100"}));
+    QApplication::processEvents();
+    const struct {
+        qreal balance;
+        QColor color;
+    } colours[] = {{100, TCashFlowChart::BalanceColor()}, {-200, TCashFlowChart::NegativeColor()},
+                   {300, TCashFlowChart::BalanceColor()}, {-100, TCashFlowChart::NegativeColor()},
+                   {1, TCashFlowChart::BalanceColor()},   {-1, TCashFlowChart::NegativeColor()}};
+    for (const auto& c : colours)
+        EXPECT_EQ(chart->LineColorAt(c.balance), c.color) << c.balance;
+    // and so it is painted: a pixel of the line above zero and one below
+    const QImage image = chart->grab().toImage();
+    const auto pixelOf = [&](qreal x, qreal y) {
+        return image.pixelColor(chart->mapFromScene(
+            chart->chart()->mapToPosition(QPointF(x, y), chart->BalanceSeries().first())));
+    };
+    EXPECT_EQ(pixelOf(0, 100).red() > pixelOf(0, 100).blue(), false);
+    EXPECT_EQ(pixelOf(1, -200).red() > pixelOf(1, -200).blue(), true);
+}
+
+// A five-year daily view draws two line series and no more bars or points than the plot has
+// pixel columns: each column keeps the first, lowest, highest and last balance of its days.
+TEST_F(FinancialScreenTest, ALongDailyViewDrawsWhatItsWidthShows) {
+    const QList<QPointF> step{{0, 5},  {1, 5},  {2, 80}, {3, 80}, {4, -3}, {5, 80},
+                              {6, 80}, {7, 80}, {8, 10}, {9, 12}, {10, 9}, {11, 11}};
+    const struct {
+        int columns;
+        QList<QPointF> kept;
+    } reductions[] = {
+        {12, step},
+        {3,
+         {{0, 5},
+          {2, 80},
+          {3, 80},
+          {4, -3},
+          {5, 80},
+          {7, 80},
+          {8, 10},
+          {9, 12},
+          {10, 9},
+          {11, 11}}},
+        {2, {{0, 5}, {2, 80}, {4, -3}, {5, 80}, {6, 80}, {10, 9}, {11, 11}}},
+        {1, {{0, 5}, {2, 80}, {4, -3}, {11, 11}}},
+    };
+    for (const auto& r : reductions)
+        EXPECT_EQ(TCashFlowChart::ReduceLine(step, r.columns), r.kept) << r.columns;
+    EXPECT_EQ(TCashFlowChart::SumBy({1, 2, 3, 4, 5}, 2), QList<qreal>({3, 7, 5}));
+
+    // 80,00 in every third day, 35,00 out on the others
+    exec(QString("execute block as declare i integer = 0; begin while (i < 1826) do begin "
+                 "insert into financial (id, direction, planid, amount, paidat, historic) "
+                 "values ('e-' || :i, iif(mod(:i, 3) = 0, 0, 1), '%1', iif(mod(:i, 3) = 0, 80, "
+                 "35), dateadd(:i day to timestamp '2020-01-01 00:00:00'), 'Lançamento'); "
+                 "i = i + 1; end end")
+             .arg(bank));
+    auto view = open<TFinancialView>();
+    view->resize(1100, 700);
+    view->flowBtn->click();
+    view->abaFluxoDeCaixa->flowType->SetItemIndex(cfDaily);
+    QApplication::processEvents();
+    TCashFlowChart* chart = view->abaFluxoDeCaixa->chartFlow;
+    ASSERT_EQ(chart->BalancePoints().size(), 1826);
+    const int columns = int(chart->chart()->plotArea().width());
+    EXPECT_LT(columns, 1100);
+    EXPECT_EQ(chart->chart()->series().size(), 3); // the bars and the line's two pieces
+    const QList<qreal> bars = chart->Incoming();
+    EXPECT_LE(bars.size(), columns);
+    EXPECT_EQ(std::accumulate(bars.begin(), bars.end(), 0.0), 80.0 * 609);
+    qsizetype points = 0;
+    for (QLineSeries* series : chart->BalanceSeries())
+        points += series->count();
+    EXPECT_LE(points, 4 * columns + 1);
+    EXPECT_EQ(chart->BalanceSeries().first()->points().last(), chart->BalancePoints().last());
 }
 
 TEST_F(FinancialScreenTest, TheRecurrencesBesideTheCashFlowArePaintedMarkedAndApplied) {
