@@ -20,6 +20,8 @@
 
 namespace {
 
+const int kPixelsPerBar = 4;
+
 Money moneyAt(const TBaseData& flow, int row, int column) {
     if (column < 0 || flow.IsNull(row, column))
         return Money();
@@ -98,6 +100,11 @@ QString TCashFlowChart::PeriodText(QDate day, EnumCashFlowType cfType) {
 }
 
 void TCashFlowChart::Show(const TBaseData& flow, EnumCashFlowType cfType, TDateTime today) {
+    // the old figures go first: the new scale would lay every old bar out again
+    m_in->remove(0, m_in->count());
+    m_out->remove(0, m_out->count());
+    m_past->clear();
+    m_future->clear();
     const int day = flow.FieldIndex(QStringLiteral("daybalance"));
     const int incoming = flow.FieldIndex(QStringLiteral("incoming"));
     const int outcoming = flow.FieldIndex(QStringLiteral("outcoming"));
@@ -142,7 +149,9 @@ int TCashFlowChart::columns() const {
 void TCashFlowChart::draw() {
     m_drawnColumns = columns();
     const qsizetype periods = m_balancePoints.size();
-    const int step = int(std::max<qsizetype>((periods + m_drawnColumns - 1) / m_drawnColumns, 1));
+    // a bar is an item of its own: one per few pixels is as much as the eye reads
+    const int bars = std::max(m_drawnColumns / kPixelsPerBar, 1);
+    const int step = int(std::max<qsizetype>((periods + bars - 1) / bars, 1));
     m_in->remove(0, m_in->count());
     m_out->remove(0, m_out->count());
     m_in->append(SumBy(m_incoming, step));
