@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     std::printf("create the book (50,000 lines, 20,000 forecasts): %.0f ms\n",
                 millisecondsOf([&] { createBook(path); }));
     TBaseContext::SetConnectionSource([path] { return ";databaseName=127.0.0.1:" + path; });
+    shared().ConfigureStr(";databaseName=127.0.0.1:" + path);
 
     const int rounds = 5;
     std::vector<double> importRatios, imports, scratches;

@@ -29,6 +29,7 @@ create sequence seq_plan_type;
 create sequence seq_financial_forecast;
 create sequence seq_financial;
 create sequence seq_financial_recurrence;
+create sequence seq_bank_statement_line;
 
 /* ---------------------------------------------------------------- registers */
 
@@ -330,10 +331,13 @@ create table invoice_card (
 -- A bank statement (OFX) imported into a bank or cash account, and its
 -- lines. A line is the bank's own record of a movement: the same file
 -- imported again finds every line by its key and adds nothing. fitid is
--- compared byte for byte (octets), as the bank wrote it. A line is settled
--- while an entry holds its closeid; ignored lines are left out of matching.
--- lineno keeps the file's order of the lines of one day.
--- Days are date columns: only the import writes them, with typed values.
+-- compared byte for byte (octets), as the bank wrote it. closeid is the key
+-- of the payment that settles the line; the database clears it when that
+-- payment's entry is deleted (a reversal), so a line with a closeid is
+-- settled and one without is pending unless ignored. lineno comes from
+-- seq_bank_statement_line: the order of the imports, and of the file within
+-- each. Days are date columns: only the import writes them, with typed
+-- values.
 create table bank_statement (
   id          varchar(36) not null,
   planid      varchar(36) not null,

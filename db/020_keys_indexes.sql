@@ -102,8 +102,7 @@ alter table bank_statement
 
 alter table bank_statement_line
   add constraint fk_statement_line_statement foreign key (statementid)
-      references bank_statement (id) on delete cascade,
-  add constraint fk_statement_line_plan foreign key (planid) references plan_type (id);
+      references bank_statement (id) on delete cascade;
 
 /* -------------------------------------------------------------------- cards */
 
@@ -154,7 +153,6 @@ create index ix_forecast_pairid on financial_forecast (pairid);
 create index ix_financial_plan_paidat on financial (planid, paidat);
 create index ix_financial_closeid on financial (closeid);
 create index ix_financial_pairid on financial (pairid);
--- The lines of an account within a statement's days (import), the pending
--- lines of an account (matching) and the line an entry settles.
-create index ix_statement_line_plan_day on bank_statement_line (planid, postedat);
+-- The pending lines of an account (matching) and the line a payment settles.
+create index ix_statement_line_pending on bank_statement_line (planid, ignored, closeid);
 create index ix_statement_line_closeid on bank_statement_line (closeid);

@@ -16,6 +16,8 @@
     writes the running columns: an update keeps their stored values and the
     recompute sets them. While inventory_recompute runs, the context
     variable INVENTORY_RECOMPUTE is set and these triggers step aside.
+  - bank_statement_line.closeid: cleared when the entry of its payment is
+    deleted.
   - aclub_signature_point_dates: rebuilt when a plan is inserted or its
     schedule columns change, linked when a credit movement is registered.
   - plan_balance: follows every insert, update and delete of financial.
@@ -277,6 +279,16 @@ begin
     if (new.planid is distinct from old.planid or new.paidat is distinct from old.paidat) then
       execute procedure plan_balance_refresh(old.planid, cast(old.paidat as date));
   end
+end^
+
+/* ----------------------------------------------------------- bank statements */
+
+-- a reversed payment leaves the statement line it settled pending again
+create trigger financial_ad_statement for financial active after delete position 1
+as
+begin
+  if (old.closeid is not null) then
+    update bank_statement_line set closeid = null where closeid = old.closeid;
 end^
 
 /* ------------------------------------------------------------- card invoices */

@@ -1,7 +1,10 @@
 /*
   011_bank_statements.sql - version 10 to 11: bank statements (OFX)
-  imported into a bank or cash account, line by line, each line once.
+  imported into a bank or cash account, line by line, each line once; a
+  reversed payment leaves the line it settled pending again.
 */
+
+create sequence seq_bank_statement_line;
 
 create table bank_statement (
   id          varchar(36) not null,
@@ -39,8 +42,18 @@ alter table bank_statement
 
 alter table bank_statement_line
   add constraint fk_statement_line_statement foreign key (statementid)
-      references bank_statement (id) on delete cascade,
-  add constraint fk_statement_line_plan foreign key (planid) references plan_type (id);
+      references bank_statement (id) on delete cascade;
 
-create index ix_statement_line_plan_day on bank_statement_line (planid, postedat);
+create index ix_statement_line_pending on bank_statement_line (planid, ignored, closeid);
 create index ix_statement_line_closeid on bank_statement_line (closeid);
+
+set term ^ ;
+
+create trigger financial_ad_statement for financial active after delete position 1
+as
+begin
+  if (old.closeid is not null) then
+    update bank_statement_line set closeid = null where closeid = old.closeid;
+end^
+
+set term ; ^

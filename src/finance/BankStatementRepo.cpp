@@ -4,13 +4,12 @@
 #include "data/HelperUtils.h"
 #include "data/TransactionGuard.h"
 
-#include <QHashFunctions>
-
 std::function<void(int written)> TBankStatementRepo::LineWritten;
 
 namespace {
 
-const int kTextColumn = 255; // name, memo and fitid hold this much
+const int kTextColumn = 255;   // the file name, a line's name and memo
+const int kAccountColumn = 40; // bankid and acctid
 
 // Runs a select with parameters on a read-committed transaction of its own and hands each row
 // over; the rows then read are those committed.
@@ -36,10 +35,6 @@ QString Historic(const QString& name, const QString& memo) {
 
 } // namespace
 
-size_t qHash(const TStatementLineKey& key, size_t seed) {
-    return qHashMulti(seed, key.fitId, key.postedAt, key.cents, key.occurrence);
-}
-
 TBankStatementRepo::TBankStatementRepo() {
     tableName = QStringLiteral("bank_statement_line");
 }
@@ -63,30 +58,8 @@ QString TBankStatementRepo::EarlierAcctId(const QString& planId) {
     return acctId;
 }
 
-QSet<TStatementLineKey> TBankStatementRepo::KeysBetween(const QString& planId, const QDate& from,
-                                                        const QDate& to) {
-    FbQuery query(context->Banco(), context->Transacao());
-    query.setSql(
-        // clang-format off
-        QStringLiteral(
-            "select fitid, postedat, amount, occurrence "
-            "from bank_statement_line "
-            "where planid = :plan and postedat between :first_day and :last_day"));
-    // clang-format on
-    query.setParam(0, planId);
-    query.setParam(1, from);
-    query.setParam(2, to);
-    QSet<TStatementLineKey> keys;
-    for (query.open(); !query.eof(); query.next())
-        keys.insert({QString::fromUtf8(query.asBytes(0)), query.asDateTime(1).date(),
-                     query.asMoney(2).cents(), int(query.asInt64(3))});
-    query.close();
-    return keys;
-}
-
-void TBankStatementRepo::Insert(const QString& planId, const QString& fileName,
-                                const TOfxStatement& statement,
-                                const std::vector<const TOfxLine*>& lines) {
+int TBankStatementRepo::InsertNew(const QString& planId, const QString& fileName,
+                                  const TOfxStatement& statement) {
     const QString statementId = NewId();
     FbQuery query(context->Banco(), context->Transacao());
     query.setSql(
@@ -98,42 +71,62 @@ void TBankStatementRepo::Insert(const QString& planId, const QString& fileName,
     const QVariantList header{statementId,
                               planId,
                               fileName.left(kTextColumn),
-                              statement.bankId.left(40),
-                              statement.acctId.left(40),
+                              statement.bankId.left(kAccountColumn),
+                              statement.acctId.left(kAccountColumn),
                               statement.start,
                               statement.end};
     for (int i = 0; i < header.size(); ++i)
         query.setParam(i, header.at(i));
     query.execute();
-    TTransactionGuard::NoteWrite(context->Transacao(), query.sql());
 
+    // each line is looked up by its key as it is written: the cost follows the file, not
+    // the account's history
     query.setSql(
         // clang-format off
         QStringLiteral(
             "insert into bank_statement_line (id, statementid, planid, fitid, postedat, amount, "
-            "occurrence, lineno, name, memo) "
-            "values (:id, :statement, :plan, :fitid, :postedat, :amount, :occurrence, :lineno, "
-            ":name, :memo)"));
+            "  occurrence, lineno, name, memo) "
+            "select cast(:id as varchar(36)), cast(:statement as varchar(36)), "
+            "  cast(:plan as varchar(36)), cast(:fitid as varchar(255) character set octets), "
+            "  cast(:postedat as date), cast(:amount as numeric(18,2)), "
+            "  cast(:occurrence as smallint), next value for seq_bank_statement_line, "
+            "  cast(:name as varchar(255)), cast(:memo as varchar(255)) "
+            "from rdb$database "
+            "where not exists ("
+            "  select 1 "
+            "  from bank_statement_line known "
+            "  where known.planid = :plan and known.fitid = :fitid "
+            "    and known.postedat = :postedat and known.amount = :amount "
+            "    and known.occurrence = :occurrence)"));
     // clang-format on
     int written = 0;
-    for (const TOfxLine* line : lines) {
-        const QVariantList values{NewId(),
-                                  statementId,
-                                  planId,
-                                  line->fitId,
-                                  line->postedAt,
-                                  QVariant::fromValue(line->amount),
-                                  line->occurrence,
-                                  ++written,
-                                  line->name.left(kTextColumn),
-                                  line->memo.left(kTextColumn)};
-        for (int i = 0; i < values.size(); ++i)
-            query.setParam(i, values.at(i));
+    for (const TOfxLine& line : statement.lines) {
+        query.setParam(QStringLiteral("id"), NewId());
+        query.setParam(QStringLiteral("statement"), statementId);
+        query.setParam(QStringLiteral("plan"), planId);
+        query.setParam(QStringLiteral("fitid"), line.fitId);
+        query.setParam(QStringLiteral("postedat"), line.postedAt);
+        query.setParam(QStringLiteral("amount"), QVariant::fromValue(line.amount));
+        query.setParam(QStringLiteral("occurrence"), line.occurrence);
+        query.setParam(QStringLiteral("name"), line.name.left(kTextColumn));
+        query.setParam(QStringLiteral("memo"), line.memo.left(kTextColumn));
         query.execute();
+        if (query.rowsAffected() == 0)
+            continue;
+        ++written;
         if (LineWritten)
             LineWritten(written);
     }
-    TTransactionGuard::NoteWrite(context->Transacao(), query.sql());
+    if (written == 0) {
+        // nothing new: not even the statement stays
+        query.setSql(QStringLiteral("delete from bank_statement where id = :id"));
+        query.setParam(0, statementId);
+        query.execute();
+        return 0;
+    }
+    TTransactionGuard::NoteWrite(context->Transacao(),
+                                 QStringLiteral("insert into bank_statement_line"));
+    return written;
 }
 
 std::vector<TStatementLineRow> TBankStatementRepo::Lines(const QString& planId) {
@@ -142,12 +135,10 @@ std::vector<TStatementLineRow> TBankStatementRepo::Lines(const QString& planId) 
         context,
         // clang-format off
         QStringLiteral(
-            "select l.id, l.postedat, l.amount, l.name, l.memo, l.ignored, "
-            "  iif(exists(select 1 from financial f where f.closeid = l.closeid), 1, 0) "
-            "from bank_statement_line l "
-            "join bank_statement s on s.id = l.statementid "
-            "where l.planid = :plan "
-            "order by l.postedat desc, s.importedat desc, l.lineno desc"),
+            "select id, postedat, amount, name, memo, ignored, iif(closeid is null, 0, 1) "
+            "from bank_statement_line "
+            "where planid = :plan "
+            "order by postedat desc, lineno desc"),
         // clang-format on
         {planId}, [&](FbQuery& query) {
             TStatementLineRow row;
@@ -163,21 +154,19 @@ std::vector<TStatementLineRow> TBankStatementRepo::Lines(const QString& planId) 
 
 std::vector<TPendingLine> TBankStatementRepo::PendingLines(const QString& planId) {
     std::vector<TPendingLine> lines;
-    ReadCommitted(
-        context,
-        // clang-format off
+    ReadCommitted(context,
+                  // clang-format off
                   QStringLiteral(
-                      "select l.id, l.postedat, l.amount, l.name, l.memo "
-                      "from bank_statement_line l "
-                      "join bank_statement s on s.id = l.statementid "
-                      "where l.planid = :plan and l.ignored = 0 "
-                      "  and not exists (select 1 from financial f where f.closeid = l.closeid) "
-                      "order by l.postedat, s.importedat, l.lineno"),
-        // clang-format on
-        {planId}, [&](FbQuery& query) {
-            lines.push_back({query.asString(0).trimmed(), planId, query.asDateTime(1).date(),
-                             query.asMoney(2), Historic(query.asString(3), query.asString(4))});
-        });
+                      "select id, postedat, amount, name, memo "
+                      "from bank_statement_line "
+                      "where planid = :plan and ignored = 0 and closeid is null "
+                      "order by postedat, lineno"),
+                  // clang-format on
+                  {planId}, [&](FbQuery& query) {
+                      lines.push_back({query.asString(0).trimmed(), planId,
+                                       query.asDateTime(1).date(), query.asMoney(2),
+                                       Historic(query.asString(3), query.asString(4))});
+                  });
     return lines;
 }
 
@@ -216,10 +205,9 @@ bool TBankStatementRepo::Reconcile(const QString& lineId, const QString& closeId
     query.setSql(
         // clang-format off
         QStringLiteral(
-            "update bank_statement_line l "
-            "set l.closeid = :closeid "
-            "where l.id = :id and l.ignored = 0 "
-            "  and not exists (select 1 from financial f where f.closeid = l.closeid)"));
+            "update bank_statement_line "
+            "set closeid = :closeid "
+            "where id = :id and ignored = 0 and closeid is null"));
     // clang-format on
     query.setParam(0, closeId);
     query.setParam(1, lineId);
@@ -234,10 +222,9 @@ void TBankStatementRepo::SetIgnored(const QString& lineId, bool ignored) {
         query.setSql(
             // clang-format off
             QStringLiteral(
-                "update bank_statement_line l "
-                "set l.ignored = :ignored "
-                "where l.id = :id "
-                "  and not exists (select 1 from financial f where f.closeid = l.closeid)"));
+                "update bank_statement_line "
+                "set ignored = :ignored "
+                "where id = :id and closeid is null"));
         // clang-format on
         query.setParam(0, ignored ? 1 : 0);
         query.setParam(1, lineId);

@@ -5,18 +5,7 @@
 #include "ofx/OfxReader.h"
 
 #include <QDate>
-#include <QSet>
 #include <vector>
-
-// The key the bank gives a line, with the day, amount and occurrence that make it unique.
-struct TStatementLineKey {
-    QString fitId;
-    QDate postedAt;
-    qint64 cents = 0;
-    int occurrence = 1;
-    bool operator==(const TStatementLineKey& other) const = default;
-};
-size_t qHash(const TStatementLineKey& key, size_t seed = 0);
 
 // A statement line waiting for the entry it records.
 struct TPendingLine {
@@ -61,11 +50,9 @@ public:
 
     // the account of the bank statements this account received before; blank when none
     QString EarlierAcctId(const QString& planId);
-    // Inside the writing transaction: the keys of the account's lines between two days.
-    QSet<TStatementLineKey> KeysBetween(const QString& planId, const QDate& from, const QDate& to);
-    // Inside the writing transaction: the statement's header and these of its lines.
-    void Insert(const QString& planId, const QString& fileName, const TOfxStatement& statement,
-                const std::vector<const TOfxLine*>& lines);
+    // Inside the writing transaction: the statement's lines the account does not hold yet,
+    // with the statement when there is any; how many were new.
+    int InsertNew(const QString& planId, const QString& fileName, const TOfxStatement& statement);
 
     // the lines of the account, newest first
     std::vector<TStatementLineRow> Lines(const QString& planId);
@@ -74,7 +61,7 @@ public:
     // open forecasts without a card, due between two days
     std::vector<TOpenForecast> OpenForecasts(const QDate& from, const QDate& to);
 
-    // Inside the writing transaction: gives the line the entry's close key while it is still
+    // Inside the writing transaction: gives the line the payment's close key while it is still
     // pending; false when it no longer is.
     bool Reconcile(const QString& lineId, const QString& closeId);
     // ignores a pending line, or brings an ignored one back to pending

@@ -58,34 +58,21 @@ bool TImportStatementUseCase::Run(const QString& path, const QString& bankPlanId
     return Attempt(className, bankPlanId, [&] {
         // the payments' lock: a second import of the same file waits, then finds every line
         TSingleton<TFinancialRepo>::GetInstance()->LockOwners({bankPlanId});
-        std::vector<const TOfxLine*> fresh;
-        if (!statement.lines.empty()) {
-            const auto [first, last] = std::minmax_element(
-                statement.lines.begin(), statement.lines.end(),
-                [](const TOfxLine& a, const TOfxLine& b) { return a.postedAt < b.postedAt; });
-            const QSet<TStatementLineKey> known =
-                statements->KeysBetween(bankPlanId, first->postedAt, last->postedAt);
-            for (const TOfxLine& line : statement.lines)
-                if (!known.contains(
-                        {line.fitId, line.postedAt, line.amount.cents(), line.occurrence}))
-                    fresh.push_back(&line);
-        }
         const int total = int(statement.lines.size());
-        if (fresh.empty()) {
+        const int fresh = statements->InsertNew(bankPlanId, QFileInfo(path).fileName(), statement);
+        if (fresh == 0)
             summary = QStringLiteral("Nenhum lançamento novo: as %1 linhas deste extrato já "
                                      "estavam importadas.")
                           .arg(total);
-            return true;
-        }
-        statements->Insert(bankPlanId, QFileInfo(path).fileName(), statement, fresh);
-        summary = QStringLiteral("Extrato de %1 a %2: %3 lançamento(s) novo(s), %4 já "
-                                 "importado(s), %5 linha(s) de saldo e %6 sem identificador "
-                                 "ignoradas.")
-                      .arg(Day(statement.start), Day(statement.end))
-                      .arg(fresh.size())
-                      .arg(total - int(fresh.size()))
-                      .arg(statement.balanceRows)
-                      .arg(statement.withoutIdRows);
+        else
+            summary = QStringLiteral("Extrato de %1 a %2: %3 lançamento(s) novo(s), %4 já "
+                                     "importado(s), %5 linha(s) de saldo e %6 sem identificador "
+                                     "ignoradas.")
+                          .arg(Day(statement.start), Day(statement.end))
+                          .arg(fresh)
+                          .arg(total - fresh)
+                          .arg(statement.balanceRows)
+                          .arg(statement.withoutIdRows);
         return true;
     });
 }
