@@ -70,8 +70,11 @@ QString DecodeEntities(QString text) {
 
 // "Saldo", "SALDO ANTERIOR", "Sáldo do dia": the bank's balance rows
 bool BeginsWithSaldo(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('s'), Qt::CaseInsensitive))
+        return false;
     QString plain;
-    for (const QChar c : text.trimmed().normalized(QString::NormalizationForm_D))
+    for (const QChar c : trimmed.normalized(QString::NormalizationForm_D))
         if (c.category() != QChar::Mark_NonSpacing)
             plain.append(c.toLower());
     return plain.startsWith(QLatin1String("saldo")) &&
@@ -89,44 +92,76 @@ struct RawRow {
     bool hasFitId = false;
 };
 
+// The leaves the reader keeps; every other tag's text is skipped.
+enum class Leaf {
+    None,
+    DtPosted,
+    TrnAmt,
+    FitId,
+    Name,
+    Memo,
+    CurDef,
+    BankId,
+    AcctId,
+    DtStart,
+    DtEnd
+};
+
+bool Is(QStringView tag, const char* name) {
+    return tag.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+Leaf LeafOf(QStringView tag) {
+    static const std::pair<const char*, Leaf> leaves[] = {
+        {"DTPOSTED", Leaf::DtPosted}, {"TRNAMT", Leaf::TrnAmt}, {"FITID", Leaf::FitId},
+        {"NAME", Leaf::Name},         {"MEMO", Leaf::Memo},     {"CURDEF", Leaf::CurDef},
+        {"BANKID", Leaf::BankId},     {"ACCTID", Leaf::AcctId}, {"DTSTART", Leaf::DtStart},
+        {"DTEND", Leaf::DtEnd}};
+    for (const auto& [name, leaf] : leaves)
+        if (Is(tag, name))
+            return leaf;
+    return Leaf::None;
+}
+
 // The walk over the tag stream: aggregates always close; a leaf's text runs to the next '<'.
 class TagWalk {
 public:
-    void Open(const QString& tag) {
-        m_leaf = tag;
-        if (tag == QLatin1String("STMTTRN")) {
+    void Open(QStringView tag) {
+        m_leaf = LeafOf(tag);
+        if (Is(tag, "STMTTRN")) {
             FinishRow();
             m_row = RawRow();
             m_row.number = ++m_rowCount;
             m_inRow = true;
-        } else if (tag == QLatin1String("STMTRS")) {
+        } else if (Is(tag, "STMTRS")) {
             ++statements;
-        } else if (tag == QLatin1String("CCSTMTRS")) {
+        } else if (Is(tag, "CCSTMTRS")) {
             creditCard = true;
         }
     }
 
-    void Close(const QString& tag) {
-        m_leaf.clear();
-        if (tag == QLatin1String("STMTTRN")) {
+    void Close(QStringView tag) {
+        m_leaf = Leaf::None;
+        if (Is(tag, "STMTTRN")) {
             FinishRow();
-        } else if (tag == QLatin1String("BANKTRANLIST")) {
+        } else if (Is(tag, "BANKTRANLIST")) {
             FinishRow();
             tranListClosed = true;
-        } else if (tag == QLatin1String("OFX")) {
+        } else if (Is(tag, "OFX")) {
             ofxClosed = true;
         }
     }
 
-    void Text(const QString& text) {
-        if (m_leaf.isEmpty())
-            return;
-        const QString value = DecodeEntities(text);
+    // whether the text that follows belongs to a kept leaf
+    bool WantsText() const { return m_leaf != Leaf::None; }
+
+    void Text(QStringView text) {
+        const QString value = DecodeEntities(text.toString());
         if (m_inRow)
-            RowLeaf(m_leaf, value);
+            RowLeaf(value);
         else
-            StatementLeaf(m_leaf, value);
-        m_leaf.clear();
+            StatementLeaf(value);
+        m_leaf = Leaf::None;
     }
 
     std::vector<RawRow> rows;
@@ -141,32 +176,30 @@ public:
     QString end;
 
 private:
-    void RowLeaf(const QString& tag, const QString& value) {
-        if (tag == QLatin1String("DTPOSTED"))
-            m_row.posted = value;
-        else if (tag == QLatin1String("TRNAMT"))
-            m_row.amount = value;
-        else if (tag == QLatin1String("FITID")) {
+    void RowLeaf(const QString& value) {
+        switch (m_leaf) {
+        case Leaf::DtPosted: m_row.posted = value; break;
+        case Leaf::TrnAmt: m_row.amount = value; break;
+        case Leaf::FitId:
             m_row.fitId = value;
             m_row.hasFitId = !value.isEmpty();
-        } else if (tag == QLatin1String("NAME"))
-            m_row.name = value;
-        else if (tag == QLatin1String("MEMO"))
-            m_row.memo = value;
+            break;
+        case Leaf::Name: m_row.name = value; break;
+        case Leaf::Memo: m_row.memo = value; break;
+        default: break;
+        }
     }
 
-    void StatementLeaf(const QString& tag, const QString& value) {
+    void StatementLeaf(const QString& value) {
         QString* field = nullptr;
-        if (tag == QLatin1String("CURDEF"))
-            field = &currency;
-        else if (tag == QLatin1String("BANKID"))
-            field = &bankId;
-        else if (tag == QLatin1String("ACCTID"))
-            field = &acctId;
-        else if (tag == QLatin1String("DTSTART"))
-            field = &start;
-        else if (tag == QLatin1String("DTEND"))
-            field = &end;
+        switch (m_leaf) {
+        case Leaf::CurDef: field = &currency; break;
+        case Leaf::BankId: field = &bankId; break;
+        case Leaf::AcctId: field = &acctId; break;
+        case Leaf::DtStart: field = &start; break;
+        case Leaf::DtEnd: field = &end; break;
+        default: break;
+        }
         if (field && field->isEmpty())
             *field = value;
     }
@@ -177,14 +210,14 @@ private:
         m_inRow = false;
     }
 
-    QString m_leaf; // the tag whose text comes next, if any
+    Leaf m_leaf = Leaf::None; // the leaf whose text comes next, if any
     RawRow m_row;
     bool m_inRow = false;
     int m_rowCount = 0;
 };
 
 // Feeds the text from its <OFX> on to the walk; false when it ends inside a tag.
-bool WalkTags(const QString& text, qsizetype from, TagWalk& walk) {
+bool WalkTags(QStringView text, qsizetype from, TagWalk& walk) {
     const qsizetype size = text.size();
     qsizetype at = from;
     while (at < size) {
@@ -192,8 +225,8 @@ bool WalkTags(const QString& text, qsizetype from, TagWalk& walk) {
             qsizetype next = text.indexOf(QLatin1Char('<'), at);
             if (next < 0)
                 next = size;
-            const QString leaf = text.mid(at, next - at).trimmed();
-            if (!leaf.isEmpty())
+            const QStringView leaf = text.mid(at, next - at).trimmed();
+            if (!leaf.isEmpty() && walk.WantsText())
                 walk.Text(leaf);
             at = next;
             continue;
@@ -201,14 +234,15 @@ bool WalkTags(const QString& text, qsizetype from, TagWalk& walk) {
         const qsizetype close = text.indexOf(QLatin1Char('>'), at);
         if (close < 0)
             return false;
-        QString tag = text.mid(at + 1, close - at - 1).trimmed();
+        QStringView tag = text.mid(at + 1, close - at - 1).trimmed();
         at = close + 1;
         if (tag.startsWith(QLatin1Char('?')) || tag.startsWith(QLatin1Char('!')))
             continue;
         const bool closing = tag.startsWith(QLatin1Char('/'));
         const bool empty = tag.endsWith(QLatin1Char('/'));
         tag = tag.mid(closing ? 1 : 0, tag.size() - (closing ? 1 : 0) - (empty ? 1 : 0));
-        tag = tag.section(QLatin1Char(' '), 0, 0).trimmed().toUpper();
+        const qsizetype space = tag.indexOf(QLatin1Char(' '));
+        tag = (space < 0 ? tag : tag.left(space)).trimmed();
         if (closing)
             walk.Close(tag);
         else if (!empty)
@@ -246,13 +280,18 @@ QString TOfxReader::Decode(const QByteArray& bytes) {
 }
 
 QDate TOfxReader::ParseDay(const QString& text) {
-    const QString trimmed = text.trimmed();
+    const QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.size() < 8)
         return {};
-    for (qsizetype i = 0; i < 8; ++i)
-        if (trimmed.at(i) < QLatin1Char('0') || trimmed.at(i) > QLatin1Char('9'))
+    int digits[8];
+    for (qsizetype i = 0; i < 8; ++i) {
+        const QChar c = trimmed.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return {};
-    const QDate day = QDate::fromString(trimmed.left(8), QStringLiteral("yyyyMMdd"));
+        digits[i] = c.unicode() - '0';
+    }
+    const QDate day(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+                    digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
     if (!day.isValid() || day < QDate(1900, 1, 1) || day > QDate(2099, 12, 31))
         return {};
     return day;
