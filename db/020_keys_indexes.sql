@@ -153,6 +153,7 @@ create index ix_forecast_pairid on financial_forecast (pairid);
 create index ix_financial_plan_paidat on financial (planid, paidat);
 create index ix_financial_closeid on financial (closeid);
 create index ix_financial_pairid on financial (pairid);
--- The pending lines of an account (matching) and the line a payment settles.
-create index ix_statement_line_pending on bank_statement_line (planid, ignored, closeid);
+-- The pending lines of an account in their order (matching), and the line a
+-- payment settles.
+create index ix_statement_line_pending on bank_statement_line (planid, ignored, closeid, postedat, lineno);
 create index ix_statement_line_closeid on bank_statement_line (closeid);

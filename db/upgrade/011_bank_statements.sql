@@ -44,7 +44,7 @@ alter table bank_statement_line
   add constraint fk_statement_line_statement foreign key (statementid)
       references bank_statement (id) on delete cascade;
 
-create index ix_statement_line_pending on bank_statement_line (planid, ignored, closeid);
+create index ix_statement_line_pending on bank_statement_line (planid, ignored, closeid, postedat, lineno);
 create index ix_statement_line_closeid on bank_statement_line (closeid);
 
 set term ^ ;
