@@ -188,12 +188,17 @@ void TInvoicePage::cbInoviceYearChange() {
         invoices->GetDataSetActives(invoiceCardId, cbInoviceYear->currentText().toInt());
     gridFaturas->SetDataSet(list);
     gridCompras->SetDataSet(invoices->dataPurchases());
-    // the first invoice still open, else past the last one
-    for (list->First(); !list->Eof(); list->Next())
-        if (list->fint(QStringLiteral("status")) == int(EnumInvoiceCardStatus::Opened))
+    // the first invoice still open, else the last one; found without moving the cursor, which
+    // loads an invoice's purchases wherever it stops
+    const int status = list->FieldIndex(QStringLiteral("status"));
+    int shown = list->Count() - 1;
+    for (int row = 0; row < list->Count(); ++row)
+        if (list->Value(row, status).toInt() == int(EnumInvoiceCardStatus::Opened)) {
+            shown = row;
             break;
-    if (list->Eof() && !list->IsEmpty())
-        list->Last();
+        }
+    if (shown >= 0)
+        list->SetRecNo(shown + 1);
 }
 
 QString TInvoicePage::invoiceId() const {

@@ -240,6 +240,26 @@ TEST_F(CardScreenTest, TheInvoicePageOpensOnTheYearOfTheOpenInvoice) {
     }
 }
 
+// A year of invoices, the first five closed: the page stops on the first open one and reads
+// the purchases of no invoice on its way there.
+TEST_F(CardScreenTest, TheFirstOpenInvoiceIsFoundWithoutReadingTheOthersPurchases) {
+    const QString master = newCard(ana, "Master", 1, 10);
+    for (int month = 1; month <= 12; ++month)
+        newCardPurchase(master, M("10.00"), Day(year, month, 10), "Compra");
+    exec("update invoice_card set status = 1 where month_ < 6 and accountcardid = '" + master +
+         "'");
+    view->refreshBtn->click();
+    ASSERT_TRUE(locate(view->GridDataSet(), "id", master));
+    int purchaseReads = 0;
+    const auto watch = QObject::connect(invoices().dataPurchases(), &QAbstractItemModel::modelReset,
+                                        [&] { ++purchaseReads; });
+    view->invoiceCardBtn->click();
+    QObject::disconnect(watch);
+    ASSERT_EQ(invoiceList()->Count(), 12);
+    EXPECT_EQ(invoiceList()->fint("month_"), 6);
+    EXPECT_LE(purchaseReads, 2);
+}
+
 TEST_F(CardScreenTest, AnAdvanceIsRemovedFromItsCreditInThePurchaseList) {
     openInvoices();
     selectMonth(3);
