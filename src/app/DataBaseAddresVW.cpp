@@ -4,6 +4,7 @@
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
 #include "data/database/DatabaseAccess.h"
+#include "screens/FileDialogs.h"
 #include "settings/BaseSettings.h"
 #include "settings/PasswordStore.h"
 
@@ -59,6 +60,9 @@ TDataBaseAddresView::TDataBaseAddresView(QWidget* parent) : QDialog(parent) {
     saveBtn = new QPushButton(QStringLiteral("Salvar"), this);
     saveBtn->setObjectName(QStringLiteral("saveBtn"));
     saveBtn->setAutoDefault(false);
+    cancelBtn = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
+    cancelBtn->setAutoDefault(false);
 
     auto* fields = new QGridLayout;
     fields->addWidget(remoteHostCheck, 0, 0, 1, 2);
@@ -74,6 +78,7 @@ TDataBaseAddresView::TDataBaseAddresView(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(saveBtn);
+    buttons->addWidget(cancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(8);
@@ -83,6 +88,7 @@ TDataBaseAddresView::TDataBaseAddresView(QWidget* parent) : QDialog(parent) {
     connect(serverUser, &QLineEdit::textChanged, this, &TDataBaseAddresView::enableServerFields);
     connect(SpeedButton1, &QToolButton::clicked, this, &TDataBaseAddresView::browseDatabaseFile);
     connect(saveBtn, &QPushButton::clicked, this, &TDataBaseAddresView::saveBtnClick);
+    connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     remoteHostCheck->setFocus();
 }
 
@@ -126,6 +132,7 @@ void TDataBaseAddresView::browseDatabaseFile() {
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setDefaultSuffix(QStringLiteral("fdb"));
+    ListFilesInUserFormats(*dialog);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
         if (QFileInfo::exists(file))
             databaseAddress->setText(QFileInfo(file).absoluteFilePath());

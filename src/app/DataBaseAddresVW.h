@@ -27,6 +27,7 @@ public:
     QLabel* Label4;
     QLineEdit* serverPassword;
     QPushButton* saveBtn;
+    QPushButton* cancelBtn;
 
 protected:
     void showEvent(QShowEvent* event) override;

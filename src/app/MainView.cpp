@@ -3,7 +3,6 @@
 #include "BackupVW.h"
 #include "DataBaseAddresVW.h"
 #include "ScreenTable.h"
-#include "ToolbarIcons.h"
 #include "base/Exception.h"
 #include "base/MessageHook.h"
 #include "base/UserLocale.h"
@@ -11,6 +10,7 @@
 #include "data/BaseSingleton.h"
 #include "data/firebird/FbConnection.h"
 #include "screens/DataGrid.h"
+#include "screens/ToolbarIcons.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 #include "ui/finance/StartingChartOffer.h"
@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
@@ -321,13 +322,38 @@ void TMainView::ShowDatabase() {
             QStringLiteral("Banco de dados: %1 no servidor %2").arg(file, server));
 }
 
-// The status bar counts the rows of the active screen's grid.
+// The status bar counts the rows of the grid the active screen shows, and follows its pages as
+// they turn.
 void TMainView::FollowGrid(QMdiSubWindow* window) {
+    for (const QMetaObject::Connection& connection : std::as_const(m_pageConnections))
+        disconnect(connection);
+    m_pageConnections.clear();
+    m_followedScreen = window ? window->widget() : nullptr;
+    if (m_followedScreen)
+        for (QStackedWidget* pages : m_followedScreen->findChildren<QStackedWidget*>())
+            m_pageConnections << connect(pages, &QStackedWidget::currentChanged, this,
+                                         &TMainView::FollowShownGrid);
+    FollowShownGrid();
+}
+
+// The largest grid on the page in sight; on a page with none (an edit page), the screen's own
+// list.
+void TMainView::FollowShownGrid() {
     if (m_followedGrid)
         disconnect(m_followedGrid, &TDataGrid::RowCountChanged, this, nullptr);
-    m_followedGrid = window && window->widget()
-                         ? window->widget()->findChild<TDataGrid*>(QStringLiteral("grid"))
-                         : nullptr;
+    m_followedGrid = nullptr;
+    if (m_followedScreen) {
+        const auto area = [](const TDataGrid* grid) {
+            return qint64(grid->width()) * grid->height();
+        };
+        const QList<TDataGrid*> grids = m_followedScreen->findChildren<TDataGrid*>();
+        for (TDataGrid* grid : grids)
+            if (grid->isVisibleTo(m_followedScreen) &&
+                (!m_followedGrid || area(grid) > area(m_followedGrid)))
+                m_followedGrid = grid;
+        if (!m_followedGrid)
+            m_followedGrid = m_followedScreen->findChild<TDataGrid*>(QStringLiteral("grid"));
+    }
     if (!m_followedGrid) {
         m_rowsLabel->clear();
         return;

@@ -57,6 +57,7 @@ private:
     void ShowDatabase();
     void OfferStartingChart();
     void FollowGrid(QMdiSubWindow* window);
+    void FollowShownGrid();
     void ShowRowCount(int rows);
     void WireScreens();
     QIcon ScreenIcon(const QString& screenClass) const;
@@ -71,5 +72,7 @@ private:
     QMultiHash<QString, QAction*> m_screenActions;
     QLabel* m_databaseLabel = nullptr;
     QLabel* m_rowsLabel = nullptr;
+    QPointer<QWidget> m_followedScreen;
+    QList<QMetaObject::Connection> m_pageConnections; // the followed screen's pages turning
     QPointer<TDataGrid> m_followedGrid;
 };

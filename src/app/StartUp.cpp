@@ -7,18 +7,70 @@
 #include "base/MessageHook.h"
 #include "base/ProgramFolder.h"
 #include "data/database/DatabaseSchema.h"
+#include "data/database/DatabaseUpgrade.h"
 #include "screens/LoginDialog.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QProgressDialog>
 #include <QTranslator>
+#include <memory>
 
 namespace {
+
+// The texts of Qt's own dialogs that Qt's pt_BR translation lacks.
+class ProgramTranslations : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        static const QHash<QByteArray, QString> fileKinds{
+            {"Folder", QStringLiteral("Pasta")},       {"File", QStringLiteral("Arquivo")},
+            {"%1 File", QStringLiteral("Arquivo %1")}, {"Drive", QStringLiteral("Unidade")},
+            {"Shortcut", QStringLiteral("Atalho")},
+        };
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        return fileKinds.value(sourceText);
+    }
+};
+
+// Shown while an upgrade runs; neither Esc nor the window's close button stops it.
+class UpgradeProgressDialog : public QProgressDialog {
+public:
+    UpgradeProgressDialog() {
+        setObjectName(QStringLiteral("UpgradeProgressDialog"));
+        setWindowTitle(QStringLiteral("Atualização do banco de dados"));
+        setWindowModality(Qt::ApplicationModal);
+        setCancelButton(nullptr);
+        setAutoClose(false);
+        setAutoReset(false);
+        setMinimumDuration(0);
+        setMinimumWidth(460);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Escape)
+            QProgressDialog::keyPressEvent(event);
+    }
+};
+
+std::unique_ptr<UpgradeProgressDialog>& upgradeDialog() {
+    static std::unique_ptr<UpgradeProgressDialog> shown;
+    return shown;
+}
 
 void createDefaultDatabase(const QString& path) {
     try {
@@ -117,5 +169,22 @@ bool StartUp::LoadQtTranslations(QCoreApplication& app) {
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    // installed last, asked first: it answers only what Qt's translation lacks
+    QCoreApplication::installTranslator(new ProgramTranslations(&app));
     return true;
+}
+
+void StartUp::ShowUpgradeProgress() {
+    DatabaseUpgrade::Progress.stepStarted = [](int step, int steps) {
+        std::unique_ptr<UpgradeProgressDialog>& dialog = upgradeDialog();
+        if (!dialog)
+            dialog = std::make_unique<UpgradeProgressDialog>();
+        dialog->setRange(0, steps);
+        dialog->setValue(step - 1);
+        dialog->setLabelText(
+            QStringLiteral("Atualizando o banco de dados: passo %1 de %2…").arg(step).arg(steps));
+        dialog->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    DatabaseUpgrade::Progress.ended = [] { upgradeDialog().reset(); };
 }

@@ -23,7 +23,13 @@ void WarnOfBuildFolder(const TAppSettings& settings);
 void InstallLogin();
 
 // Qt's own dialogs and buttons (file dialogs, "Yes"/"No", the overwrite question) in
-// Portuguese, from Qt's pt_BR translations; false when they are not installed.
+// Portuguese, from Qt's pt_BR translations and, for the few texts those lack ("Folder"), the
+// program's own; false when Qt's are not installed.
 bool LoadQtTranslations(QCoreApplication& app);
+
+// An upgrade of the database shows its steps in a dialog that cannot be cancelled (the upgrade
+// is safe to cut only where it leaves the database whole); the dialog closes when it ends,
+// finished or failed.
+void ShowUpgradeProgress();
 
 } // namespace StartUp

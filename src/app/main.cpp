@@ -117,6 +117,7 @@ int main(int argc, char* argv[]) {
     SignalQuit::startWaiting();
     InstallMessageBoxes();
     StartUp::InstallLogin();
+    StartUp::ShowUpgradeProgress();
     // a first run makes the empty database at once, and a missing engine is told at once
     const StartUp::TFirstRun firstRun = StartUp::FirstRun(*TSingleton<TAppSettings>::GetInstance());
     TAppSettings::UseAsConnectionSource();

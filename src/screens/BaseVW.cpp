@@ -91,7 +91,7 @@ void TBaseView::buildToolbar() {
                        QStyle::SP_FileDialogDetailedView, &TBaseView::updateBtnClick);
     removeBtn = button("removeBtn", QStringLiteral("Remover registro"), QStyle::SP_TrashIcon,
                        &TBaseView::removeBtnClick);
-    refreshBtn = button("refreshBtn", QStringLiteral("Aturalizar dados"), QStyle::SP_BrowserReload,
+    refreshBtn = button("refreshBtn", QStringLiteral("Atualizar dados"), QStyle::SP_BrowserReload,
                         &TBaseView::refreshBtnClick);
     searchBtn = button("searchBtn", QStringLiteral("Filtrar registros"),
                        QStyle::SP_FileDialogContentsView, &TBaseView::searchBtnClick);

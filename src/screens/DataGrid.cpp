@@ -2,10 +2,13 @@
 
 #include "data/BaseData.h"
 
+#include <QDateTime>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 
 TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -120,14 +123,110 @@ QList<int> TDataGrid::SelectedRows() const {
 void TDataGrid::ApplyColumns() {
     if (!m_dataSet)
         return;
+    m_wanted.assign(size_t(m_dataSet->FieldCount()), 0);
     for (int column = 0; column < m_dataSet->FieldCount(); ++column) {
         const TField& field = m_dataSet->Field(column);
         setColumnHidden(column, !field.Visible);
-        int width = ColumnWidth(field.DisplayWidth);
+        int width = ColumnWidth(field.DataType == TFieldType::DateTime && !field.DisplayWidthSet &&
+                                        datesOnly(column)
+                                    ? 10
+                                    : field.DisplayWidth);
         if (!field.DisplayWidthSet)
             width = std::max(width, m_header->TitleWidth(column));
-        setColumnWidth(column, width);
+        m_wanted[size_t(column)] = width;
     }
+    fitColumns();
+}
+
+bool TDataGrid::IsTextColumn(int column) const {
+    if (!m_dataSet || column < 0 || column >= m_dataSet->FieldCount())
+        return false;
+    const TField& field = m_dataSet->Field(column);
+    return !field.IsNumeric() && !field.IsTemporal() && field.DataType != TFieldType::Boolean;
+}
+
+// A moment with no time of day shows as its date alone: a column of them needs no room for hours.
+bool TDataGrid::datesOnly(int column) const {
+    for (int row = 0; row < m_dataSet->Count(); ++row)
+        if (!m_dataSet->IsNull(row, column) &&
+            m_dataSet->Value(row, column).toDateTime().time() != QTime(0, 0))
+            return false;
+    return true;
+}
+
+int TDataGrid::TextColumnMinimum(int column) const {
+    const int wanted = column < int(m_wanted.size()) ? m_wanted[size_t(column)] : 0;
+    return std::min(wanted, std::max(m_header->TitleWidth(column), ColumnWidth(12)));
+}
+
+// Numbers and dates first; the text columns share the rest in proportion to the width each
+// wants, none below its minimum.
+void TDataGrid::fitColumns() {
+    if (!m_dataSet || int(m_wanted.size()) != m_dataSet->FieldCount())
+        return;
+    std::vector<int> widths = m_wanted;
+    std::vector<int> shrinking;
+    int room = viewport()->width();
+    for (int column = 0; column < m_dataSet->FieldCount(); ++column) {
+        if (isColumnHidden(column))
+            continue;
+        if (IsTextColumn(column))
+            shrinking.push_back(column);
+        else
+            room -= widths[size_t(column)];
+    }
+    int wantedByText = 0;
+    for (int column : shrinking)
+        wantedByText += widths[size_t(column)];
+    // a column that its share would take below its minimum stays at the minimum; the others
+    // share again what it leaves
+    while (wantedByText > room && !shrinking.empty()) {
+        const double share = double(std::max(room, 0)) / wantedByText;
+        const auto atMinimum = std::partition(shrinking.begin(), shrinking.end(), [&](int column) {
+            return share * widths[size_t(column)] >= TextColumnMinimum(column);
+        });
+        if (atMinimum == shrinking.end()) {
+            for (int column : shrinking)
+                widths[size_t(column)] = int(share * widths[size_t(column)]);
+            break;
+        }
+        for (auto it = atMinimum; it != shrinking.end(); ++it) {
+            wantedByText -= widths[size_t(*it)];
+            widths[size_t(*it)] = TextColumnMinimum(*it);
+            room -= widths[size_t(*it)];
+        }
+        shrinking.erase(atMinimum, shrinking.end());
+    }
+    for (int column = 0; column < m_dataSet->FieldCount(); ++column)
+        if (columnWidth(column) != widths[size_t(column)])
+            setColumnWidth(column, widths[size_t(column)]);
+}
+
+QString TDataGrid::CutCellText(const QModelIndex& index) const {
+    if (!index.isValid())
+        return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    // the delegate's margins on both sides, as ColumnWidth counts them
+    const int needed = fontMetrics().horizontalAdvance(text) + ColumnWidth(0);
+    return needed > columnWidth(index.column()) ? text : QString();
+}
+
+bool TDataGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        const bool handled = QTableView::viewportEvent(event);
+        fitColumns();
+        return handled;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString whole = CutCellText(index);
+        if (!whole.isEmpty()) {
+            QToolTip::showText(help->globalPos(), whole, viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
 }
 
 int TDataGrid::ColumnWidth(int characters) const {

@@ -3,7 +3,13 @@
 #include <QString>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
+
+// Qt's own file dialog lists sizes and dates in the system's format ("13 Dec"): these are
+// written as everywhere else in the program (dd/MM/yyyy). A desktop's native dialog follows
+// the desktop.
+void ListFilesInUserFormats(QFileDialog& dialog);
 
 // Every "save as" question goes through one replaceable handler, like the message boxes:
 // the program asks with a real file dialog, tests answer with a path of their own.

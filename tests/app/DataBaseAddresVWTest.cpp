@@ -199,4 +199,28 @@ TEST_F(DataBaseAddresVWTest, BrowsingPutsThePickedFileInTheAddress) {
     EXPECT_TRUE(messages.empty());
 }
 
+// Nothing is changed until Salvar: Cancelar and Esc close the dialog as it was, and it fits
+// the most common laptop screen.
+TEST_F(DataBaseAddresVWTest, CancelOrEscLeavesTheStoredLocation) {
+    store("127.0.0.1", databasePath());
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Esc" : "Cancelar");
+        TDataBaseAddresView view;
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        EXPECT_EQ(view.cancelBtn->text(), "Cancelar");
+        EXPECT_LE(view.width(), 1366);
+        EXPECT_LE(view.height(), 768);
+        view.databaseAddress->setText("/outro/lugar.fdb");
+        if (byKey)
+            QTest::keyClick(view.databaseAddress, Qt::Key_Escape);
+        else
+            QTest::mouseClick(view.cancelBtn, Qt::LeftButton);
+        EXPECT_FALSE(view.isVisible());
+        EXPECT_EQ(view.result(), QDialog::Rejected);
+        EXPECT_EQ(stored("DataBaseName"), databasePath());
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 } // namespace

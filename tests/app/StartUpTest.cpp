@@ -2,13 +2,21 @@
 #include "TestSupport.h"
 
 #include "app/StartUp.h"
+#include "base/Exception.h"
 #include "data/BaseSingleton.h"
+#include "data/database/DatabaseSchema.h"
+#include "data/database/DatabaseUpgrade.h"
+#include "data/firebird/FbConnection.h"
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -164,6 +172,78 @@ TEST_F(BaseSettingsTest, SettingsThatLostTheDatabaseNeverMakeANewOne) {
 TEST_F(BaseSettingsTest, TheEngineOfThisMachineIsFound) {
     EXPECT_TRUE(QFileInfo::exists(TAppSettings::EnginePlugin()))
         << TAppSettings::EnginePlugin().toStdString();
+}
+
+// An upgrade shows its steps in a dialog that neither Esc nor its close button stops, and that
+// closes when the upgrade ends, finished or failed (the failure's message is the caller's).
+class UpgradeProgressTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        StartUp::ShowUpgradeProgress();
+    }
+    void TearDown() override {
+        DatabaseUpgrade::Progress = {};
+        DatabaseUpgrade::PointReached = nullptr;
+        DatabaseTest::TearDown();
+    }
+    static QProgressDialog* shownDialog() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "UpgradeProgressDialog" && window->isVisible())
+                return qobject_cast<QProgressDialog*>(window);
+        return nullptr;
+    }
+};
+
+TEST_F(UpgradeProgressTest, TheStepsShowInADialogThatClosesWhenTheUpgradeEnds) {
+    const int version = DatabaseSchema::Version();
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "finishing");
+        const QString path = freshDatabase(fails ? "falha.fdb" : "passos.fdb");
+        std::vector<TUpgradeStep> steps{
+            DatabaseUpgrade::StepFromScript(version + 1, "um",
+                                            "create table step_one (x integer);"),
+            DatabaseUpgrade::StepFromScript(version + 2, "dois",
+                                            fails ? "insert into no_such_table values (1);"
+                                                  : "create table step_two (x integer);")};
+        QStringList seen;
+        DatabaseUpgrade::PointReached = [&seen](const QString& point) {
+            if (!point.startsWith("step "))
+                return;
+            QProgressDialog* dialog = shownDialog();
+            if (!dialog) {
+                seen << point + ": no dialog";
+                return;
+            }
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            dialog->close();
+            seen << point + ": " + dialog->labelText() + (dialog->isVisible() ? "" : " (closed)") +
+                        (dialog->findChild<QPushButton*>() ? " (with a button)" : "");
+        };
+        FbConnection connection;
+        connection.databaseName = path;
+        connection.params = {"user_name=sysdba", "password=x"};
+        connection.connect();
+        bool failed = false;
+        try {
+            DatabaseUpgrade::Run(connection, version, steps);
+        } catch (const Exception& e) {
+            failed = true;
+            EXPECT_TRUE(e.message().startsWith("Não foi possível atualizar o banco de dados"));
+        }
+        EXPECT_EQ(failed, fails);
+        EXPECT_EQ(seen.value(0),
+                  QString("step %1 phase 1: Atualizando o banco de dados: passo 1 de 2…")
+                      .arg(version + 1));
+        if (!fails) {
+            EXPECT_EQ(seen.value(1),
+                      QString("step %1 phase 1: Atualizando o banco de dados: passo 2 de 2…")
+                          .arg(version + 2));
+        }
+        EXPECT_EQ(shownDialog(), nullptr);
+        if (connection.connected())
+            connection.disconnect();
+    }
 }
 
 } // namespace

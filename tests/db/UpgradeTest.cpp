@@ -437,4 +437,38 @@ TEST_F(UpgradeCutShortTest, AnUpgradeCutBetweenPhasesCarriesOnFromTheNextOne) {
     EXPECT_EQ(signature(path), newSchemaSignature());
 }
 
+// Whoever shows the upgrade hears each step as it begins and the end, however the run ends.
+TEST_F(UpgradeTest, AnUpgradeTellsItsStepsAsTheyBeginAndItsEnd) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "finishing");
+        const QString path = releasedDatabase(fails ? "falha.fdb" : "passos.fdb", false);
+        std::vector<TUpgradeStep> steps = DatabaseUpgrade::Steps();
+        if (fails)
+            steps.push_back(DatabaseUpgrade::StepFromScript(
+                steps.back().version + 1, "broken", "insert into no_such_table values (1);\n"));
+        const int count = steps.back().version - 1; // from version 1
+        QStringList told;
+        DatabaseUpgrade::Progress.stepStarted = [&told](int step, int steps) {
+            told << QString("%1 de %2").arg(step).arg(steps);
+        };
+        DatabaseUpgrade::Progress.ended = [&told] { told << "fim"; };
+        FbConnection connection;
+        connection.databaseName = path;
+        connection.params = {"user_name=sysdba", "password=x"};
+        connection.connect();
+        try {
+            DatabaseUpgrade::Run(connection, 1, steps);
+            EXPECT_FALSE(fails);
+        } catch (const Exception&) {
+            EXPECT_TRUE(fails);
+        }
+        DatabaseUpgrade::Progress = {};
+        QStringList expected;
+        for (int step = 1; step <= count; ++step)
+            expected << QString("%1 de %2").arg(step).arg(count);
+        expected << "fim";
+        EXPECT_EQ(told, expected);
+    }
+}
+
 } // namespace

@@ -185,7 +185,7 @@ TEST_F(BaseViewTest, InitViewShowsTheGridPageAndSearchOnlyWhenFilterable) {
     EXPECT_FALSE(page->isTabVisible(page->indexOf(view->abaFiltro)));
     EXPECT_EQ(page->tabText(page->indexOf(view->abaFiltro)), "Opções de Filtro");
     EXPECT_TRUE(view->searchBtn->isVisible());
-    EXPECT_EQ(view->refreshBtn->toolTip(), "Aturalizar dados");
+    EXPECT_EQ(view->refreshBtn->toolTip(), "Atualizar dados");
     EXPECT_FALSE(view->searchBasePanel->isVisible());
     view->searchBtn->click();
     EXPECT_TRUE(view->searchBasePanel->isVisible());

@@ -4,7 +4,10 @@
 #include "data/BaseData.h"
 #include "screens/BaseVW.h"
 
+#include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -58,4 +61,14 @@ inline void RefuseInserts(TBaseContext& db, const char* table, const QString& me
                               "begin exception e_refused; end")
                    .arg(QLatin1String(table)));
     db.Transacao()->commit();
+}
+
+// The texts a chart draws (axis labels and titles), as laid out now.
+inline QStringList ChartTexts(QChartView* view) {
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (const auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << text->toPlainText();
+    return texts;
 }

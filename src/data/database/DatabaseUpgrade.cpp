@@ -66,6 +66,33 @@ void runStep(FbConnection& connection, const TUpgradeStep& step) {
                     QStringLiteral("comment on table schema_version is null")});
 }
 
+// Tells the steps as they begin, and the end however the run ends.
+class ProgressTold {
+public:
+    explicit ProgressTold(size_t steps) : m_steps(int(steps)) {}
+    ~ProgressTold() {
+        if (m_started && DatabaseUpgrade::Progress.ended)
+            DatabaseUpgrade::Progress.ended();
+    }
+    ProgressTold(const ProgressTold&) = delete;
+    ProgressTold& operator=(const ProgressTold&) = delete;
+
+    // told once, however often the run reaches it
+    void stepStarted(size_t index) {
+        if (m_started && index == m_told)
+            return;
+        m_started = true;
+        m_told = index;
+        if (DatabaseUpgrade::Progress.stepStarted)
+            DatabaseUpgrade::Progress.stepStarted(int(index) + 1, m_steps);
+    }
+
+private:
+    int m_steps;
+    bool m_started = false;
+    size_t m_told = 0;
+};
+
 void reconnectWithoutHook(FbConnection& connection) {
     auto hook = std::move(connection.afterConnect);
     connection.afterConnect = nullptr;
@@ -128,6 +155,7 @@ QString failure(const QString& shownName, int version, const QString& reason,
 
 } // namespace
 
+TUpgradeProgress DatabaseUpgrade::Progress;
 std::function<void(const QString&)> DatabaseUpgrade::PointReached;
 
 TUpgradeStep DatabaseUpgrade::StepFromScript(int version, const QString& name,
@@ -200,10 +228,12 @@ void DatabaseUpgrade::Run(FbConnection& connection, int from,
     // every phase commits with a note of how far the upgrade got: a run cut short anywhere
     // carries on from there the next time
     int reachedVersion = from;
+    ProgressTold progress(pending.size());
     try {
-        for (const TUpgradeStep* step : pending) {
-            runStep(connection, *step);
-            reachedVersion = step->version;
+        for (size_t index = 0; index < pending.size(); ++index) {
+            progress.stepStarted(index);
+            runStep(connection, *pending[index]);
+            reachedVersion = pending[index]->version;
         }
     } catch (const Exception& e) {
         QString outcome = QStringLiteral("O banco está na versão %1.").arg(reachedVersion);
@@ -229,7 +259,9 @@ void DatabaseUpgrade::RunOnCopy(FbConnection& connection, int from,
     // rename that puts a finished copy in its place
     const QString work = path + QStringLiteral(".atualizando");
     connection.disconnect();
-    QFile::remove(work); // what an upgrade cut short left
+    ProgressTold progress(pending.size());
+    progress.stepStarted(0); // the copy of a large file takes a while too
+    QFile::remove(work);     // what an upgrade cut short left
     const bool copied = QFile::copy(path, work);
     reached(QStringLiteral("copied"));
     int reachedVersion = from;
@@ -242,9 +274,10 @@ void DatabaseUpgrade::RunOnCopy(FbConnection& connection, int from,
         copy.params = connection.params;
         copy.connect();
         try {
-            for (const TUpgradeStep* step : pending) {
-                runStep(copy, *step);
-                reachedVersion = step->version;
+            for (size_t index = 0; index < pending.size(); ++index) {
+                progress.stepStarted(index);
+                runStep(copy, *pending[index]);
+                reachedVersion = pending[index]->version;
             }
             copy.disconnect();
         } catch (...) {

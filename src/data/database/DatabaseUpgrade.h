@@ -17,6 +17,13 @@ struct TUpgradeStep {
     std::vector<QStringList> phases;
 };
 
+// What an upgrade tells whoever shows it: each step as it begins, counted from 1 among the
+// steps this run takes, and its end, finished or failed (before the failure is raised).
+struct TUpgradeProgress {
+    std::function<void(int step, int steps)> stepStarted;
+    std::function<void()> ended;
+};
+
 // Brings databases that users already have to the schema of this program.
 class DatabaseUpgrade {
 public:
@@ -33,6 +40,9 @@ public:
     // carries on from the last phase committed. Raises an Exception with the reason, and the
     // version the database is at, when it was not upgraded.
     static void Run(FbConnection& connection, int from, const std::vector<TUpgradeStep>& steps);
+
+    // The program shows the upgrade's progress through this; empty, nothing is told.
+    static TUpgradeProgress Progress;
 
     // Test hook: called at each point an upgrade reaches ("copied", "step <v> phase <n>",
     // "kept", "replaced").

@@ -48,8 +48,7 @@ void TAccountCardView::buildEditPage() {
     fields.AddText(QStringLiteral("name"), QStringLiteral("Cartão"), 32);
     fields.AddInteger(QStringLiteral("closeday"), QStringLiteral("Dia de fechamento da fatura"));
     fields.AddInteger(QStringLiteral("dueDay"), QStringLiteral("Dia de vencimento da fatura"));
-    fields.AddMoney(QStringLiteral("creditLimit"), QStringLiteral("Limite do cartão"))
-        ->setFormato(fFixed);
+    fields.AddMoney(QStringLiteral("creditLimit"), QStringLiteral("Limite do cartão"));
 }
 
 TBaseData* TAccountCardView::OpenGrid() {

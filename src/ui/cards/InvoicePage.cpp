@@ -75,7 +75,7 @@ TInvoicePage::TInvoicePage(TAcCardInvoiceRepo* invoices, TPlanTypeRepo* plans,
         QStyle::SP_DialogApplyButton, [this] { m_run([this] { ToolButton1Click(); }); });
     ToolButton3 = TBaseView::AddToolButton(
         tools, "ToolButton3", QStringLiteral("Reabrir fatura - reabre todas as contas da fatura"),
-        QStyle::SP_BrowserReload, [this] { m_run([this] { ToolButton3Click(); }); });
+        QStyle::SP_MediaSkipBackward, [this] { m_run([this] { ToolButton3Click(); }); });
     ToolButton12 = TBaseView::AddToolButton(
         tools, "ToolButton12",
         QStringLiteral(

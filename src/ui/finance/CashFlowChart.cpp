@@ -39,7 +39,7 @@ TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(parent) {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
-    // amounts on the axis the Brazilian way, as in the grid (1.500, not 1500)
+    // amounts on the axis the Brazilian way, as in the grid (R$ 1.500,00, not 1500)
     chart->setLocale(UserLocale());
     chart->setLocalizeNumbers(true);
     m_in = new QBarSet(QStringLiteral("Entrada"));
@@ -64,7 +64,7 @@ TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(parent) {
     m_barSlots = new QValueAxis;
     m_barSlots->setVisible(false);
     m_amounts = new QValueAxis;
-    m_amounts->setLabelFormat(QStringLiteral("%.0f"));
+    m_amounts->setLabelFormat(QStringLiteral("R$ %.2f"));
     chart->addAxis(m_periods, Qt::AlignBottom);
     chart->addAxis(m_barSlots, Qt::AlignBottom);
     chart->addAxis(m_amounts, Qt::AlignLeft);
@@ -256,7 +256,7 @@ void TCashFlowChart::placeLabels() {
         metrics.horizontalAdvance(m_categories.first()) + 2 * metrics.averageCharWidth();
     // the plot is the view less the amounts' axis and the margins
     const int room =
-        std::max(width() - metrics.horizontalAdvance(QStringLiteral("-000000")) - 48, label);
+        std::max(width() - metrics.horizontalAdvance(QStringLiteral("R$ -000.000,00")) - 48, label);
     const qsizetype fit = std::max<qsizetype>(room / label, 1);
     const qsizetype step = (m_categories.size() + fit - 1) / fit;
     for (qsizetype i = 0; i < m_categories.size(); i += step)

@@ -1,6 +1,7 @@
 #include "FinancialRecurrenceApplyModal.h"
 
 #include "FinanceFields.h"
+#include "RecurrenceMonths.h"
 
 #include "base/Exception.h"
 #include "data/BaseSingleton.h"
@@ -26,11 +27,6 @@ namespace {
 
 constexpr int kTag = 2;
 const QString kPrefix = QStringLiteral("conta_");
-
-QString monthCaption(const QString& appliedMonth, TDateTime day) {
-    return QStringLiteral("Alterar mês de recorrência de %1 para %2")
-        .arg(appliedMonth, day.date().toString(QStringLiteral("yyyy-MM")));
-}
 
 } // namespace
 
@@ -79,8 +75,8 @@ TFinancialRecurrenceApplyModal::TFinancialRecurrenceApplyModal(const QString& re
     currentForecast->accountCardId = currentRecurrence->accountCardId;
     TBaseForm::ObjectToControls(this, currentForecast.get(), kTag, kPrefix);
     updateApplyMonth->setChecked(true);
-    updateApplyMonth->setToolTip(currentRecurrence->appliedMonth);
-    updateApplyMonth->setText(monthCaption(currentRecurrence->appliedMonth, proposed));
+    updateApplyMonth->setToolTip(RecurrenceMonths::Shown(currentRecurrence->appliedMonth));
+    updateApplyMonth->setText(RecurrenceMonths::ApplyCaption(proposed));
     page->setCurrentWidget(abaCtpCar);
 }
 
@@ -89,7 +85,7 @@ TFinancialRecurrenceApplyModal::~TFinancialRecurrenceApplyModal() = default;
 void TFinancialRecurrenceApplyModal::contaDueatExit() {
     TDateTime due;
     if (TryMaskedDateTime(conta_dueat, due))
-        updateApplyMonth->setText(monthCaption(currentRecurrence->appliedMonth, due));
+        updateApplyMonth->setText(RecurrenceMonths::ApplyCaption(due));
 }
 
 void TFinancialRecurrenceApplyModal::saveContaBtnClick() {

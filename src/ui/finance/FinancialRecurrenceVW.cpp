@@ -1,6 +1,7 @@
 #include "FinancialRecurrenceVW.h"
 
 #include "FinanceFields.h"
+#include "RecurrenceMonths.h"
 
 #include "base/Exception.h"
 #include "cards/AccountCardRepo.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QString kMonthMask = QStringLiteral("9999-99;_");
 // how a month left blank is stored, as a month text with no month in it
 const QString kBlankMonth = QStringLiteral("    -  ");
 
@@ -44,11 +44,6 @@ TDateTime dayOf(const TBaseData& data, int row, const char* column) {
     return index < 0 || data.IsNull(row, index)
                ? TDateTime()
                : TDateTime::fromDateTime(data.Value(row, index).toDateTime());
-}
-
-QString monthCaption(const QString& appliedMonth, TDateTime day) {
-    return QStringLiteral("Alterar mês de recorrência de %1 para %2")
-        .arg(appliedMonth, day.date().toString(QStringLiteral("yyyy-MM")));
 }
 
 } // namespace
@@ -115,12 +110,12 @@ QLineEdit* TFinancialRecurrenceView::addMonth(const QString& name, const QString
     column->setSpacing(0);
     auto* edit = new QLineEdit(box);
     edit->setObjectName(name);
-    edit->setProperty("tag", TEditFields::kTag);
-    edit->setInputMask(kMonthMask);
-    edit->setMaxLength(7);
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00")) + 24);
+    // typed as MM/AAAA and kept as YYYY-MM: copied to and from the model by hand
+    edit->setProperty("tag", 0);
+    edit->setInputMask(RecurrenceMonths::Mask());
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/0000")) + 24);
     column->addWidget(edit);
-    auto* format = new QLabel(QStringLiteral("AAAA-MM"), box);
+    auto* format = new QLabel(QStringLiteral("MM/AAAA"), box);
     QFont small = format->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     format->setFont(small);
@@ -176,6 +171,9 @@ void TFinancialRecurrenceView::prepareEdit(bool directionEnabled) {
     direction->setEnabled(directionEnabled);
     FillCardCombo(accountCardId, false, cards);
     ObjectToControls(currentFinancial.get(), TEditFields::kTag);
+    validityStarts->setText(RecurrenceMonths::Shown(currentFinancial->validityStarts));
+    validityEnds->setText(RecurrenceMonths::Shown(currentFinancial->validityEnds));
+    appliedMonth->setText(RecurrenceMonths::Shown(currentFinancial->appliedMonth));
     if (currentFinancial->accountCardId.isEmpty())
         accountCardId->setCurrentIndex(-1);
 }
@@ -196,12 +194,15 @@ void TFinancialRecurrenceView::directionExit() {
 void TFinancialRecurrenceView::saveBtnClick() {
     const int day = dayrecurrence->text().trimmed().toInt();
     for (QLineEdit* month : {validityStarts, validityEnds})
-        if (!TFinancialRecurrenceModel::ValidMonth(month->text(), day))
+        if (!TFinancialRecurrenceModel::ValidMonth(RecurrenceMonths::Stored(month->text()), day))
             throw Exception(QStringLiteral("Formato de validade incorreto"), month->objectName());
     if (direction->currentIndex() < 0)
         throw Exception(QStringLiteral("Entrada ou saída precisa ser selecionada"),
                         direction->objectName());
     ControlsToObject(currentFinancial.get(), TEditFields::kTag);
+    currentFinancial->validityStarts = RecurrenceMonths::Stored(validityStarts->text());
+    currentFinancial->validityEnds = RecurrenceMonths::Stored(validityEnds->text());
+    currentFinancial->appliedMonth = RecurrenceMonths::Stored(appliedMonth->text());
     if (currentFinancial->planId.trimmed().isEmpty())
         throw Exception(QStringLiteral("Plano de contas precisa ser informado"),
                         planid->objectName());
@@ -237,7 +238,6 @@ void TFinancialRecurrenceView::applyBtnClick() {
     const std::unique_ptr<TFinancialRecurrenceModel> recurrence = repo()->GetById(CurrentId());
     if (recurrence->id.isEmpty())
         throw Exception(QStringLiteral("Registro não encontrado"));
-    applyingFrom = recurrence->appliedMonth;
     const TDateTime proposed = recurrence->ProposedDay();
     FillKindCombo(pay_bankPlanId, {kCashOrBank}, banks);
 
@@ -261,7 +261,7 @@ void TFinancialRecurrenceView::applyBtnClick() {
     if (!currentPayment->itsPaid)
         pay_bankPlanId->setCurrentIndex(-1);
     pay_itsPaid->setEnabled(currentPayment->itsPaid);
-    pay_updateApplyMonthLanc->setText(monthCaption(applyingFrom, proposed));
+    pay_updateApplyMonthLanc->setText(RecurrenceMonths::ApplyCaption(proposed));
     ShowSidePage(*this, abaApplyRecurrence,
                  recurrence->direction == goOut ? QStringLiteral("Cadastro de contas a pagar")
                                                 : QStringLiteral("Cadastro de contas a receber"));
@@ -271,7 +271,7 @@ void TFinancialRecurrenceView::applyBtnClick() {
 void TFinancialRecurrenceView::payEventDayExit() {
     TDateTime day;
     if (TryMaskedDateTime(pay_eventDay, day))
-        pay_updateApplyMonthLanc->setText(monthCaption(applyingFrom, day));
+        pay_updateApplyMonthLanc->setText(RecurrenceMonths::ApplyCaption(day));
 }
 
 void TFinancialRecurrenceView::payItsPaidClick() {

@@ -71,6 +71,5 @@ private:
 
     std::unique_ptr<TFinancialRecurrenceModel> currentFinancial;
     std::unique_ptr<TApplyFinanciaRecurrenceModel> currentPayment;
-    QString applyingFrom; // the applied month of the recurrence being applied, as read
     TComboItems plans, cards, banks;
 };

@@ -11,6 +11,7 @@
 #include "points/InventoryRepo.h"
 #include "points/RemoveBatchUseCase.h"
 #include "registers/AccountClubRepo.h"
+#include "screens/ToolbarIcons.h"
 
 #include <QStyle>
 #include <QTabWidget>
@@ -21,7 +22,9 @@ TBatchView::TBatchView(QWidget* parent)
     : TBaseView(parent), repo(TSingleton<TBatchRepo>::GetInstance()) {
     setWindowTitle(QStringLiteral("Lote Movimento"));
     buyBtn = AddToolButton(toolbar, "buyBtn", QStringLiteral("Compra de pontos"),
-                           QStyle::SP_DialogApplyButton, [this] { buyBtnClick(); });
+                           QStyle::SP_CustomBase, [this] { buyBtnClick(); });
+    // the main toolbar's cart: the check mark means confirming, never buying
+    buyBtn->setIcon(ToolbarIcon(QStringLiteral("buysBtn")));
     transferBtn = AddToolButton(toolbar, "transferBtn", QStringLiteral("Transferência de pontos"),
                                 QStyle::SP_ArrowRight, [this] { transferBtnClick(); });
 

@@ -100,7 +100,13 @@ TSaleView::TSaleView(QWidget* parent)
         QStringLiteral("Reabrir venda (Volta estoque dos pontos e exclui as contas cadastradas)"),
         QStyle::SP_MediaSkipBackward, [this] { reopenSale(); });
     auto* layout = new QVBoxLayout(formFields);
-    layout->addWidget(buildHeader());
+    // the totals beside the sale's header: in sight whatever the tabs below hold
+    auto* top = new QHBoxLayout;
+    top->addWidget(buildHeader(), 0, Qt::AlignTop);
+    top->addSpacing(24);
+    top->addWidget(buildTotals(), 0, Qt::AlignTop);
+    top->addStretch();
+    layout->addLayout(top);
     pageItems = new QTabWidget(formFields);
     pageItems->setObjectName(QStringLiteral("pageItems"));
     pageItems->addTab(buildMilesTab(), QStringLiteral("Milhas"));
@@ -109,7 +115,6 @@ TSaleView::TSaleView(QWidget* parent)
     pageItems->addTab(tickets, QStringLiteral("Passagens"));
     pageItems->setTabVisible(2, false); // ticket sales have no screen
     layout->addWidget(pageItems, 1);
-    layout->addWidget(buildTotals());
 }
 
 TSaleView::~TSaleView() = default;

@@ -296,4 +296,22 @@ TEST_F(CardScreenTest, AnAdvanceIsRemovedFromItsCreditInThePurchaseList) {
     EXPECT_EQ(invoices().dataPurchases()->Count(), 2);
 }
 
+// The limit is written as every amount is, grouped: when typed and when the card opens again.
+TEST_F(CardScreenTest, TheLimitIsWrittenTheBrazilianWay) {
+    ASSERT_TRUE(locate(view->GridDataSet(), "id", card));
+    view->updateBtn->click();
+    ASSERT_TRUE(Editing(*view));
+    auto* limit = Control<TEditQx>(view.get(), "creditLimit");
+    EXPECT_EQ(limit->text().trimmed(), "1.000,00");
+    TypeInto(limit, "10000");
+    QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(limit, &leaving);
+    EXPECT_EQ(limit->text().trimmed(), "10.000,00");
+    view->saveBtn->click();
+    ASSERT_FALSE(Editing(*view)) << messages.last().text.toStdString();
+    ASSERT_TRUE(locate(view->GridDataSet(), "id", card));
+    view->updateBtn->click();
+    EXPECT_EQ(Control<TEditQx>(view.get(), "creditLimit")->text().trimmed(), "10.000,00");
+}
+
 } // namespace

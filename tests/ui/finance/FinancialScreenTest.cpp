@@ -24,6 +24,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QToolButton>
 #include <numeric>
@@ -705,6 +706,19 @@ TEST_F(FinancialScreenTest, ThePagesAndTheChartShowEveryControlWhole) {
     view->addBtn->click();
     QApplication::processEvents();
     EXPECT_EQ(clipped(view->abaCadastro), QStringList());
+}
+
+// The amounts' axis reads as money reads everywhere: "R$ 1.000,00".
+TEST_F(FinancialScreenTest, TheCashFlowChartWritesItsAmountsInReais) {
+    smallBook();
+    auto view = open<TFinancialView>();
+    view->resize(1024, 640);
+    view->flowBtn->click();
+    const QStringList texts = ChartTexts(view->abaFluxoDeCaixa->chartFlow);
+    const QStringList amounts =
+        texts.filter(QRegularExpression(QStringLiteral("^R\\$ -?\\d{1,3}(\\.\\d{3})*,\\d{2}$")));
+    EXPECT_GE(amounts.size(), 3) << texts.join('|').toStdString();
+    EXPECT_TRUE(amounts.contains("R$ 1.000,00")) << texts.join('|').toStdString();
 }
 
 } // namespace

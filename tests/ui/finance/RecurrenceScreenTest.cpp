@@ -59,14 +59,14 @@ TEST_F(RecurrenceScreenTest, SavingChecksTheValidityMonthsAndNamesTheField) {
         const char* message; // empty: saved
         const char* field;
     } cases[] = {
-        {"31", "202404", "202412", "", ""},
-        {"30", "202402", "202502", "", ""},
-        {"29", "202302", "202311", "", ""},
-        {"32", "202401", "202412", "Formato de validade incorreto", "validityStarts"},
-        {"5", "", "202412", "Formato de validade incorreto", "validityStarts"},
-        {"5", "202401", "", "Formato de validade incorreto", "validityEnds"},
-        {"5", "202401", "202413", "Formato de validade incorreto", "validityEnds"},
-        {"0", "202401", "202412", "Formato de validade incorreto", "validityStarts"},
+        {"31", "042024", "122024", "", ""},
+        {"30", "022024", "022025", "", ""},
+        {"29", "022023", "112023", "", ""},
+        {"32", "012024", "122024", "Formato de validade incorreto", "validityStarts"},
+        {"5", "", "122024", "Formato de validade incorreto", "validityStarts"},
+        {"5", "012024", "", "Formato de validade incorreto", "validityEnds"},
+        {"5", "012024", "132024", "Formato de validade incorreto", "validityEnds"},
+        {"0", "012024", "122024", "Formato de validade incorreto", "validityStarts"},
     };
     auto view = open<TFinancialRecurrenceView>();
     int saved = 0;
@@ -95,8 +95,8 @@ TEST_F(RecurrenceScreenTest, SavingChecksTheValidityMonthsAndNamesTheField) {
     messages.clear();
     view->addBtn->click();
     TypeInto(view->dayrecurrence, "5");
-    TypeInto(view->validityStarts, "202401");
-    TypeInto(view->validityEnds, "202412");
+    TypeInto(view->validityStarts, "012024");
+    TypeInto(view->validityEnds, "122024");
     view->saveBtn->click();
     EXPECT_EQ(messages.last().text, "Entrada ou saída precisa ser selecionada");
     EXPECT_EQ(view->focusWidget(), view->direction);
@@ -146,8 +146,7 @@ TEST_F(RecurrenceScreenTest, ApplyingPaidWritesTheEntryTheSettledForecastAndTheM
     EXPECT_TRUE(view->pay_itsPaid->isChecked());
     EXPECT_TRUE(view->pay_itsPaid->isEnabled());
     EXPECT_TRUE(view->pay_updateApplyMonthLanc->isChecked());
-    EXPECT_EQ(view->pay_updateApplyMonthLanc->text(),
-              "Alterar mês de recorrência de  para 2024-01");
+    EXPECT_EQ(view->pay_updateApplyMonthLanc->text(), "Marcar 01/2024 como aplicado");
     EXPECT_EQ(view->focusWidget(), view->pay_eventDay);
 
     // paid at once needs the bank
@@ -172,8 +171,7 @@ TEST_F(RecurrenceScreenTest, ApplyingPaidWritesTheEntryTheSettledForecastAndTheM
     // unchecked, it is an open forecast only
     view->applyBtn->click();
     EXPECT_EQ(view->pay_eventDay->text(), "05/03/2024");
-    EXPECT_EQ(view->pay_updateApplyMonthLanc->text(),
-              "Alterar mês de recorrência de 2024-02 para 2024-03");
+    EXPECT_EQ(view->pay_updateApplyMonthLanc->text(), "Marcar 03/2024 como aplicado");
     view->pay_itsPaid->click();
     EXPECT_EQ(view->pay_bankPlanId->currentIndex(), -1);
     view->payApplySaveBtn->click();
@@ -211,7 +209,7 @@ TEST_F(RecurrenceScreenTest, ACopyKeepsTheRecurrenceButIsANewRecord) {
     EXPECT_EQ(tabCaption(*view, view->abaCadastro), "Cópia de Financeiro");
     EXPECT_TRUE(view->direction->isEnabled());
     EXPECT_EQ(view->planid->currentText(), "Compras de pontos");
-    EXPECT_EQ(view->validityStarts->text(), "2024-01");
+    EXPECT_EQ(view->validityStarts->text(), "01/2024");
     view->saveBtn->click();
     ASSERT_TRUE(messages.empty()) << messages.last().text.toStdString();
     const QStringList stored =
@@ -257,15 +255,13 @@ TEST_F(RecurrenceScreenTest, TheDialogWritesTheForecastAndTheMonthTogether) {
     EXPECT_EQ(dialog.conta_amount->AsMoney(), M("150.00"));
     EXPECT_EQ(dialog.conta_historic->text(), "Aluguel");
     EXPECT_TRUE(dialog.updateApplyMonth->isChecked());
-    EXPECT_EQ(dialog.updateApplyMonth->toolTip(), "2024-03");
-    EXPECT_EQ(dialog.updateApplyMonth->text(),
-              "Alterar mês de recorrência de 2024-03 para 2024-04");
+    EXPECT_EQ(dialog.updateApplyMonth->toolTip(), "03/2024");
+    EXPECT_EQ(dialog.updateApplyMonth->text(), "Marcar 04/2024 como aplicado");
 
     // the due date moved to May: May is the month applied
     TypeInto(dialog.conta_dueat, "10052024");
     dialog.contaDueatExit();
-    EXPECT_EQ(dialog.updateApplyMonth->text(),
-              "Alterar mês de recorrência de 2024-03 para 2024-05");
+    EXPECT_EQ(dialog.updateApplyMonth->text(), "Marcar 05/2024 como aplicado");
 
     // refused by the database: neither is written, and the dialog stays
     refuse("financial_forecast", "insert");

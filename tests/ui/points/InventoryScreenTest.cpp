@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QToolButton>
@@ -375,6 +376,20 @@ TEST_F(InventoryScreenTest, DueCreditsArePaintedMoneyGreen) {
     credits->Last();
     ASSERT_TRUE(credits->fdatet("createdat") > TDateTime::now());
     EXPECT_NE(background(last), QColor(192, 220, 192));
+}
+
+// The cost's axis writes a cost per 1K with three decimals, as the ledger does.
+TEST_F(InventoryScreenTest, TheChartsCostAxisReadsAsTheLedgersCost) {
+    purchase(destination, 100, At(2024, 1, 10, 9), "4000.00");
+    open();
+    view->resize(1100, 700);
+    view->chartBtn->click();
+    ASSERT_TRUE(on(view->abaGrafico));
+    const QStringList texts = ChartTexts(view->chart);
+    EXPECT_TRUE(texts.contains("Custo médio 1K (R$)")) << texts.join('|').toStdString();
+    EXPECT_GE(texts.filter(QRegularExpression(QStringLiteral("^\\d{1,3},\\d{3}$"))).size(), 3)
+        << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("40,000")) << texts.join('|').toStdString();
 }
 
 } // namespace
