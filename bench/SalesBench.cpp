@@ -71,6 +71,7 @@ void timeFinishing(const QString& path, TDateTime day, int rounds, std::vector<d
         std::unique_ptr<TSalesModel> stored = sales->GetModelById(sale.id);
         for (const auto& payment : stored->payments)
             payment->setPlan(plan);
+        stored->finished = true;
         stored->finishedAt = day;
         times.push_back(millisecondsOf([&] { sales->Post(*stored); }));
         sales->Reverse(sale.id);

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 10;
+const int kSchemaVersion = 11;
 }
 
 int DatabaseSchema::Version() {

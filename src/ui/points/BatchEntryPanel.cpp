@@ -127,6 +127,7 @@ void TBatchEntryPanel::Save() {
                                                : m_prefix + refusal.field());
     }
     emit done();
+    TSingleton<TInventoryRepo>::GetInstance()->TellSaleCostChanges();
 }
 
 // ---- what both panels show --------------------------------------------------------------
