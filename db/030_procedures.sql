@@ -225,16 +225,25 @@ end^
 create procedure accountclub_inventory (moment timestamp)
 returns (accountclubid varchar(36), inventoryid varchar(36))
 as
+declare last_moment timestamp;
 begin
   for select ac.id from account_club ac into :accountclubid do
   begin
     inventoryid = null;
-    select first 1 i.id
+    last_moment = null;
+    select first 1 i.createdat
       from inventory i
      where i.accountclubid = :accountclubid
        and i.isactive = 1
        and i.createdat <= :moment
-     order by i.createdat desc, i.quantity, i.id desc
+     order by i.createdat desc
+      into :last_moment;
+    select first 1 i.id
+      from inventory i
+     where i.accountclubid = :accountclubid
+       and i.isactive = 1
+       and i.createdat = :last_moment
+     order by i.quantity, i.id desc
       into :inventoryid;
     suspend;
   end
@@ -425,8 +434,9 @@ declare batchid varchar(36);
 begin
   for select i.id, coalesce(i.cost, 0), i.quantity, i.salesid, i.batchid
         from inventory i
-       where i.accountclubid = :accountclubid and i.isactive = 1
-         and i.movementday = cast(:day_ as timestamp) and i.quantity < 0
+       where i.accountclubid = :accountclubid and i.pointtype in (2, 6)
+         and i.createdat >= :day_ and i.createdat < dateadd(1 day to :day_)
+         and i.isactive = 1 and i.quantity < 0
          and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2))
          and i.cost is distinct from :average
         into :movement_id, :old_cost, :quantity, :salesid, :batchid do
@@ -463,10 +473,16 @@ declare change_day_checked smallint = 0;
 declare arrive_day date;
 declare membership_name varchar(200);
 begin
-  select first 1 i.totalquantity, i.averagecost
+  -- the last moment by the index, then its last movement in the order of the walk
+  select first 1 i.createdat
     from inventory i
    where i.accountclubid = :accountclubid and i.isactive = 1 and i.createdat < :from_ts
-   order by i.createdat desc, i.quantity, i.id desc
+   order by i.createdat desc
+    into :moment;
+  select first 1 i.totalquantity, i.averagecost
+    from inventory i
+   where i.accountclubid = :accountclubid and i.isactive = 1 and i.createdat = :moment
+   order by i.quantity, i.id desc
     into :total, :average;
   total = coalesce(total, 0);
   average = coalesce(average, 0);
@@ -554,13 +570,14 @@ begin
   end
 end^
 
--- Recomputes totalquantity and averagecost of the active movements of one
--- membership from the moment from_ts on, then walks again every membership
--- whose figures that walk moved (rules at the top of this file).
+-- The change of the movement changed_id (inserted, changed, deactivated or
+-- deleted) walks its membership from the moment from_ts on, checking the
+-- balances, then walks again every membership whose figures that walk moved
+-- (rules at the top of this file).
 -- The inventory triggers do nothing while the context variable
 -- INVENTORY_RECOMPUTE is set, so the updates of the walk do not recurse. The
 -- variable is cleared on the way out, also when an error passes through.
-create procedure inventory_recompute (accountclubid varchar(36), from_ts timestamp, changed_id varchar(36))
+create procedure inventory_change (accountclubid varchar(36), from_ts timestamp, changed_id varchar(36))
 as
 declare next_club varchar(36);
 declare next_ts timestamp;
@@ -585,7 +602,7 @@ begin
     delete from inventory_follow_up f where f.accountclubid = :next_club;
     walks = walks + 1;
     if (walks > 100000) then
-      exception inventory_short 'inventory_recompute: transfers that cost each other without end';
+      exception inventory_short 'inventory_change: transfers that cost each other without end';
     execute procedure inventory_walk(:next_club, :next_ts, null);
   end
   dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', null);
@@ -595,6 +612,15 @@ begin
     dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', null);
     exception;
   end
+end^
+
+-- Recomputes totalquantity and averagecost of the active movements of one
+-- membership from the moment from_ts on, and what follows from them, with no
+-- change to check (a whole membership walked again).
+create procedure inventory_recompute (accountclubid varchar(36), from_ts timestamp)
+as
+begin
+  execute procedure inventory_change(:accountclubid, :from_ts, null);
 end^
 
 /* ------------------------------------------------------------ signature plans */

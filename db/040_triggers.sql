@@ -11,9 +11,9 @@
   - inventory: movementday, totalquantity and averagecost (see the rules at
     the top of 030_procedures.sql). Every insert, change, deactivation or
     deletion recomputes that membership from the earliest moment touched
-    (inventory_recompute), which also refuses a change that leaves it short. The program never
+    (inventory_change), which also refuses a change that leaves it short. The program never
     writes the running columns: an update keeps their stored values and the
-    recompute sets them. While inventory_recompute runs, the context
+    recompute sets them. While the walk runs, the context
     variable INVENTORY_RECOMPUTE is set and these triggers step aside.
   - aclub_signature_point_dates: rebuilt when a plan is inserted or its
     schedule columns change, linked when a credit movement is registered.
@@ -146,7 +146,7 @@ end^
 
 -- A movement without a moment takes the moment of its batch (a transfer
 -- credit left undated arrives with the transfer), else the present one.
--- The running columns are set by the walk (inventory_recompute).
+-- The running columns are set by the walk (inventory_change).
 create trigger inventory_bi for inventory active before insert position 0
 as
 begin
@@ -164,7 +164,7 @@ begin
     exit;
   if (new.isactive = 1) then
   begin
-    execute procedure inventory_recompute(new.accountclubid, new.createdat, new.id);
+    execute procedure inventory_change(new.accountclubid, new.createdat, new.id);
     if (new.signaturepointid is not null) then
       execute procedure signature_credit_link(new.id, new.signaturepointid, new.movementday);
   end
@@ -196,15 +196,15 @@ begin
   if (new.accountclubid is distinct from old.accountclubid) then
   begin
     if (old.isactive = 1) then
-      execute procedure inventory_recompute(old.accountclubid, old.createdat, old.id);
+      execute procedure inventory_change(old.accountclubid, old.createdat, old.id);
     if (new.isactive = 1) then
-      execute procedure inventory_recompute(new.accountclubid, new.createdat, new.id);
+      execute procedure inventory_change(new.accountclubid, new.createdat, new.id);
   end
   else if (new.createdat is distinct from old.createdat
            or new.quantity is distinct from old.quantity
            or new.cost is distinct from old.cost
            or new.isactive is distinct from old.isactive) then
-    execute procedure inventory_recompute(new.accountclubid, minvalue(old.createdat, new.createdat), new.id);
+    execute procedure inventory_change(new.accountclubid, minvalue(old.createdat, new.createdat), new.id);
 
   -- A deactivated or re-pointed credit movement frees its scheduled credit.
   if (new.signaturepointid is distinct from old.signaturepointid
@@ -222,7 +222,7 @@ begin
   if (rdb$get_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE') is not null) then
     exit;
   if (old.isactive = 1) then
-    execute procedure inventory_recompute(old.accountclubid, old.createdat, old.id);
+    execute procedure inventory_change(old.accountclubid, old.createdat, old.id);
 end^
 
 /* ---------------------------------------------------------- signature plans */

@@ -22,6 +22,8 @@ create global temporary table sale_cost_change (
   constraint pk_sale_cost_change primary key (salesid)
 ) on commit delete rows;
 
+create index ix_inventory_ac_type_createdat on inventory (accountclubid, pointtype, createdat);
+
 commit;
 
 set term ^ ;
@@ -174,8 +176,9 @@ declare batchid varchar(36);
 begin
   for select i.id, coalesce(i.cost, 0), i.quantity, i.salesid, i.batchid
         from inventory i
-       where i.accountclubid = :accountclubid and i.isactive = 1
-         and i.movementday = cast(:day_ as timestamp) and i.quantity < 0
+       where i.accountclubid = :accountclubid and i.pointtype in (2, 6)
+         and i.createdat >= :day_ and i.createdat < dateadd(1 day to :day_)
+         and i.isactive = 1 and i.quantity < 0
          and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2))
          and i.cost is distinct from :average
         into :movement_id, :old_cost, :quantity, :salesid, :batchid do
@@ -212,10 +215,16 @@ declare change_day_checked smallint = 0;
 declare arrive_day date;
 declare membership_name varchar(200);
 begin
-  select first 1 i.totalquantity, i.averagecost
+  -- the last moment by the index, then its last movement in the order of the walk
+  select first 1 i.createdat
     from inventory i
    where i.accountclubid = :accountclubid and i.isactive = 1 and i.createdat < :from_ts
-   order by i.createdat desc, i.quantity, i.id desc
+   order by i.createdat desc
+    into :moment;
+  select first 1 i.totalquantity, i.averagecost
+    from inventory i
+   where i.accountclubid = :accountclubid and i.isactive = 1 and i.createdat = :moment
+   order by i.quantity, i.id desc
     into :total, :average;
   total = coalesce(total, 0);
   average = coalesce(average, 0);
@@ -303,13 +312,14 @@ begin
   end
 end^
 
--- Recomputes totalquantity and averagecost of the active movements of one
--- membership from the moment from_ts on, then walks again every membership
--- whose figures that walk moved (rules at the top of 030_procedures.sql).
+-- The change of the movement changed_id (inserted, changed, deactivated or
+-- deleted) walks its membership from the moment from_ts on, checking the
+-- balances, then walks again every membership whose figures that walk moved
+-- (rules at the top of 030_procedures.sql).
 -- The inventory triggers do nothing while the context variable
 -- INVENTORY_RECOMPUTE is set, so the updates of the walk do not recurse. The
 -- variable is cleared on the way out, also when an error passes through.
-create or alter procedure inventory_recompute (accountclubid varchar(36), from_ts timestamp, changed_id varchar(36))
+create or alter procedure inventory_change (accountclubid varchar(36), from_ts timestamp, changed_id varchar(36))
 as
 declare next_club varchar(36);
 declare next_ts timestamp;
@@ -334,7 +344,7 @@ begin
     delete from inventory_follow_up f where f.accountclubid = :next_club;
     walks = walks + 1;
     if (walks > 100000) then
-      exception inventory_short 'inventory_recompute: transfers that cost each other without end';
+      exception inventory_short 'inventory_change: transfers that cost each other without end';
     execute procedure inventory_walk(:next_club, :next_ts, null);
   end
   dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', null);
@@ -346,21 +356,39 @@ begin
   end
 end^
 
+-- Recomputes totalquantity and averagecost of the active movements of one
+-- membership from the moment from_ts on, and what follows from them, with no
+-- change to check (a whole membership walked again).
+create or alter procedure inventory_recompute (accountclubid varchar(36), from_ts timestamp)
+as
+begin
+  execute procedure inventory_change(:accountclubid, :from_ts, null);
+end^
+
 -- For every membership, its last active movement at the given moment
 -- (null when it has none by then).
 create or alter procedure accountclub_inventory (moment timestamp)
 returns (accountclubid varchar(36), inventoryid varchar(36))
 as
+declare last_moment timestamp;
 begin
   for select ac.id from account_club ac into :accountclubid do
   begin
     inventoryid = null;
-    select first 1 i.id
+    last_moment = null;
+    select first 1 i.createdat
       from inventory i
      where i.accountclubid = :accountclubid
        and i.isactive = 1
        and i.createdat <= :moment
-     order by i.createdat desc, i.quantity, i.id desc
+     order by i.createdat desc
+      into :last_moment;
+    select first 1 i.id
+      from inventory i
+     where i.accountclubid = :accountclubid
+       and i.isactive = 1
+       and i.createdat = :last_moment
+     order by i.quantity, i.id desc
       into :inventoryid;
     suspend;
   end
@@ -368,7 +396,7 @@ end^
 
 -- A movement without a moment takes the moment of its batch (a transfer
 -- credit left undated arrives with the transfer), else the present one.
--- The running columns are set by the walk (inventory_recompute).
+-- The running columns are set by the walk (inventory_change).
 create or alter trigger inventory_bi for inventory active before insert position 0
 as
 begin
@@ -386,7 +414,7 @@ begin
     exit;
   if (new.isactive = 1) then
   begin
-    execute procedure inventory_recompute(new.accountclubid, new.createdat, new.id);
+    execute procedure inventory_change(new.accountclubid, new.createdat, new.id);
     if (new.signaturepointid is not null) then
       execute procedure signature_credit_link(new.id, new.signaturepointid, new.movementday);
   end
@@ -418,15 +446,15 @@ begin
   if (new.accountclubid is distinct from old.accountclubid) then
   begin
     if (old.isactive = 1) then
-      execute procedure inventory_recompute(old.accountclubid, old.createdat, old.id);
+      execute procedure inventory_change(old.accountclubid, old.createdat, old.id);
     if (new.isactive = 1) then
-      execute procedure inventory_recompute(new.accountclubid, new.createdat, new.id);
+      execute procedure inventory_change(new.accountclubid, new.createdat, new.id);
   end
   else if (new.createdat is distinct from old.createdat
            or new.quantity is distinct from old.quantity
            or new.cost is distinct from old.cost
            or new.isactive is distinct from old.isactive) then
-    execute procedure inventory_recompute(new.accountclubid, minvalue(old.createdat, new.createdat), new.id);
+    execute procedure inventory_change(new.accountclubid, minvalue(old.createdat, new.createdat), new.id);
 
   -- A deactivated or re-pointed credit movement frees its scheduled credit.
   if (new.signaturepointid is distinct from old.signaturepointid
@@ -444,7 +472,7 @@ begin
   if (rdb$get_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE') is not null) then
     exit;
   if (old.isactive = 1) then
-    execute procedure inventory_recompute(old.accountclubid, old.createdat, old.id);
+    execute procedure inventory_change(old.accountclubid, old.createdat, old.id);
 end^
 
 set term ; ^
@@ -458,7 +486,7 @@ as
 declare membership varchar(36);
 begin
   for select ac.id from account_club ac order by ac.id into :membership do
-    execute procedure inventory_recompute(:membership, timestamp '1900-01-01 00:00', null);
+    execute procedure inventory_recompute(:membership, timestamp '1900-01-01 00:00');
 end^
 
 set term ; ^

@@ -123,7 +123,8 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetModel(const QString& id) {
 // the membership's index on createdat start at the day instead of walking back from the newest
 // movement. The movement is found on its own before the join: joined first, the engine may start
 // from the membership and read all of its movements. The last one is the last of the walk of
-// the ledger (createdat, then quantity descending, then id).
+// the ledger (createdat, then quantity descending, then id): its moment is found by the index
+// first, so that only the movements of that moment are sorted.
 std::unique_ptr<TInventoryModel> TInventoryRepo::GetLastByDate(const QString& accountClubId,
                                                                TDateTime moveDate) {
     const QString nextDay = moveDate.isNull()
@@ -135,8 +136,12 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetLastByDate(const QString& ac
             "select ac.accountid, ac.clubid, i.* "
             "from (select first 1 * "
             "from %1 i "
-            "where i.accountclubid = %2 and i.isactive = 1 and i.movementday <= %3 and i.createdat < %4 "
-            "order by i.createdat desc, i.quantity, i.id desc) i "
+            "where i.accountclubid = %2 and i.isactive = 1 and i.createdat = ("
+            "select first 1 m.createdat "
+            "from %1 m "
+            "where m.accountclubid = %2 and m.isactive = 1 and m.movementday <= %3 and m.createdat < %4 "
+            "order by m.createdat desc) "
+            "order by i.quantity, i.id desc) i "
             "inner join account_club ac on ac.id = i.accountclubid")
             // clang-format on
             .arg(tableName, TBaseContext::QuotedStr(accountClubId), DateToSql(moveDate), nextDay);

@@ -202,12 +202,12 @@ TEST_F(LedgerFollowsTest, TransferCreditsFollowTheSourceAverageAndSoDoTheirSales
                     "', 'destino', 'origem'), cast(cost as numeric(18,4)) from inventory "
                     "where quantity > 0 and pointtype in (2, 3) order by 1");
     };
-    EXPECT_EQ(credits(), QStringList({"destino|18.0000", "origem|20.0000"}));
+    EXPECT_EQ(credits(), QStringList({"destino|18", "origem|20"}));
     EXPECT_EQ(sale->totalCost, M("900.00"));
 
     // 100 K at 30,00 dated earlier: the source's average becomes 25,00 on the transfer's day
     purchase(banco, Day(2024, 2, 1), 100, "3000.00");
-    EXPECT_EQ(credits(), QStringList({"destino|22.5000", "origem|25.0000"}));
+    EXPECT_EQ(credits(), QStringList({"destino|22.5", "origem|25"}));
     EXPECT_EQ(rows("select totalcost from sales"), QStringList{"1125.00"});
 }
 
@@ -223,9 +223,8 @@ TEST_F(LedgerFollowsTest, MovementsOfOneMomentEachHoldTheFiguresAfterThemselves)
     TBaseData* grid = inventory().SearchBase({});
     QStringList shownRows;
     for (grid->First(); !grid->Eof(); grid->Next())
-        shownRows << QString("%1|%2")
-                         .arg(grid->FieldByName("quantity").AsFloat())
-                         .arg(grid->FieldByName("totalquantity").AsFloat());
+        shownRows
+            << QString("%1|%2").arg(grid->ffloat("quantity")).arg(grid->ffloat("totalquantity"));
     EXPECT_EQ(shownRows, QStringList({"100|100", "-100|0", "100|100"}));
 
     // a manual movement whose total cost is cleared costs nothing
@@ -264,8 +263,7 @@ TEST_F(LedgerFollowsTest, TheBooksHoldWhateverTheOrderOfChanges) {
     const auto between = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    const QString third = newMembership(holder, NewClub("Céu"));
-    const QStringList members{aurora, banco, third};
+    const QStringList members{aurora, banco, newMembership(holder, NewClub("Céu"))};
     const auto anyMember = [&] { return members[between(0, 2)]; };
     const auto anyDay = [&] { return TDateTime(Day(2024, 1, 1).value() + between(0, 120)); };
     QStringList batchIds, creditIds, saleIds;
@@ -301,46 +299,53 @@ TEST_F(LedgerFollowsTest, TheBooksHoldWhateverTheOrderOfChanges) {
     };
 
     for (int step = 1; step <= steps; ++step) {
+        // every draw of the step in one order, whatever the step does with them
+        const int kind = between(0, 6);
+        const QString member = anyMember();
+        QString other = anyMember();
+        if (other == member)
+            other = members[(members.indexOf(member) + 1) % 3];
+        const TDateTime day = anyDay();
+        const int quantity = between(5, 200);
+        const QString amount = QString::number(between(200, 4000)) + ".00";
+        const int bonusDestiny = between(0, 2) * 50;
+        const int bonusSource = between(0, 1) * 10;
+        const int pick = between(0, 999);
+        const int choice = between(0, 2);
+        const auto taken = [&](QStringList& ids) { return ids.takeAt(pick % ids.size()); };
         try {
-            switch (between(0, 6)) {
+            switch (kind) {
             case 0:
             case 1: // a purchase, often dated before later movements
-                batchIds << purchase(anyMember(), anyDay(), between(10, 200),
-                                     QString::number(between(1000, 4000)) + ".00");
+                batchIds << purchase(member, day, quantity, amount);
                 break;
-            case 2: {
-                const QString from = anyMember();
-                QString to = anyMember();
-                if (to == from)
-                    to = members[(members.indexOf(from) + 1) % 3];
-                batchIds << transfer(from, to, anyDay(), between(5, 80), between(0, 2) * 50,
-                                     between(0, 1) * 10);
+            case 2:
+                batchIds << transfer(member, other, day, 5 + quantity % 76, bonusDestiny,
+                                     bonusSource);
                 break;
-            }
             case 3:
-            case 4: saleIds << sell(anyMember(), anyDay(), between(5, 60), "1500.00")->id; break;
+            case 4: saleIds << sell(member, day, 5 + quantity % 56, "1500.00")->id; break;
             case 5:
-                if (between(0, 1) == 0 || creditIds.isEmpty()) {
-                    creditIds << manual(anyMember(), anyDay(), between(10, 100),
-                                        QString::number(between(200, 3000)) + ".00");
+                if (choice == 0 || creditIds.isEmpty()) {
+                    creditIds << manual(member, day, 10 + quantity % 91, amount);
                 } else { // moved to another day
-                    auto moved = inventory().GetModel(creditIds[between(0, creditIds.size() - 1)]);
-                    moved->createdAt = anyDay();
+                    auto moved = inventory().GetModel(creditIds[pick % creditIds.size()]);
+                    moved->createdAt = day;
                     inventory().PostManual(*moved);
                 }
                 break;
             default: // a removal: a batch, a credit or a finished sale reopened
-                if (!batchIds.isEmpty() && between(0, 2) == 0) {
+                if (!batchIds.isEmpty() && choice == 0) {
                     TRemoveBatchUseCase removal;
-                    if (!removal.Run(batchIds.takeAt(between(0, batchIds.size() - 1)))) {
+                    if (!removal.Run(taken(batchIds))) {
                         ASSERT_TRUE(removal.lastError.startsWith("Em "))
                             << removal.lastError.toStdString();
                         ++refused;
                     }
-                } else if (!creditIds.isEmpty() && between(0, 1) == 0) {
-                    inventory().Remove(creditIds.takeAt(between(0, creditIds.size() - 1)));
+                } else if (!creditIds.isEmpty() && choice == 1) {
+                    inventory().Remove(taken(creditIds));
                 } else if (!saleIds.isEmpty()) {
-                    sales().Reverse(saleIds.takeAt(between(0, saleIds.size() - 1)));
+                    sales().Reverse(taken(saleIds));
                 }
             }
         } catch (const Exception& e) {

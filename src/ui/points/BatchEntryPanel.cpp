@@ -127,7 +127,7 @@ void TBatchEntryPanel::Save() {
                                                : m_prefix + refusal.field());
     }
     emit done();
-    TSingleton<TInventoryRepo>::GetInstance()->TellSaleCostChanges();
+    m_repos.inventory->TellSaleCostChanges();
 }
 
 // ---- what both panels show --------------------------------------------------------------

@@ -226,7 +226,6 @@ TEST_F(BatchScreenTest, ABoomerangWithABoughtPartShowsItsFiguresAndHistoryAndIsP
 // them; the source's figures follow the chosen source at once.
 TEST_F(BatchScreenTest, KFieldsShowThePointsInFullAndTheSourceFiguresFollowAtOnce) {
     view->buyBtn->click();
-    EXPECT_NE(view->buyPanel->findChild<QLabel*>(), nullptr);
     QStringList captions;
     for (const QLabel* label : view->buyPanel->findChildren<QLabel*>())
         captions << label->text();
