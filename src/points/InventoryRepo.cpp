@@ -6,8 +6,6 @@
 #include "data/HelperRtti.h"
 #include "data/HelperUtils.h"
 #include "data/TransactionGuard.h"
-#include "data/firebird/FbQuery.h"
-#include "data/firebird/FbTransaction.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -154,27 +152,27 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetLastByDate(const QString& ac
     return last;
 }
 
+// A trial: the debit is written and the transaction always rolled back.
 QString TInventoryRepo::ShortfallOf(const QString& accountClubId, TDateTime day, double quantity) {
     if (accountClubId.trimmed().isEmpty() || day.isNull() || !(quantity > 0))
         return {};
-    FbTransaction trial(context->Banco(), TBaseContext::TransactionParams());
-    FbQuery debit(context->Banco(), &trial);
-    debit.setSql(
-        // clang-format off
-        QStringLiteral(
-            "insert into %1 (id, accountclubid, createdat, quantity, cost, isactive) "
-            "values (%2, %3, %4, %5, 0, 1)")
-            // clang-format on
-            .arg(tableName, TBaseContext::QuotedStr(NewId()),
-                 TBaseContext::QuotedStr(accountClubId), DateToSql(day),
-                 TBaseContext::float_fb(-quantity)));
     QString refusal;
-    try {
-        debit.execute();
-    } catch (const Exception& error) {
-        refusal = shortMessage(error.message(), TInventoryChange::Sale);
-    }
-    trial.rollbackQuietly();
+    TTransactionGuard::RunIf(context->Transacao(), [&] {
+        try {
+            context->SqlExec(
+                // clang-format off
+                QStringLiteral(
+                    "insert into %1 (id, accountclubid, createdat, quantity, cost, isactive) "
+                    "values (%2, %3, %4, %5, 0, 1)")
+                    // clang-format on
+                    .arg(tableName, TBaseContext::QuotedStr(NewId()),
+                         TBaseContext::QuotedStr(accountClubId), DateToSql(day),
+                         TBaseContext::float_fb(-quantity)));
+        } catch (const Exception& error) {
+            refusal = shortMessage(error.message(), TInventoryChange::Sale);
+        }
+        return false;
+    });
     return refusal;
 }
 
@@ -219,19 +217,22 @@ void TInventoryRepo::WriteMovements(const std::function<void()>& statements, boo
                 throw Exception(refusal);
             }
             std::vector<TSaleCostChange> changes;
-            FbQuery* followed = context->SqlOpen(
+            TBaseData followed(context, context->Transacao());
+            followed.Open(
                 // clang-format off
                 QStringLiteral(
-                    "select s.seq, c.old_totalcost, s.totalcost "
+                    "select s.seq, cast(c.old_totalcost * 100 as bigint) before_cents, "
+                    "cast(s.totalcost * 100 as bigint) after_cents "
                     "from sale_cost_change c "
                     "inner join sales s on s.id = c.salesid "
                     "where s.totalcost is distinct from c.old_totalcost "
                     "order by s.seq"));
             // clang-format on
-            for (; !followed->eof(); followed->next())
+            for (followed.First(); !followed.Eof(); followed.Next())
                 changes.push_back(
-                    {int(followed->asInt64(0)), followed->asMoney(1), followed->asMoney(2)});
-            followed->close();
+                    {followed.fstr(QStringLiteral("seq")).toInt(),
+                     Money::fromCents(followed.fstr(QStringLiteral("before_cents")).toLongLong()),
+                     Money::fromCents(followed.fstr(QStringLiteral("after_cents")).toLongLong())});
             TTransactionGuard::AtEnd(context->Transacao(), [this, changes](bool committed) {
                 saleCostChanges = committed ? changes : std::vector<TSaleCostChange>();
             });
