@@ -128,6 +128,9 @@ QString ThousandsCaption(const QString& caption) {
 QLabel* NewPointsHint(QWidget* parent, TEditQx* quantity) {
     auto* hint = new QLabel(parent);
     hint->setObjectName(quantity->objectName() + QStringLiteral("Points"));
+    // room for a large quantity from the start: the form does not widen as the text grows
+    hint->setMinimumWidth(
+        hint->fontMetrics().horizontalAdvance(QStringLiteral("= 000.000.000.000 pontos")));
     const auto follow = [hint, quantity] {
         double thousands = 0;
         try {

@@ -39,8 +39,9 @@ TBatchBuyPanel::TBatchBuyPanel(const TBatchRepos& repos, QWidget* parent)
     SpeedButton1 = NewButton(this, "SpeedButton1", QStringLiteral("+10K"));
     SpeedButton2 = NewButton(this, "SpeedButton2", QStringLiteral("+100K"));
     left->addRow(ThousandsCaption(QStringLiteral("Quantidade")),
-                 WithButtons(this, buy_quantity,
-                             {SpeedButton1, SpeedButton2, NewPointsHint(this, buy_quantity)}));
+                 WithButtons(this, buy_quantity, {SpeedButton1, SpeedButton2}));
+    // the points in full on a row of their own: "= 100.000.000 pontos" needs the room
+    left->addRow(QString(), NewPointsHint(this, buy_quantity));
     buy_accountClubId = NewDropDownList(this, "buy_accountClubId");
     left->addRow(QStringLiteral("Para a conta"), buy_accountClubId);
     buy_historic = new QLineEdit(this);

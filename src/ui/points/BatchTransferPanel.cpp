@@ -67,8 +67,9 @@ TBatchTransferPanel::TBatchTransferPanel(const TBatchRepos& repos, QWidget* pare
     SpeedButton3 = NewButton(this, "SpeedButton3", QStringLiteral("+10K"));
     SpeedButton4 = NewButton(this, "SpeedButton4", QStringLiteral("+100K"));
     left->addRow(ThousandsCaption(QStringLiteral("Transferir qtde total de?")),
-                 WithButtons(this, trpg_quantity,
-                             {SpeedButton3, SpeedButton4, NewPointsHint(this, trpg_quantity)}));
+                 WithButtons(this, trpg_quantity, {SpeedButton3, SpeedButton4}));
+    // the points in full on a row of their own: the column has no room beside the buttons
+    left->addRow(QString(), NewPointsHint(this, trpg_quantity));
     trpg_accountClubSourceId = NewDropDownList(this, "trpg_accountClubSourceId");
     sameClubCheck = new QCheckBox(QStringLiteral("Entre clubes"), this);
     sameClubCheck->setObjectName(QStringLiteral("sameClubCheck"));
@@ -130,10 +131,10 @@ TBatchTransferPanel::TBatchTransferPanel(const TBatchRepos& repos, QWidget* pare
     trpg_quantitybuy = NewNumberEdit(cart, "trpg_quantitybuy", fNumber, 3);
     SpeedButton8 = NewButton(cart, "SpeedButton8", QStringLiteral("+10K"));
     SpeedButton7 = NewButton(cart, "SpeedButton7", QStringLiteral("+100K"));
-    cartRows->addRow(
-        ThousandsCaption(QStringLiteral("Quantidade de pontos a comprar")),
-        WithButtons(cart, trpg_quantitybuy,
-                    {SpeedButton8, SpeedButton7, NewPointsHint(cart, trpg_quantitybuy)}));
+    auto* buyRow = WithButtons(cart, trpg_quantitybuy, {SpeedButton8, SpeedButton7});
+    cartRows->addRow(ThousandsCaption(QStringLiteral("Quantidade de pontos a comprar")), buyRow);
+    static_cast<QLabel*>(cartRows->labelForField(buyRow))->setWordWrap(true);
+    cartRows->addRow(QString(), NewPointsHint(cart, trpg_quantitybuy));
     cartBuyCost1K = NewFigure(cart, "cartBuyCost1K");
     cartRows->addRow(QStringLiteral("Custo 1k no carrinho  ="), cartBuyCost1K);
 
