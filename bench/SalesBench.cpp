@@ -1,7 +1,8 @@
 // Finishing a sale costs what its own movements cost, not the size of its memberships' ledger:
 // a membership of 50,000 movements against one of 1,000, with the sale dated after the last
 // movement; dated a month back, the later movements are worked out again, and that is
-// reported too.
+// reported too. A purchase dated a month back costs again the finished sales after it: how
+// many, and what it costs against the same purchase dated after the last movement.
 
 #include "BenchSupport.h"
 #include "data/BaseSingleton.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-// A client, a plan of receipts and one membership of n movements, in a new book at path.
+// A client, a plan of receipts and one membership of n movements, in a new book at path:
+// movements one minute apart from 2020-01-01, every tenth a transfer out, and every hundredth
+// a finished sale of 5 K.
 void createBook(const QString& path, int movements) {
     TBaseContext db;
     CreateBook(db, path);
@@ -29,7 +32,33 @@ void createBook(const QString& path, int movements) {
           "insert into plan_type (id, seq, name, kind) values ('rev', 0, 'Vendas', 1)"})
         db.SqlExec(sql);
     db.Transacao()->commit();
-    FillInventory(db, "m", movements);
+    db.SqlExec(
+        // clang-format off
+        QStringLiteral(
+            "execute block as "
+            "declare i integer = 0; "
+            "declare t timestamp; "
+            "begin "
+            "while (i < %1) do begin "
+            "t = dateadd(:i minute to timestamp '2020-01-01 00:00:00'); "
+            "if (mod(i, 100) = 50) then begin "
+            "insert into sales (id, seq, clientid, soldat, finishedat, totalcost, total) "
+            "values ('s' || :i, :i, 'cl', :t, :t, 0, 300); "
+            "insert into sales_miles (id, salesid, quantity, cost, price, totalcost, profit, accountclubid) "
+            "values ('l' || :i, 's' || :i, 5, 0, 300, 0, 300, 'm'); "
+            "insert into sales_payment (id, salesid, amount, planid) values ('p' || :i, 's' || :i, 300, 'rev'); "
+            "insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype, salesid) "
+            "values ('m-' || :i, 'm', 'Venda', :t, -5, 0, 1, 6, 's' || :i); "
+            "end else "
+            "insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype) "
+            "values ('m-' || :i, 'm', 'Compra', :t, iif(mod(:i, 10) = 9, -5, 10), 10 + mod(:i, 7), 1, "
+            "iif(mod(:i, 10) = 9, 2, 0)); "
+            "i = i + 1; "
+            "end "
+            "end")
+            // clang-format on
+            .arg(movements));
+    db.Transacao()->commit();
     db.desconectar();
 }
 
@@ -71,6 +100,7 @@ void timeFinishing(const QString& path, TDateTime day, int rounds, std::vector<d
         std::unique_ptr<TSalesModel> stored = sales->GetModelById(sale.id);
         for (const auto& payment : stored->payments)
             payment->setPlan(plan);
+        stored->finished = true;
         stored->finishedAt = day;
         times.push_back(millisecondsOf([&] { sales->Post(*stored); }));
         sales->Reverse(sale.id);
@@ -95,6 +125,36 @@ void compare(const char* what, const QString& small, const QString& large, bool 
                 what, median(few), median(many), median(many) / median(few), goal);
 }
 
+// 100 K bought for 2.000,00 dated after the last movement, and the same dated a month back:
+// each posted and removed again, the posting timed.
+void backdatedPurchase(const QString& path) {
+    const TDateTime after = saleDay(path, false), back = saleDay(path, true);
+    TSingletons::ReleaseAll();
+    TBaseContext::SetConnectionSource([path] { return ";databaseName=127.0.0.1:" + path; });
+    TInventoryRepo* inventory = TSingleton<TInventoryRepo>::GetInstance();
+    std::vector<double> late, early;
+    size_t costedAgain = 0;
+    for (int round = 0; round < 4; ++round)
+        for (const bool monthBack : {false, true}) {
+            TInventoryModel bought;
+            bought.accountClubId = "m";
+            bought.createdAt = monthBack ? back : after;
+            bought.quantity = 100;
+            bought.totalCost = Money::fromCents(200000);
+            bought.pointType = qint16(ptBonusProduct);
+            const double ms = millisecondsOf([&] { inventory->PostManual(bought); });
+            if (round > 0) // the first round warms up
+                (monthBack ? early : late).push_back(ms);
+            if (monthBack)
+                costedAgain = inventory->TakeSaleCostChanges().size();
+            inventory->Remove(bought.id);
+        }
+    std::printf("a purchase dated a month back costs %zu finished sales again: %8.3f ms against "
+                "%8.3f ms dated after the last movement, ratio %.2f\n",
+                costedAgain, median(early), median(late), median(early) / median(late));
+    TSingletons::ReleaseAll();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,5 +166,6 @@ int main(int argc, char** argv) {
     createBook(large, 50000);
     compare("dated after the last movement", small, large, false, " (goal <= 1.5)");
     compare("dated a month back", small, large, true, "");
+    backdatedPurchase(large);
     return 0;
 }

@@ -158,6 +158,20 @@ create table inventory (
   constraint pk_inventory primary key (id)
 );
 
+-- Memberships a walk of the ledger has to walk again from a moment, and the
+-- finished sales whose cost a walk changed, with the cost they had: both
+-- live only as long as the writing transaction (030_procedures.sql).
+create global temporary table inventory_follow_up (
+  accountclubid  varchar(36) not null,
+  from_ts        timestamp not null
+) on commit delete rows;
+
+create global temporary table sale_cost_change (
+  salesid        varchar(36) not null,
+  old_totalcost  numeric(18,2),
+  constraint pk_sale_cost_change primary key (salesid)
+) on commit delete rows;
+
 /* -------------------------------------------------------------------- sales */
 
 create table sales (

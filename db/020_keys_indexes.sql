@@ -137,6 +137,9 @@ create descending index ix_batch_createdat_desc on batch (createdat);
 -- (descending) and the movements from a moment on (ascending).
 create index ix_inventory_ac_createdat on inventory (accountclubid, createdat);
 create descending index ix_inventory_ac_createdat_desc on inventory (accountclubid, createdat);
+-- The sales and transfers out of a membership on a day, whose cost is the average
+-- of the end of that day.
+create index ix_inventory_ac_type_createdat on inventory (accountclubid, pointtype, createdat);
 
 -- Latest balance of an account and the days before a day.
 create descending index ix_plan_balance_plan_day_desc on plan_balance (planid, factday);

@@ -9,12 +9,11 @@
   - Day columns of the books (entries and forecasts) are cut to midnight so
     that comparisons with a day and grouping by day hold.
   - inventory: movementday, totalquantity and averagecost (see the rules at
-    the top of 030_procedures.sql). A movement appended after the last one of
-    its membership is computed here from the movement before it. Any other
-    insert, change, deactivation or deletion recomputes that membership from
-    the earliest moment touched (inventory_recompute). The program never
+    the top of 030_procedures.sql). Every insert, change, deactivation or
+    deletion recomputes that membership from the earliest moment touched
+    (inventory_change), which also refuses a change that leaves it short. The program never
     writes the running columns: an update keeps their stored values and the
-    recompute sets them. While inventory_recompute runs, the context
+    recompute sets them. While the walk runs, the context
     variable INVENTORY_RECOMPUTE is set and these triggers step aside.
   - bank_statement_line.closeid: cleared when the entry of its payment is
     deleted.
@@ -149,30 +148,15 @@ end^
 
 -- A movement without a moment takes the moment of its batch (a transfer
 -- credit left undated arrives with the transfer), else the present one.
--- The running columns are computed from the movement before it. When it
--- is not the last one of its membership the after-insert trigger redoes
--- them together with the later movements.
+-- The running columns are set by the walk (inventory_change).
 create trigger inventory_bi for inventory active before insert position 0
 as
-declare total double precision;
-declare average double precision;
 begin
   if (new.createdat is null) then
     new.createdat = coalesce((select b.createdat from batch b where b.id = new.batchid), current_timestamp);
   new.movementday = cast(cast(new.createdat as date) as timestamp);
   if (new.isactive is null) then
     new.isactive = 1;
-  if (new.isactive = 1) then
-  begin
-    select first 1 i.totalquantity, i.averagecost
-      from inventory i
-     where i.accountclubid = new.accountclubid and i.isactive = 1 and i.createdat < new.createdat
-     order by i.createdat desc
-      into :total, :average;
-    total = coalesce(total, 0);
-    new.averagecost = inventory_average(total, average, new.quantity, new.cost);
-    new.totalquantity = total + coalesce(new.quantity, 0);
-  end
 end^
 
 create trigger inventory_ai for inventory active after insert position 0
@@ -182,10 +166,7 @@ begin
     exit;
   if (new.isactive = 1) then
   begin
-    if (exists(select 1 from inventory i
-                where i.accountclubid = new.accountclubid and i.isactive = 1
-                  and i.createdat >= new.createdat and i.id <> new.id)) then
-      execute procedure inventory_recompute(new.accountclubid, new.createdat);
+    execute procedure inventory_change(new.accountclubid, new.createdat, new.id);
     if (new.signaturepointid is not null) then
       execute procedure signature_credit_link(new.id, new.signaturepointid, new.movementday);
   end
@@ -217,15 +198,15 @@ begin
   if (new.accountclubid is distinct from old.accountclubid) then
   begin
     if (old.isactive = 1) then
-      execute procedure inventory_recompute(old.accountclubid, old.createdat);
+      execute procedure inventory_change(old.accountclubid, old.createdat, old.id);
     if (new.isactive = 1) then
-      execute procedure inventory_recompute(new.accountclubid, new.createdat);
+      execute procedure inventory_change(new.accountclubid, new.createdat, new.id);
   end
   else if (new.createdat is distinct from old.createdat
            or new.quantity is distinct from old.quantity
            or new.cost is distinct from old.cost
            or new.isactive is distinct from old.isactive) then
-    execute procedure inventory_recompute(new.accountclubid, minvalue(old.createdat, new.createdat));
+    execute procedure inventory_change(new.accountclubid, minvalue(old.createdat, new.createdat), new.id);
 
   -- A deactivated or re-pointed credit movement frees its scheduled credit.
   if (new.signaturepointid is distinct from old.signaturepointid
@@ -243,7 +224,7 @@ begin
   if (rdb$get_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE') is not null) then
     exit;
   if (old.isactive = 1) then
-    execute procedure inventory_recompute(old.accountclubid, old.createdat);
+    execute procedure inventory_change(old.accountclubid, old.createdat, old.id);
 end^
 
 /* ---------------------------------------------------------- signature plans */

@@ -11,6 +11,9 @@ insert into account_club (id, accountid, clubid, signedat) values ('m-never', 'a
 insert into account_club (id, accountid, clubid, signedat) values ('m-year', 'a1', 'c-year', '2020-01-01 00:00:00');
 insert into account_club (id, accountid, clubid, signedat) values ('m-365', 'a1', 'c-365', '2020-01-01 00:00:00');
 
+-- Points to sell, bought three years ago.
+insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype)
+select 'i-in-' || ac.id, ac.id, 'Compra', dateadd(-3 year to current_timestamp), 10, 10, 1, 0 from account_club ac;
 -- Sales two years ago and today, with their passengers, plus a reversed one.
 insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype, passagercount)
 select 'i-old-' || ac.id, ac.id, 'Venda', dateadd(-2 year to current_timestamp), -1, 10, 1, 6, 2 from account_club ac;

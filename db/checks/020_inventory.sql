@@ -2,7 +2,7 @@
   Running balance and average cost of the points ledger. Each step prints
   one FAIL line per case that does not hold, nothing when all hold.
   A state reads id=total@average for the active movements of a
-  membership in the order of the ledger.
+  membership in the order of the walk of the ledger.
 */
 
 insert into account (id, seq, name) values ('a1', 0, 'Ana');
@@ -18,7 +18,7 @@ select ac.id,
           from (select i.id, i.totalquantity, i.averagecost
                   from inventory i
                  where i.accountclubid = ac.id and i.isactive = 1
-                 order by i.createdat, i.id) x)
+                 order by i.createdat, i.quantity desc, i.id) x)
   from account_club ac;
 
 -- Step 1: two purchases, a bonus at no cost and a transfer out, in order.
@@ -63,7 +63,8 @@ select 'FAIL step 2 ' || c.name, c.expected, c.actual
 -- Step 3: the purchase of 5 January is removed (deactivated).
 update inventory set isactive = 0 where id = 'p2';
 
--- Step 4: two movements at the same moment share the balance after it.
+-- Step 4: two movements at the same moment: each holds the figures after
+-- itself, the larger quantity first, so the last holds the whole moment.
 insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype)
 values ('g1', 'm1', 'Bonus', '2024-01-20 00:00:00', 10, 0, 1, 3);
 insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype)
@@ -72,7 +73,7 @@ values ('g2', 'm1', 'Transferencia', '2024-01-20 00:00:00', 20, 30, 1, 2);
 select 'FAIL steps 3 and 4 ' || c.name, c.expected, c.actual
   from (
     select 'deactivation and a shared moment' name,
-           'p1=100.00@18.000 p5=200.00@24.000 b3=250.00@19.200 t4=210.00@19.200 g1=240.00@19.300 g2=240.00@19.300' expected,
+           'p1=100.00@18.000 p5=200.00@24.000 b3=250.00@19.200 t4=210.00@19.200 g2=230.00@20.139 g1=240.00@19.300' expected,
            (select state from check_state where accountclubid = 'm1') actual from rdb$database
     union all
     -- The reading of the program for the balance at a date.
@@ -81,14 +82,14 @@ select 'FAIL steps 3 and 4 ' || c.name, c.expected, c.actual
                    || cast(cast(i.averagecost as numeric(18,3)) as varchar(20))
               from inventory i inner join account_club ac on ac.id = i.accountclubid
              where i.accountclubid = 'm1' and i.isactive = 1 and i.movementday <= '2024-01-20'
-             order by i.createdat desc) from rdb$database
+             order by i.createdat desc, i.quantity, i.id desc) from rdb$database
     union all
     select 'last movement by an earlier date', '250.00@19.200',
            (select first 1 cast(cast(i.totalquantity as numeric(18,2)) as varchar(20)) || '@'
                    || cast(cast(i.averagecost as numeric(18,3)) as varchar(20))
               from inventory i inner join account_club ac on ac.id = i.accountclubid
              where i.accountclubid = 'm1' and i.isactive = 1 and i.movementday <= '2024-01-14'
-             order by i.createdat desc) from rdb$database
+             order by i.createdat desc, i.quantity, i.id desc) from rdb$database
   ) c
  where c.expected is distinct from c.actual;
 
@@ -101,7 +102,7 @@ matching (id);
 select 'FAIL step 5a ' || c.name, c.expected, c.actual
   from (
     select 'posting again unchanged keeps the running columns' name,
-           'p1=100.00@18.000 p5=200.00@24.000 b3=250.00@19.200 t4=210.00@19.200 g1=240.00@19.300 g2=240.00@19.300' expected,
+           'p1=100.00@18.000 p5=200.00@24.000 b3=250.00@19.200 t4=210.00@19.200 g2=230.00@20.139 g1=240.00@19.300' expected,
            (select state from check_state where accountclubid = 'm1') actual from rdb$database
   ) c
  where c.expected is distinct from c.actual;
@@ -119,7 +120,7 @@ values ('x2', 'm2', 'bt1', 'Compra', null, 5, 8, 1, 0);
 select 'FAIL steps 5b and 6 ' || c.name, c.expected, c.actual
   from (
     select 'cost corrected in the past' name,
-           'p1=100.00@20.000 p5=200.00@25.000 b3=250.00@20.000 t4=210.00@20.000 g1=240.00@20.000 g2=240.00@20.000' expected,
+           'p1=100.00@20.000 p5=200.00@25.000 b3=250.00@20.000 t4=210.00@20.000 g2=230.00@20.870 g1=240.00@20.000' expected,
            (select state from check_state where accountclubid = 'm1') actual from rdb$database
     union all
     select 'undated movement of a batch', '2024-02-01 10:00:00 x1=10.00@5.000 x2=15.00@6.000',

@@ -26,6 +26,34 @@ QString dateLiteral(TDateTime date, TFieldPropsType type) {
                                            : TBaseContext::datet_fb(date);
 }
 
+// Versions that only a rolled-back save wrote, by table, id and that version: the version the
+// row had before it. An object saved in a transaction that was then rolled back keeps the
+// version of its save; read through here, a retry of the same save finds its row as it was.
+thread_local QHash<QString, qint64> rolledBackVersions;
+
+QString versionKey(const QString& table, const QString& id, qint64 version) {
+    return table + QChar(0x1f) + id + QChar(0x1f) + QString::number(version);
+}
+
+qint64 versionBeforeRollbacks(const QString& table, const QString& id, qint64 version) {
+    while (version != 0 && rolledBackVersions.contains(versionKey(table, id, version)))
+        version = rolledBackVersions.value(versionKey(table, id, version));
+    return version;
+}
+
+// The main table of a select: the name after its first "from", empty for a derived table.
+QString selectedTable(const QString& sql) {
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_$]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression firstFrom(QStringLiteral("\\bfrom\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch first = firstFrom.match(sql);
+    const QRegularExpressionMatch named = from.match(sql);
+    if (!first.hasMatch() || !named.hasMatch() || named.capturedStart() != first.capturedStart())
+        return {};
+    return named.captured(1);
+}
+
 [[noreturn]] void tooLong(const QString& value, const QString& field) {
     throw Exception(QStringLiteral("O valor \"%1\" é longo demais para o filtro de %2.")
                         .arg(value.trimmed(), field));
@@ -375,7 +403,7 @@ void TBaseRepo::WriteEntity(TObject& payload) {
         throw Exception(QStringLiteral("%1 não tem a propriedade id").arg(payload.ClassName()));
     const QString id = DefaultIfEmpty(idProperty->get(payload).toString(), NewId(), true);
     idProperty->set(payload, id);
-    const qint64 version = payload.RecordVersion(id);
+    const qint64 version = versionBeforeRollbacks(tableName, id, payload.RecordVersion(id));
     if (version == 0) {
         context->SqlExec(ConverterSQL().Data(payload).SQLUpdateOrInsert());
     } else {
@@ -389,7 +417,13 @@ void TBaseRepo::WriteEntity(TObject& payload) {
                                                  "as suas alterações de novo."));
     }
     // the version this save leaves, so that the same screen can save again
-    payload.SetRecordVersion(id, CurrentVersion(id));
+    const qint64 written = CurrentVersion(id);
+    payload.SetRecordVersion(id, written);
+    TTransactionGuard::AtEnd(context->Transacao(),
+                             [key = versionKey(tableName, id, written), version](bool committed) {
+                                 if (!committed)
+                                     rolledBackVersions.insert(key, version);
+                             });
 }
 
 bool TBaseRepo::PostObjects(const std::vector<TObject*>& rows, bool commitTrasaction) {
@@ -448,7 +482,9 @@ void TBaseRepo::ReadRows(const QString& sql, bool firstOnly,
         if (!key.isEmpty())
             byId.insert(key, object);
     }
-    if (!tableName.isEmpty() && !byId.isEmpty()) {
+    // rows of another table cannot be this table's rows
+    if (!tableName.isEmpty() && !byId.isEmpty() &&
+        selectedTable(sql).compare(tableName, Qt::CaseInsensitive) == 0) {
         FbQuery versions(context->Banco(), &snapshot);
         const QStringList ids = byId.keys();
         for (qsizetype start = 0; start < ids.size(); start += 500) {

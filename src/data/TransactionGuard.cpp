@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 #include <map>
+#include <vector>
 
 int TTransactionGuard::LockWaitMs = 5000;
 std::function<void()> TTransactionGuard::AfterLock;
@@ -22,6 +23,18 @@ namespace {
 thread_local std::map<const FbTransaction*, int> depths;
 // tables written by the runs since the transaction's last end
 thread_local std::map<const FbTransaction*, QSet<QString>> written;
+// what to run when the outermost run ends
+thread_local std::map<const FbTransaction*, std::vector<std::function<void(bool)>>> atEnd;
+
+void runAtEnd(const FbTransaction* transaction, bool committed) {
+    const auto found = atEnd.find(transaction);
+    if (found == atEnd.end())
+        return;
+    const std::vector<std::function<void(bool)>> actions = std::move(found->second);
+    atEnd.erase(found);
+    for (const auto& action : actions)
+        action(committed);
+}
 
 void announceCommit(const FbTransaction* transaction) {
     const auto found = written.find(transaction);
@@ -75,6 +88,7 @@ bool TTransactionGuard::RunIf(FbTransaction* transaction, const std::function<bo
         } else {
             transaction->rollbackQuietly();
             written.erase(transaction);
+            runAtEnd(transaction, false);
         }
     }
     return done;
@@ -96,13 +110,22 @@ void TTransactionGuard::Run(FbTransaction* transaction, bool commit,
         first = std::current_exception();
     }
     if (!first) {
-        if (commit) // outside the try: what the hook does is no reason to roll back
+        if (commit) { // outside the try: what the hooks do is no reason to roll back
+            runAtEnd(transaction, true);
             announceCommit(transaction);
+        }
         return;
     }
     transaction->rollbackQuietly();
     written.erase(transaction);
+    runAtEnd(transaction, false);
     raiseAgain(first);
+}
+
+void TTransactionGuard::AtEnd(const FbTransaction* transaction,
+                              const std::function<void(bool committed)>& action) {
+    if (Running(transaction))
+        atEnd[transaction].push_back(action);
 }
 
 void TTransactionGuard::NoteWrite(const FbTransaction* transaction, const QString& statement) {

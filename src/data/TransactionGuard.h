@@ -32,6 +32,12 @@ public:
     // tables the database keeps from it). Statements that write nothing are ignored.
     static void NoteWrite(const FbTransaction* transaction, const QString& statement);
 
+    // Runs action once the outermost run on transaction has ended: committed true after its
+    // commit, false after its rollback. Outside a run it is dropped. The action keeps values,
+    // not objects of the operation: they may be gone by then.
+    static void AtEnd(const FbTransaction* transaction,
+                      const std::function<void(bool committed)>& action);
+
     static int LockWaitMs;
     // Test hook: runs once every lock of a LockOwners call is held.
     static std::function<void()> AfterLock;

@@ -136,7 +136,11 @@ bool TBatchRepo::Post(TBatchModel& payload) {
             context->SqlExec(paymentSql.Data(*payload.payments[i]).SQLUpdateOrInsert());
             forecasts->PostRange(payables[i], false);
         }
-        inventory->PostRange(cost.items, false);
+        // the source's average read again under its lock: a movement committed meanwhile counts
+        if (!payload.accountClubSourceId.trimmed().isEmpty())
+            payload.lastInventorySource =
+                *inventory->GetLastByDate(payload.accountClubSourceId, payload.createdAt);
+        inventory->PostRange(TBatchModelHelper::CalculateCost(payload).items, false);
     });
     return true;
 }

@@ -1,11 +1,16 @@
 #include "InventoryRepo.h"
 
 #include "base/Exception.h"
+#include "base/UserLocale.h"
 #include "data/EnumTypes.h"
+#include "data/HelperRtti.h"
 #include "data/HelperUtils.h"
+#include "data/TransactionGuard.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -15,6 +20,41 @@ void RefuseInvalid(const TInventoryModel& payload) {
     QString error, property;
     if (!payload.Valid(error, property))
         throw Exception(error, property);
+}
+
+QString quantityText(double quantity) {
+    return UserLocale().toString(quantity, 'f', 3);
+}
+
+// The database's refusal of a change that leaves a membership short, in the user's words;
+// empty for any other error. It reads "<short|day|balance|taken|arrival day|membership|short>".
+QString shortMessage(const QString& engineText, TInventoryChange change) {
+    static const QRegularExpression refusal(
+        QStringLiteral("<short\\|([^|]*)\\|([^|]*)\\|([^|]*)\\|([^|]*)\\|(.*)\\|short>"));
+    const QRegularExpressionMatch found = refusal.match(engineText);
+    if (!found.hasMatch())
+        return {};
+    const auto day = [](const QString& iso) {
+        return QDate::fromString(iso.trimmed(), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    QString text = QStringLiteral("Em %1 a conta %2 tem %3 K e a operação precisa de %4 K.")
+                       .arg(day(found.captured(1)), found.captured(5),
+                            quantityText(found.captured(2).toDouble()),
+                            quantityText(found.captured(3).toDouble()));
+    const QString arrival = found.captured(4).trimmed();
+    if (arrival.isEmpty() || change == TInventoryChange::Credit)
+        return text;
+    return text + ' ' +
+           (change == TInventoryChange::Sale
+                ? QStringLiteral("Os pontos chegam em %1: date a venda a partir desse dia.")
+                : QStringLiteral("Os pontos chegam em %1: date a operação a partir desse dia."))
+               .arg(day(arrival));
+}
+
+TInventoryChange changeOf(const TInventory& movement) {
+    if (!movement.salesId.trimmed().isEmpty())
+        return TInventoryChange::Sale;
+    return movement.quantity < 0 ? TInventoryChange::Operation : TInventoryChange::Credit;
 }
 
 } // namespace
@@ -30,7 +70,7 @@ TInventoryRepo::TInventoryRepo() {
                        "join account a on a.id = ac.accountid inner join club c on c.id "
                        "= ac.clubid"),
         QStringLiteral(" i.isactive = 1"),
-        QStringLiteral(" i.createdat desc, ac.id, c.name, c.id, c.name"));
+        QStringLiteral(" i.createdat desc, i.quantity, i.id desc, ac.id, c.name, c.id, c.name"));
 }
 
 void TInventoryRepo::ConfigureFields() {
@@ -80,23 +120,124 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetModel(const QString& id) {
 // movementday is the day of createdat, so the bound on createdat selects the same rows and lets
 // the membership's index on createdat start at the day instead of walking back from the newest
 // movement. The movement is found on its own before the join: joined first, the engine may start
-// from the membership and read all of its movements.
+// from the membership and read all of its movements. The last one is the last of the walk of
+// the ledger (createdat, then quantity descending, then id): its moment is found by the index
+// first, so that only the movements of that moment are sorted.
 std::unique_ptr<TInventoryModel> TInventoryRepo::GetLastByDate(const QString& accountClubId,
                                                                TDateTime moveDate) {
     const QString nextDay = moveDate.isNull()
                                 ? QStringLiteral("null")
                                 : DateToSql(TDateTime::fromDate(moveDate.date().addDays(1)));
-    return ReadFirst<TInventoryModel>(
+    const QString sql =
         // clang-format off
         QStringLiteral(
             "select ac.accountid, ac.clubid, i.* "
             "from (select first 1 * "
             "from %1 i "
-            "where i.accountclubid = %2 and i.isactive = 1 and i.movementday <= %3 and i.createdat < %4 "
-            "order by i.createdat desc) i "
+            "where i.accountclubid = %2 and i.isactive = 1 and i.createdat = ("
+            "select first 1 m.createdat "
+            "from %1 m "
+            "where m.accountclubid = %2 and m.isactive = 1 and m.movementday <= %3 and m.createdat < %4 "
+            "order by m.createdat desc) "
+            "order by i.quantity, i.id desc) i "
             "inner join account_club ac on ac.id = i.accountclubid")
             // clang-format on
-            .arg(tableName, TBaseContext::QuotedStr(accountClubId), DateToSql(moveDate), nextDay));
+            .arg(tableName, TBaseContext::QuotedStr(accountClubId), DateToSql(moveDate), nextDay);
+    if (!TTransactionGuard::Running(context->Transacao()))
+        return ReadFirst<TInventoryModel>(sql);
+    auto last = std::make_unique<TInventoryModel>();
+    TBaseData rows(context, context->Transacao());
+    rows.Open(sql);
+    THelperRtti::FillFromRow(*last, rows);
+    return last;
+}
+
+// A trial: the debit is written and the transaction always rolled back.
+QString TInventoryRepo::ShortfallOf(const QString& accountClubId, TDateTime day, double quantity) {
+    if (accountClubId.trimmed().isEmpty() || day.isNull() || !(quantity > 0))
+        return {};
+    QString refusal;
+    TTransactionGuard::RunIf(context->Transacao(), [&] {
+        try {
+            context->SqlExec(
+                // clang-format off
+                QStringLiteral(
+                    "insert into %1 (id, accountclubid, createdat, quantity, cost, isactive) "
+                    "values (%2, %3, %4, %5, 0, 1)")
+                    // clang-format on
+                    .arg(tableName, TBaseContext::QuotedStr(NewId()),
+                         TBaseContext::QuotedStr(accountClubId), DateToSql(day),
+                         TBaseContext::float_fb(-quantity)));
+        } catch (const Exception& error) {
+            refusal = shortMessage(error.message(), TInventoryChange::Sale);
+        }
+        return false;
+    });
+    return refusal;
+}
+
+std::vector<TSaleCostChange> TInventoryRepo::TakeSaleCostChanges() {
+    return std::exchange(saleCostChanges, {});
+}
+
+void TInventoryRepo::TellSaleCostChanges() {
+    const QString changed = SaleCostChangesText(TakeSaleCostChanges());
+    if (!changed.isEmpty())
+        MsgWarning(changed);
+}
+
+QString TInventoryRepo::SaleCostChangesText(const std::vector<TSaleCostChange>& changes) {
+    if (changes.empty())
+        return {};
+    QStringList named;
+    for (size_t i = 0; i < changes.size() && i < 5; ++i)
+        named << QStringLiteral("venda %1 (%2 → %3)")
+                     .arg(changes[i].seq)
+                     .arg(changes[i].before.format(), changes[i].after.format());
+    QString text = QStringLiteral("O custo de %1 %2 mudou: %3")
+                       .arg(changes.size())
+                       .arg(changes.size() == 1 ? QStringLiteral("venda finalizada")
+                                                : QStringLiteral("vendas finalizadas"),
+                            named.join(QStringLiteral(", ")));
+    if (changes.size() > 5)
+        text += QStringLiteral(" e mais %1").arg(changes.size() - 5);
+    return text + '.';
+}
+
+void TInventoryRepo::WriteMovements(const std::function<void()>& statements, bool commitTrasaction,
+                                    TInventoryChange change) {
+    Write(
+        [&] {
+            try {
+                statements();
+            } catch (const Exception& error) {
+                const QString refusal = shortMessage(error.message(), change);
+                if (refusal.isEmpty())
+                    throw;
+                throw Exception(refusal);
+            }
+            std::vector<TSaleCostChange> changes;
+            TBaseData followed(context, context->Transacao());
+            followed.Open(
+                // clang-format off
+                QStringLiteral(
+                    "select s.seq, cast(c.old_totalcost * 100 as bigint) before_cents, "
+                    "cast(s.totalcost * 100 as bigint) after_cents "
+                    "from sale_cost_change c "
+                    "inner join sales s on s.id = c.salesid "
+                    "where s.totalcost is distinct from c.old_totalcost "
+                    "order by s.seq"));
+            // clang-format on
+            for (followed.First(); !followed.Eof(); followed.Next())
+                changes.push_back(
+                    {followed.fstr(QStringLiteral("seq")).toInt(),
+                     Money::fromCents(followed.fstr(QStringLiteral("before_cents")).toLongLong()),
+                     Money::fromCents(followed.fstr(QStringLiteral("after_cents")).toLongLong())});
+            TTransactionGuard::AtEnd(context->Transacao(), [this, changes](bool committed) {
+                saleCostChanges = committed ? changes : std::vector<TSaleCostChange>();
+            });
+        },
+        commitTrasaction);
 }
 
 bool TInventoryRepo::Post(TInventory& payload, bool commitTrasaction) {
@@ -104,12 +245,12 @@ bool TInventoryRepo::Post(TInventory& payload, bool commitTrasaction) {
     // a figure that is not a number would reach the statement as text
     if (!std::isfinite(payload.quantity) || !std::isfinite(payload.cost))
         throw Exception(kQuantityMessage);
-    Write(
+    WriteMovements(
         [&] {
             LockOwners(StoredMembership(QStringLiteral("id"), payload.id) << payload.accountClubId);
             PostRows(std::vector<TInventory*>{&payload}, false);
         },
-        commitTrasaction);
+        commitTrasaction, changeOf(payload));
     return true;
 }
 
@@ -132,7 +273,7 @@ bool TInventoryRepo::PostManual(TInventoryModel& payload) {
     RefuseInvalid(payload);
     if (payload.quantity == 0 || !std::isfinite(payload.quantity))
         throw Exception(kQuantityMessage);
-    if (!payload.IsGenerated() && !payload.totalCost.isZero())
+    if (!payload.IsGenerated())
         payload.cost = std::abs(payload.totalCost.toDouble() / payload.quantity);
     return Post(payload, true);
 }
@@ -146,20 +287,38 @@ bool TInventoryRepo::PostCredit(TInventoryModel& payload) {
 }
 
 bool TInventoryRepo::Remove(const QString& id) {
-    Write([&] {
-        LockOwners(StoredMembership(QStringLiteral("id"), id));
-        Deactivate(id);
-    });
+    WriteMovements(
+        [&] {
+            LockOwners(StoredMembership(QStringLiteral("id"), id));
+            Deactivate(id);
+        },
+        true, TInventoryChange::Credit);
     return true;
 }
 
+// The points that left go back before those that came in leave, so that a batch whose points
+// were partly sold since is refused only when the membership really falls short.
 bool TInventoryRepo::RemoveByBatchId(const QString& batchId, bool commitTrasaction) {
-    Write(
+    WriteMovements(
         [&] {
             LockOwners(StoredMembership(QStringLiteral("batchid"), batchId));
-            context->SqlExec(QStringLiteral("update %1 set isactive = 0 where batchid = %2")
-                                 .arg(tableName, TBaseContext::QuotedStr(batchId)));
+            for (const QString& sign : {QStringLiteral("<"), QStringLiteral(">=")})
+                context->SqlExec(
+                    QStringLiteral(
+                        "update %1 set isactive = 0 where batchid = %2 and quantity %3 0")
+                        .arg(tableName, TBaseContext::QuotedStr(batchId), sign));
         },
-        commitTrasaction);
+        commitTrasaction, TInventoryChange::Credit);
     return true;
+}
+
+void TInventoryRepo::RemoveBySalesId(const QString& salesId) {
+    WriteMovements(
+        [&] {
+            LockOwners(StoredMembership(QStringLiteral("salesid"), salesId));
+            context->SqlExec(
+                QStringLiteral("update %1 set isactive = 0 where salesid = %2 and isactive = 1")
+                    .arg(tableName, TBaseContext::QuotedStr(salesId)));
+        },
+        false, TInventoryChange::Credit);
 }

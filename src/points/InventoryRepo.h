@@ -3,7 +3,20 @@
 #include "InventoryModel.h"
 #include "data/BaseRepo.h"
 
-// The ledger of points. Movements are never deleted: removal deactivates them.
+// A finished sale whose cost followed a change before it.
+struct TSaleCostChange {
+    int seq = 0;
+    Money before;
+    Money after;
+};
+
+// What a refused change was: the refusal adds the day the points arrive for a sale or for
+// another operation that takes points, and nothing for a credit removed or moved.
+enum class TInventoryChange { Sale, Operation, Credit };
+
+// The ledger of points. Movements are never deleted: removal deactivates them. The database
+// refuses a change that leaves a membership short of points, and costs again what was derived
+// from an average a change moved (finished sales, transfer credits).
 class TInventoryRepo : public TBaseRepo {
 public:
     TInventoryRepo();
@@ -16,8 +29,19 @@ public:
     std::unique_ptr<TInventoryModel> GetModel(const QString& id);
     // The last active movement of the membership on or before the day: its balance and average
     // cost at the end of that day. An empty movement (balance 0, cost 0) when there is none.
+    // Inside a write, read through it (after its locks, with what it wrote).
     std::unique_ptr<TInventoryModel> GetLastByDate(const QString& accountClubId,
                                                    TDateTime moveDate);
+    // Why taking quantity K from the membership on that day would be refused; empty when it
+    // would not. Tried in a transaction of its own that is rolled back.
+    QString ShortfallOf(const QString& accountClubId, TDateTime day, double quantity);
+    // The finished sales whose cost the last committed write changed, by number; taken once.
+    std::vector<TSaleCostChange> TakeSaleCostChanges();
+    // Tells them to the user (a warning), once; nothing when there are none.
+    void TellSaleCostChanges();
+    // "O custo de 2 vendas finalizadas mudou: venda 12 (2.916,67 → 2.934,78), …": at most five
+    // by number, then how many more; empty for none.
+    static QString SaleCostChangesText(const std::vector<TSaleCostChange>& changes);
 
     // A blank id gets a new key. Rolls back on error when asked to commit.
     bool Post(TInventory& payload, bool commitTrasaction);
@@ -34,8 +58,16 @@ public:
     bool Remove(const QString& id) override;
     // errors reach the caller, which rolls back
     bool RemoveByBatchId(const QString& batchId, bool commitTrasaction);
+    // the movements of a sale that is reopened; errors reach the caller
+    void RemoveBySalesId(const QString& salesId);
 
 private:
+    // Runs a write of movements: a refusal of the database for a membership short of points
+    // becomes the user's message, and the finished sales whose cost followed are noted.
+    void WriteMovements(const std::function<void()>& statements, bool commitTrasaction,
+                        TInventoryChange change);
     // the memberships of the movements whose column has this value, as stored now
     QStringList StoredMembership(const QString& column, const QString& value);
+
+    std::vector<TSaleCostChange> saleCostChanges;
 };

@@ -66,12 +66,19 @@ void TSaleMilesModel::UpdateCost(double inventoryCost) {
 }
 
 bool TSaleMilesModel::Valid(QString& error) const {
+    if (!ValidInSale(error))
+        return false;
+    if (price > Money())
+        return true;
+    error = QStringLiteral("Preço deve ser maior que zero");
+    return false;
+}
+
+bool TSaleMilesModel::ValidInSale(QString& error) const {
     if (accountClubId.trimmed().isEmpty())
         error = QStringLiteral("Nenhum clube selecionado");
-    else if (!(quantity > 0))
+    else if (!(quantity > 0) || !std::isfinite(quantity))
         error = QStringLiteral("Quantidade deve ser maior que zero");
-    else if (price <= Money())
-        error = QStringLiteral("Preço deve ser maior que zero");
     else
         return true;
     return false;
@@ -94,7 +101,8 @@ TDateTime TSalePaymentModel::firstInstallment(TDateTime baseDate) const {
     const auto afterDays = [&](int days) { return TDateTime(baseDate.value() + days); };
     if (!Fplan)
         return afterDays(daysToPay);
-    if (Fplan->kind == kRevenue || !FcreditCard)
+    // "Nenhum" is a card without id: no card
+    if (Fplan->kind == kRevenue || !FcreditCard || FcreditCard->id.isEmpty())
         return afterDays(installments != 0 ? 30 : daysToPay);
     return FcreditCard->firstInstallment(baseDate);
 }
@@ -203,6 +211,9 @@ bool TSalesModel::Valid(QString& error, QString& property) const {
     else if (finished && finishedAt.isNull())
         error = QStringLiteral("Data de fechamento deve ser informada");
     else
-        return true;
+        return std::all_of(miles.begin(), miles.end(),
+                           [&](const auto& line) { return line->ValidInSale(error); }) &&
+               std::all_of(payments.begin(), payments.end(),
+                           [&](const auto& payment) { return payment->Valid(error); });
     return false;
 }

@@ -25,6 +25,8 @@ public:
     void UpdateCost(double inventoryCost);
     // the first failing check's message in error
     bool Valid(QString& error) const;
+    // The checks a line passes inside a sale, whose price comes from the receipts.
+    bool ValidInSale(QString& error) const;
 };
 
 // A payment with the plan and card it is booked on.

@@ -101,7 +101,6 @@ bool TSalesRepo::Post(TSalesModel& payload) {
     if (!payload.Valid(error, property))
         throw Exception(error, property);
     payload.id = DefaultIfEmpty(payload.id, NewId(), true);
-    payload.UpdateTotalCost();
     const std::unique_ptr<TSalesModel> stored = GetModelById(payload.id);
     if (!stored->finishedAt.isNull()) {
         // a finished sale stays as its stock and receivables were made from it
@@ -109,16 +108,17 @@ bool TSalesRepo::Post(TSalesModel& payload) {
             return true;
         throw Exception(kFinishedUnchangeable);
     }
+    // a closing date finishes the sale only when the user asks to finish it
+    if (!payload.finished)
+        payload.finishedAt = TDateTime();
     if (payload.client.id.isEmpty())
         payload.client = *ReadFirst<TClientModel>(
             QStringLiteral("select * from client where id = %1").arg(quoted(payload.clientId)));
 
-    // what finishing writes is worked out before the first statement
+    // what finishing books is worked out before the first statement
     const bool finishing = !payload.finishedAt.isNull();
-    std::vector<std::unique_ptr<TInventoryModel>> movements;
     std::vector<std::vector<std::unique_ptr<TFinancialForecast>>> forecasts;
     if (finishing) {
-        movements = payload.MakeAndGetInventory();
         for (const auto& payment : payload.payments) {
             payment->id = DefaultIfEmpty(payment->id, NewId(), true);
             TFinancialForecastModel forecast;
@@ -147,18 +147,22 @@ bool TSalesRepo::Post(TSalesModel& payload) {
         storedPayments << payment->id;
     TConverterSQL lineSql(QStringLiteral("sales_miles"), {QStringLiteral("id")});
     TConverterSQL paymentSql(QStringLiteral("sales_payment"), {QStringLiteral("id")});
+    TInventoryRepo* inventory = TSingleton<TInventoryRepo>::GetInstance();
     Write([&] {
-        if (finishing) {
-            QStringList memberships;
-            for (const auto& movement : movements)
-                memberships << movement->accountClubId;
-            // a fee on a card joins its invoice, which must be open
-            std::vector<const TFinancialForecast*> written;
-            for (const auto& split : forecasts)
-                for (const auto& forecast : split)
-                    written.push_back(forecast.get());
-            CardInvoiceLock::LockRefusingClosed(*this, memberships, written);
-        }
+        QStringList memberships;
+        for (const auto& line : payload.miles)
+            memberships << line->accountClubId;
+        // a fee on a card joins its invoice, which must be open
+        std::vector<const TFinancialForecast*> written;
+        for (const auto& split : forecasts)
+            for (const auto& forecast : split)
+                written.push_back(forecast.get());
+        CardInvoiceLock::LockRefusingClosed(*this, memberships, written);
+        // costed under the memberships' locks: a movement another user committed before counts
+        for (const auto& line : payload.miles)
+            line->UpdateCost(
+                inventory->GetLastByDate(line->accountClubId, payload.soldAt)->averageCost);
+        payload.UpdateTotalCost();
         WriteEntity(payload);
         for (const auto& line : payload.miles) {
             line->id = DefaultIfEmpty(line->id, NewId(), true);
@@ -179,7 +183,7 @@ bool TSalesRepo::Post(TSalesModel& payload) {
             context->SqlExec(
                 QStringLiteral("delete from sales_payment where id = %1").arg(quoted(dropped)));
         if (finishing) {
-            TSingleton<TInventoryRepo>::GetInstance()->PostRange(movements, false);
+            inventory->PostRange(payload.MakeAndGetInventory(), false);
             for (const auto& split : forecasts)
                 TSingleton<TFinancialForecastRepo>::GetInstance()->PostRange(split, false);
         }
@@ -200,10 +204,6 @@ bool TSalesRepo::Reverse(const QString& id) {
                               .arg(quoted(id)))
                 ->rowsAffected() == 0)
             throw Exception(kAlreadyReopened);
-        QStringList memberships;
-        for (const auto& line : sale->miles)
-            memberships << line->accountClubId;
-        LockOwners(memberships);
         for (const auto& payment : sale->payments) {
             const auto made = forecasts->GetListBySalesPaymentId(payment->id);
             for (const auto& forecast : made)
@@ -218,9 +218,7 @@ bool TSalesRepo::Reverse(const QString& id) {
                     ->rowsAffected() != int(made.size()))
                 throw Exception(TFinancialForecastRepo::AlreadyPaid());
         }
-        context->SqlExec(QStringLiteral("update inventory set isactive = 0 where salesid = %1 and "
-                                        "isactive = 1")
-                             .arg(quoted(id)));
+        TSingleton<TInventoryRepo>::GetInstance()->RemoveBySalesId(id);
     });
     return true;
 }

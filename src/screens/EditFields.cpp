@@ -1,8 +1,11 @@
 #include "EditFields.h"
 
 #include "FormControls.h"
+#include "UserFormat.h"
 #include "base/Exception.h"
 #include "qx_edits_dx.h"
+
+#include <QLabel>
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -116,4 +119,31 @@ double ValueOrZero(const TEditQx* edit) {
     } catch (const Exception&) {
         return 0;
     }
+}
+
+QString ThousandsCaption(const QString& caption) {
+    return caption + QStringLiteral(" (K = mil pontos)");
+}
+
+QLabel* NewPointsHint(QWidget* parent, TEditQx* quantity) {
+    auto* hint = new QLabel(parent);
+    hint->setObjectName(quantity->objectName() + QStringLiteral("Points"));
+    // room for a large quantity from the start: the form does not widen as the text grows
+    hint->setMinimumWidth(
+        hint->fontMetrics().horizontalAdvance(QStringLiteral("= 000.000.000.000 pontos")));
+    const auto follow = [hint, quantity] {
+        double thousands = 0;
+        try {
+            thousands = quantity->AsValue();
+        } catch (const Exception&) {
+            hint->clear();
+            return;
+        }
+        hint->setText(quantity->text().trimmed().isEmpty()
+                          ? QString()
+                          : QStringLiteral("= %1 pontos").arg(FormatNumber(thousands * 1000, 0)));
+    };
+    QObject::connect(quantity, &QLineEdit::textChanged, hint, follow);
+    follow();
+    return hint;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QWidget;
 class TRadioGroup;
@@ -46,6 +47,11 @@ QComboBox* NewDropDownList(QWidget* parent, const char* name, bool bound = true)
 QLineEdit* NewMaskedEdit(QWidget* parent, const char* name, const QString& inputMask);
 // The value of a number edit, 0 while it holds something that is not a number yet.
 double ValueOrZero(const TEditQx* edit);
+// Quantities are typed in thousands of points: the caption says so ("Quantidade (K = mil
+// pontos)"), and a hint beside the field shows the points in full as they are typed
+// ("= 100.000.000 pontos" for 100.000 K), empty while the text is not a number.
+QString ThousandsCaption(const QString& caption);
+QLabel* NewPointsHint(QWidget* parent, TEditQx* quantity);
 
 // Fills a combo box with models shown by their name, none chosen, without its change
 // signals; the models stay the caller's.

@@ -150,7 +150,10 @@ protected:
         model.soldAt = sold;
         model.finishedAt = finished;
         model.finished = !finished.isNull();
-        model.payments.push_back(std::make_unique<TSalePaymentModel>());
+        auto receipt = std::make_unique<TSalePaymentModel>();
+        receipt->planId = "rev";
+        receipt->amount = M("10.00");
+        model.payments.push_back(std::move(receipt));
         return model;
     }
 };

@@ -1,7 +1,9 @@
 #include "../registers/MembershipFixture.h"
 #include "ServerFixture.h"
 
+#include "data/EnumTypes.h"
 #include "points/InventoryRepo.h"
+#include "sales/SalesRepo.h"
 
 namespace {
 
@@ -51,6 +53,58 @@ TEST_F(ConcurrentLedgerTest, ASecondMovementOfTheSameMembershipWaitsAndTheLedger
                            "inventory where accountclubid = '%1' order by createdat")
                        .arg(membership)),
               QStringList({"2024-06-03|100|20", "2024-06-05|200|30"}));
+}
+
+// A sale is costed under its membership's lock: a purchase another user commits while the sale
+// waits for that lock counts in its cost, whatever the screen showed before.
+TEST_F(ConcurrentLedgerTest, ASaleIsCostedAfterThePurchaseItWaitedFor) {
+    exec("insert into client (id, seq, name, nickname, isactive) values "
+         "('cl1', 1, 'Carla Dias', '', 1)");
+    exec("insert into plan_type (id, seq, name, kind) values ('rev', 1, 'Vendas', 1)");
+    TInventoryModel stock;
+    stock.accountClubId = membership;
+    stock.createdAt = Day(2024, 3, 1);
+    stock.quantity = 100;
+    stock.totalCost = M("2000.00");
+    stock.pointType = qint16(ptBonusProduct);
+    TSingleton<TInventoryRepo>::GetInstance()->PostManual(stock);
+
+    // the screen costed 50 K at 20,00
+    TSalesModel sale;
+    sale.clientId = "cl1";
+    sale.soldAt = Day(2024, 3, 10);
+    sale.finished = true;
+    sale.finishedAt = sale.soldAt;
+    auto line = std::make_unique<TSaleMilesModel>();
+    line->accountClubId = membership;
+    line->quantity = 50;
+    line->UpdateCost(20);
+    sale.miles.push_back(std::move(line));
+    auto receipt = std::make_unique<TSalePaymentModel>();
+    auto plan = std::make_shared<TPlanTypeModel>();
+    plan->id = "rev";
+    plan->kind = qint16(kRevenue);
+    receipt->setPlan(plan);
+    receipt->planId = "rev";
+    receipt->amount = M("2000.00");
+    sale.payments.push_back(std::move(receipt));
+
+    // meanwhile the other user buys 100 K at 40,00 dated before the sale
+    writers.FirstWriterHolding({membership}, [&](TBaseContext& other) {
+        other.SqlExec(QString("insert into inventory (id, accountclubid, historic, createdat, "
+                              "quantity, cost, isactive, pointtype) values ('other', '%1', "
+                              "'Outro', timestamp '2024-03-05 00:00:00', 100, 40, 1, 0)")
+                          .arg(membership));
+    });
+    TSingleton<TSalesRepo>::GetInstance()->Post(sale);
+    writers.JoinSecond();
+    EXPECT_TRUE(writers.sawWaiting) << "the sale never waited for the membership's lock";
+    EXPECT_EQ(writers.secondError, "");
+    EXPECT_DOUBLE_EQ(sale.miles[0]->cost, 30);
+    EXPECT_EQ(sale.totalCost, M("1500.00"));
+    EXPECT_EQ(rows("select s.totalcost, m.cost, m.profit from sales s inner join sales_miles m "
+                   "on m.salesid = s.id"),
+              QStringList{"1500.00|30|500.00"});
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST(SalesModelTest, ValidationsInTheirOrder) {
     sale.finished = true;
     refused("Data de fechamento deve ser informada");
     sale.finishedAt = Day(2024, 3, 11);
-    EXPECT_TRUE(sale.Valid(error));
+    refused("Nenhum plano de contas selecionado"); // a sale runs the checks of its payments
 
     TSalePaymentModel& payment = *sale.payments[0];
     const auto paymentRefused = [&](const char* message) {
@@ -205,6 +205,7 @@ TEST(SalesModelTest, ValidationsInTheirOrder) {
     paymentRefused("Parcela deve ser maior ou igual a zero");
     payment.installments = 0;
     EXPECT_TRUE(payment.Valid(error));
+    EXPECT_TRUE(sale.Valid(error));
 
     TSaleMilesModel line;
     const auto lineRefused = [&](const char* message) {

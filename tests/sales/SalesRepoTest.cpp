@@ -2,9 +2,13 @@
 
 #include "base/Exception.h"
 #include "data/EnumTypes.h"
+#include "points/BatchModelHelper.h"
+#include "points/BatchRepo.h"
 #include "points/InventoryRepo.h"
 #include "sales/SalesRepo.h"
 #include "sales/TicketsRepo.h"
+
+#include <functional>
 
 namespace {
 
@@ -119,6 +123,94 @@ TEST_F(SalesRepoTest, ReopeningIsRefusedWhenItCannotBeUndone) {
     exec("update financial_forecast set status = 0");
     ASSERT_TRUE(sales().Reverse(sale->id));
     EXPECT_THROW(sales().Reverse(sale->id), Exception); // already open
+}
+
+TEST_F(SalesRepoTest, ImpossibleFiguresAreRefusedAndAClosingDateAloneFinishesNothing) {
+    struct Case {
+        const char* figure;
+        std::function<void(TSalesModel&)> spoil;
+        const char* refusal;
+    };
+    const std::vector<Case> cases{
+        {"a line of -10 K", [](TSalesModel& sale) { sale.miles[0]->quantity = -10; },
+         "Quantidade deve ser maior que zero"},
+        {"a receipt of -300,00", [](TSalesModel& sale) { sale.payments[0]->amount = M("-300.00"); },
+         "Valor deve ser maior que zero"},
+        {"a line without a membership",
+         [](TSalesModel& sale) { sale.miles[0]->accountClubId.clear(); },
+         "Nenhum clube selecionado"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.figure);
+        auto sale = newSale();
+        c.spoil(*sale);
+        sale->finished = true;
+        sale->finishedAt = Day(2024, 3, 11);
+        try {
+            sales().Post(*sale);
+            ADD_FAILURE() << "saved";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), c.refusal);
+        }
+    }
+    EXPECT_EQ(count("select count(*) from sales"), 0);
+    EXPECT_DOUBLE_EQ(stock(), 100);
+
+    // a closing date typed while "Finalizar venda" is not ticked
+    auto sale = newSale();
+    sale->finishedAt = Day(2024, 3, 11);
+    ASSERT_TRUE(sales().Post(*sale));
+    EXPECT_EQ(count("select count(*) from sales where finishedat is null"), 1);
+    EXPECT_TRUE(effects().isEmpty());
+    EXPECT_DOUBLE_EQ(stock(), 100);
+}
+
+// A save refused once inside its transaction (here by its commit) leaves the model able to be
+// saved again: nothing of the refused save is taken for a row of the database.
+TEST_F(SalesRepoTest, ARefusedSaveCanBeSavedAgain) {
+    exec("create sequence refusals");
+    exec("create exception refused_once 'Recusado uma vez'");
+    exec("create trigger refuse_once on transaction commit as begin if (rdb$get_context("
+         "'USER_TRANSACTION', 'REFUSE') is not null and gen_id(refusals, 1) = 1) then "
+         "exception refused_once; end");
+    auto sale = newSale();
+    auto batch = TBatchModelHelper::NewBuyBatch();
+    batch->accountClubId = membership;
+    batch->createdAt = Day(2024, 3, 1);
+    batch->quantity = 10;
+    batch->historic = "Compra";
+    TAccountClub other;
+    other.accountid = NewAccount("Bia");
+    other.clubid = NewClub("Céu");
+    struct Case {
+        const char* save;
+        const char* table;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases{
+        {"a sale", "sales", [&] { sales().Post(*sale); }},
+        {"a batch", "batch", [&] { TSingleton<TBatchRepo>::GetInstance()->Post(*batch); }},
+        {"a membership", "account_club", [&] { memberships().Post(other); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.save);
+        exec(QString("create or alter trigger refuse_mark for %1 after insert or update as "
+                     "declare marked integer; begin marked = rdb$set_context('USER_TRANSACTION', "
+                     "'REFUSE', '1'); end")
+                 .arg(c.table));
+        exec("alter sequence refusals restart with 0");
+        try {
+            c.run();
+            ADD_FAILURE() << "the first save was not refused";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.message().contains("Recusado uma vez")) << e.message().toStdString();
+        }
+        EXPECT_NO_THROW(c.run());
+        // the fixture's membership and this one
+        EXPECT_EQ(count(QString("select count(*) from %1").arg(c.table)),
+                  std::string(c.table) == "account_club" ? 2 : 1);
+        exec("drop trigger refuse_mark");
+    }
 }
 
 TEST_F(SalesRepoTest, ATicketSaleKeepsItsHeaderAndIsRemovedSoftly) {

@@ -34,11 +34,14 @@ TBatchBuyPanel::TBatchBuyPanel(const TBatchRepos& repos, QWidget* parent)
     left->addRow(QStringLiteral("Número"), buy_seq);
     buy_createdat = NewMaskedEdit(this, "buy_createdat", TBaseView::DateTimeMask);
     left->addRow(QStringLiteral("Data"), buy_createdat);
-    buy_quantity = NewNumberEdit(this, "buy_quantity", fNumber, 0);
+    // read in the Brazilian form like every K field: "100.000" is one hundred thousand K
+    buy_quantity = NewNumberEdit(this, "buy_quantity", fNumber, 3);
     SpeedButton1 = NewButton(this, "SpeedButton1", QStringLiteral("+10K"));
     SpeedButton2 = NewButton(this, "SpeedButton2", QStringLiteral("+100K"));
-    left->addRow(QStringLiteral("Quantidade"),
+    left->addRow(ThousandsCaption(QStringLiteral("Quantidade")),
                  WithButtons(this, buy_quantity, {SpeedButton1, SpeedButton2}));
+    // the points in full on a row of their own: "= 100.000.000 pontos" needs the room
+    left->addRow(QString(), NewPointsHint(this, buy_quantity));
     buy_accountClubId = NewDropDownList(this, "buy_accountClubId");
     left->addRow(QStringLiteral("Para a conta"), buy_accountClubId);
     buy_historic = new QLineEdit(this);

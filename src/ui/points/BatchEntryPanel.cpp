@@ -127,6 +127,7 @@ void TBatchEntryPanel::Save() {
                                                : m_prefix + refusal.field());
     }
     emit done();
+    m_repos.inventory->TellSaleCostChanges();
 }
 
 // ---- what both panels show --------------------------------------------------------------

@@ -66,8 +66,10 @@ TBatchTransferPanel::TBatchTransferPanel(const TBatchRepos& repos, QWidget* pare
     trpg_quantity = NewNumberEdit(this, "trpg_quantity", fNumber, 3);
     SpeedButton3 = NewButton(this, "SpeedButton3", QStringLiteral("+10K"));
     SpeedButton4 = NewButton(this, "SpeedButton4", QStringLiteral("+100K"));
-    left->addRow(QStringLiteral("Transferir qtde total de?"),
+    left->addRow(ThousandsCaption(QStringLiteral("Transferir qtde total de?")),
                  WithButtons(this, trpg_quantity, {SpeedButton3, SpeedButton4}));
+    // the points in full on a row of their own: the column has no room beside the buttons
+    left->addRow(QString(), NewPointsHint(this, trpg_quantity));
     trpg_accountClubSourceId = NewDropDownList(this, "trpg_accountClubSourceId");
     sameClubCheck = new QCheckBox(QStringLiteral("Entre clubes"), this);
     sameClubCheck->setObjectName(QStringLiteral("sameClubCheck"));
@@ -129,8 +131,10 @@ TBatchTransferPanel::TBatchTransferPanel(const TBatchRepos& repos, QWidget* pare
     trpg_quantitybuy = NewNumberEdit(cart, "trpg_quantitybuy", fNumber, 3);
     SpeedButton8 = NewButton(cart, "SpeedButton8", QStringLiteral("+10K"));
     SpeedButton7 = NewButton(cart, "SpeedButton7", QStringLiteral("+100K"));
-    cartRows->addRow(QStringLiteral("Quantidade de pontos a comprar"),
-                     WithButtons(cart, trpg_quantitybuy, {SpeedButton8, SpeedButton7}));
+    auto* buyRow = WithButtons(cart, trpg_quantitybuy, {SpeedButton8, SpeedButton7});
+    cartRows->addRow(ThousandsCaption(QStringLiteral("Quantidade de pontos a comprar")), buyRow);
+    static_cast<QLabel*>(cartRows->labelForField(buyRow))->setWordWrap(true);
+    cartRows->addRow(QString(), NewPointsHint(cart, trpg_quantitybuy));
     cartBuyCost1K = NewFigure(cart, "cartBuyCost1K");
     cartRows->addRow(QStringLiteral("Custo 1k no carrinho  ="), cartBuyCost1K);
 
@@ -274,13 +278,11 @@ void TBatchTransferPanel::trpg_createdatExit() {
 }
 
 void TBatchTransferPanel::trpg_accountClubSourceIdChange() {
-    const TAccountClubModel* source = chosen(trpg_accountClubSourceId);
-    if (!source)
+    if (!chosen(trpg_accountClubSourceId))
         return;
-    const auto last = m_repos.inventory->GetLastByDate(source->id, MaskedDateTime(trpg_createdat));
-    transf_inventoryAvailable->setText(Points(last->totalQuantity));
-    transf_inventory_cost1k->setText(Number(last->averageCost, 3));
     LoadDestinations();
+    // every figure of the source's side at once, not when another field is left
+    RefreshTransferFigures();
     BuildTransferHistoric();
 }
 

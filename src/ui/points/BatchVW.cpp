@@ -72,10 +72,12 @@ bool TBatchView::HasRecord() {
 
 void TBatchView::RemoveRecord() {
     TRemoveBatchUseCase remove;
-    if (remove.Run(GridDataSet()->fstr(QStringLiteral("id"))))
-        GridDataSet()->Refresh();
-    else
+    if (!remove.Run(GridDataSet()->fstr(QStringLiteral("id")))) {
         MsgError(remove.lastError);
+        return;
+    }
+    GridDataSet()->Refresh();
+    TSingleton<TInventoryRepo>::GetInstance()->TellSaleCostChanges();
 }
 
 // ---- an entry ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -55,7 +56,8 @@ TInventoryView::TInventoryView(QWidget* parent)
                                  TBaseView::DateTimeMask);
     createdat->setMinimumWidth(
         createdat->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 24);
-    quantity = fields.AddInteger(QStringLiteral("quantity"), QStringLiteral("Quantidade"));
+    quantity = fields.AddInteger(QStringLiteral("quantity"),
+                                 ThousandsCaption(QStringLiteral("Quantidade")));
     quantity->setFormato(fNumber);
     quantity->setFormatSize(QStringLiteral("0.3"));
     quantity->setMinimumWidth(quantity->fontMetrics().averageCharWidth() * 14 + 16);
@@ -77,6 +79,7 @@ TInventoryView::TInventoryView(QWidget* parent)
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     for (QPushButton* b : {SpeedButton2, SpeedButton1, SpeedButton3})
         buttonRow->addWidget(b);
+    buttonRow->addWidget(NewPointsHint(buttons, quantity));
     buttonRow->addStretch();
     form->insertRow(quantityRow, taken.labelItem->widget(), buttons);
     delete taken.labelItem;
@@ -279,11 +282,14 @@ void TInventoryView::saveBtnClick() {
     repo->PostManual(*currentInventory);
     GridDataSet()->Refresh();
     TBaseView::saveBtnClick();
+    repo->TellSaleCostChanges();
 }
 
 void TInventoryView::RemoveRecord() {
-    if (repo->Remove(GridDataSet()->fstr(QStringLiteral("id"))))
+    if (repo->Remove(GridDataSet()->fstr(QStringLiteral("id")))) {
         GridDataSet()->Refresh();
+        repo->TellSaleCostChanges();
+    }
 }
 
 // ---- stock ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "cards/AccountCardRepo.h"
 #include "data/BaseSingleton.h"
 #include "data/EnumTypes.h"
+#include "data/HelperUtils.h"
 #include "finance/PlanTypeRepo.h"
 #include "points/InventoryRepo.h"
 #include "registers/AccountClubRepo.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -151,8 +153,8 @@ QWidget* TSaleView::buildMilesTab() {
     mileList = parts.list;
     TEditFields fields(parts.form);
     fields.AddDropDownList(QStringLiteral("miles_accountClubId"), QStringLiteral("Qual conta?"));
-    TEditQx* quantity =
-        fields.AddMoney(QStringLiteral("miles_quantity"), QStringLiteral("Quantidade"));
+    TEditQx* quantity = fields.AddMoney(QStringLiteral("miles_quantity"),
+                                        ThousandsCaption(QStringLiteral("Quantidade")));
     quantity->setFormatSize(QStringLiteral("0.3"));
     auto* form = static_cast<QFormLayout*>(parts.form->layout());
     auto* more = new QHBoxLayout;
@@ -166,6 +168,7 @@ QWidget* TSaleView::buildMilesTab() {
             quantity->setAsValue(ValueOrZero(quantity) + amount);
         });
     }
+    more->addWidget(NewPointsHint(parts.form, quantity));
     more->addStretch();
     form->addRow(QString(), more);
     TEditQx* price = fields.AddMoney(QStringLiteral("miles_price"), QStringLiteral("Valor pago"));
@@ -314,6 +317,8 @@ void TSaleView::LoadRecord(bool isNew) {
     currentSale->finished = !currentSale->finishedAt.isNull();
     currentSale->UpdateTotalCost();
     ObjectToControls(currentSale.get(), TEditFields::kTag);
+    // typable only while the box is being ticked: never as the previous sale left it
+    child<QLineEdit>(formFields, "finishedAt")->setEnabled(false);
     showTotals();
     lockFinished(currentSale->finished);
 }
@@ -325,10 +330,27 @@ void TSaleView::lockFinished(bool locked) {
     saveBtn->setEnabled(!locked);
 }
 
+// A line's price and profit come from the receipts: without any they are not shown.
 void TSaleView::showTotals() {
     profit->setAsMoney(currentSale->profit());
-    for (int i = 0; i < int(currentSale->miles.size()); ++i)
+    const bool received = std::any_of(
+        currentSale->payments.begin(), currentSale->payments.end(),
+        [](const auto& payment) { return payment->plan() && payment->plan()->kind == kRevenue; });
+    const QString hint =
+        received
+            ? QString()
+            : QStringLiteral("Inclua os recebimentos na aba Financeiro para ver preço e lucro");
+    const QStringList derived{QStringLiteral("Preço"), QStringLiteral("Lucro")};
+    for (int i = 0; i < int(currentSale->miles.size()); ++i) {
         FillListItem(currentSale->miles[size_t(i)].get(), mileList, i);
+        QTreeWidgetItem* item = mileList->topLevelItem(i);
+        for (int column = 0; column < mileList->columnCount(); ++column)
+            if (derived.contains(mileList->headerItem()->text(column))) {
+                if (!received)
+                    item->setText(column, QString());
+                item->setToolTip(column, hint);
+            }
+    }
 }
 
 double TSaleView::averageCost(const QString& membership) const {
@@ -369,15 +391,24 @@ void TSaleView::saveBtnClick() {
     QString error, property;
     if (!currentSale->Valid(error, property))
         throw Exception(error, property);
-    if (repo->Post(*currentSale))
+    if (repo->Post(*currentSale)) {
         Saved();
+        TSingleton<TInventoryRepo>::GetInstance()->TellSaleCostChanges();
+    }
 }
 
 void TSaleView::reopenSale() {
     if (!HasRecord())
         return;
-    if (repo->Reverse(CurrentId()))
+    if (repo->Reverse(CurrentId())) {
         GridDataSet()->Refresh();
+        TSingleton<TInventoryRepo>::GetInstance()->TellSaleCostChanges();
+    }
+}
+
+void TSaleView::removeBtnClick() {
+    if (HasRecord())
+        MsgWarning(QStringLiteral("Vendas não são excluídas: reabra a venda para alterá-la."));
 }
 
 // ---- lines ------------------------------------------------------------------------------
@@ -418,8 +449,8 @@ void TSaleView::milesFiguresExit() {
         return;
     line.UpdateCost(averageCost(line.accountClubId));
     miles_cost->setText(FormatNumber(line.cost, 3));
-    miles_totalCost->setText(line.totalCost.format(UserLocale(), false));
-    miles_profit->setText(line.profit.format(UserLocale(), false));
+    miles_totalCost->setText(line.totalCost.format());
+    miles_profit->setText(line.profit.format());
 }
 
 void TSaleView::milesPostBtnClick() {
@@ -432,6 +463,7 @@ void TSaleView::milesPostBtnClick() {
     if (const auto* chosen = static_cast<const TAccountClubModel*>(
             ComboItemObject(membership, membership->currentIndex())))
         line->setAccClub(*chosen);
+    const QString included = line->accountClubId;
     if (editingLine >= 0 && editingLine < int(currentSale->miles.size())) {
         line->id = currentSale->miles[size_t(editingLine)]->id;
         currentSale->miles[size_t(editingLine)] = std::move(line);
@@ -442,6 +474,15 @@ void TSaleView::milesPostBtnClick() {
     editingLine = -1;
     recompute();
     milesPages->setCurrentIndex(0);
+    // finishing would be refused: the user learns it now
+    double taken = 0;
+    for (const auto& each : currentSale->miles)
+        if (each->accountClubId == included)
+            taken += each->quantity;
+    const QString shortfall = TSingleton<TInventoryRepo>::GetInstance()->ShortfallOf(
+        included, currentSale->soldAt, taken);
+    if (!shortfall.isEmpty())
+        MsgWarning(shortfall);
 }
 
 // ---- payments ---------------------------------------------------------------------------
@@ -451,10 +492,11 @@ std::shared_ptr<const TPlanTypeModel> TSaleView::chosenPlan() const {
     return index >= 0 && index < int(plans.size()) ? plans[size_t(index)] : nullptr;
 }
 
-std::shared_ptr<const TAccountCardModel> TSaleView::chosenCard() const {
-    auto* list = child<QComboBox>(formFields, "pay_accountcardid");
-    const int index = list->isEnabled() ? list->currentIndex() : -1;
-    return index >= 0 && index < int(cards.size()) ? cards[size_t(index)] : nullptr;
+std::shared_ptr<const TAccountCardModel> TSaleView::cardWithId(const QString& id) const {
+    for (const auto& card : cards)
+        if (!id.isEmpty() && card->id == id)
+            return card;
+    return cards.empty() ? nullptr : cards.front();
 }
 
 void TSaleView::finanAddBtnClick() {
@@ -472,6 +514,8 @@ void TSaleView::editPayment() {
         return;
     ObjectToControls(formFields, currentSale->payments[size_t(index)].get(), TEditFields::kTag,
                      QStringLiteral("pay_"));
+    // the card list as the payment's plan has it, its card still chosen
+    pay_planidChange();
     editingPayment = index;
     financialPages->setCurrentIndex(1);
 }
@@ -508,9 +552,7 @@ void TSaleView::paymentTermsExit(bool installmentsLeft) {
         (installmentsLeft ? days : installments)->setText(QStringLiteral("0"));
     TSalePaymentModel payment;
     readPayment(payment);
-    const auto card = chosenCard();
-    if (card && !card->id.isEmpty())
-        payment.setCreditCard(card);
+    payment.setCreditCard(cardWithId(payment.accountCardId));
     ControlsToObject(currentSale.get(), TEditFields::kTag);
     if (!currentSale->soldAt.isNull())
         pay_firstDate->setText(payment.firstInstallment(currentSale->soldAt)
@@ -524,7 +566,7 @@ void TSaleView::payPostBtnClick() {
     QString error;
     if (!payment->Valid(error))
         throw Exception(error);
-    payment->setCreditCard(chosenCard() ? chosenCard() : cards.front());
+    payment->setCreditCard(cardWithId(payment->accountCardId));
     if (editingPayment >= 0 && editingPayment < int(currentSale->payments.size())) {
         payment->id = currentSale->payments[size_t(editingPayment)]->id;
         currentSale->payments[size_t(editingPayment)] = std::move(payment);

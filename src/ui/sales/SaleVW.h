@@ -28,6 +28,8 @@ public:
     void LoadRecord(bool isNew) override;
     void saveBtnClick() override;
     void RemoveRecord() override {} // sales are never removed
+    // says why instead of asking
+    void removeBtnClick() override;
 
     void reopenSale(); // the sale under the cursor
     void finishedClick();
@@ -72,7 +74,8 @@ private:
     double averageCost(const QString& membership) const;
     void readPayment(TSalePaymentModel& payment) const;
     std::shared_ptr<const TPlanTypeModel> chosenPlan() const;
-    std::shared_ptr<const TAccountCardModel> chosenCard() const;
+    // the card of that id among the listed ones; "Nenhum" for none
+    std::shared_ptr<const TAccountCardModel> cardWithId(const QString& id) const;
     // a finished sale is read only until it is reopened
     void lockFinished(bool locked);
 

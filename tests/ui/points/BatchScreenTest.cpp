@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <tuple>
 
 namespace {
 
@@ -219,6 +220,36 @@ TEST_F(BatchScreenTest, ABoomerangWithABoughtPartShowsItsFiguresAndHistoryAndIsP
               QStringList({"-40|2000|2|2024-03-01", "50|2070|2|2024-03-02", "5|2300|3|2024-03-21",
                            "40|0|3|2024-03-21"}));
     EXPECT_EQ(view->GridDataSet()->Count(), 2);
+}
+
+// Quantities are in thousands and read in the Brazilian form, with the points in full beside
+// them; the source's figures follow the chosen source at once.
+TEST_F(BatchScreenTest, KFieldsShowThePointsInFullAndTheSourceFiguresFollowAtOnce) {
+    view->buyBtn->click();
+    QStringList captions;
+    for (const QLabel* label : view->buyPanel->findChildren<QLabel*>())
+        captions << label->text();
+    EXPECT_TRUE(captions.contains("Quantidade (K = mil pontos)"))
+        << captions.join('|').toStdString();
+    const auto* hint = view->buyPanel->findChild<QLabel*>("buy_quantityPoints");
+    ASSERT_NE(hint, nullptr);
+    for (const auto& [typed, thousands, shown] :
+         {std::tuple{"100.000", 100000.0, "= 100.000.000 pontos"},
+          std::tuple{"100", 100.0, "= 100.000 pontos"}, std::tuple{"1,5", 1.5, "= 1.500 pontos"}}) {
+        TypeAndLeave(view->buyPanel->buy_quantity, typed);
+        EXPECT_DOUBLE_EQ(view->buyPanel->buy_quantity->AsValue(), thousands) << typed;
+        EXPECT_EQ(hint->text(), shown) << typed;
+    }
+    view->cancelEdit();
+
+    stockTheSource();
+    view->transferBtn->click();
+    TypeAndLeave(view->transferPanel->trpg_createdat, "01/03/2024 10:00:00");
+    TypeAndLeave(view->transferPanel->trpg_quantity, "50");
+    Choose(view->transferPanel->trpg_accountClubSourceId, "Clube Origem - João");
+    EXPECT_EQ(view->transferPanel->transf_inventoryAvailable->text(), "100,0 K");
+    EXPECT_EQ(view->transferPanel->transf_inventory_remain->text(), "50,0 K");
+    EXPECT_EQ(view->transferPanel->transf_cost1k->text(), "20,000");
 }
 
 TEST_F(BatchScreenTest, TheCartOffersSharesOfTheQuantityToBuy) {

@@ -124,4 +124,99 @@ TEST_F(SaleScreenTest, AnIncompleteLineOrPaymentIsRefused) {
     EXPECT_EQ(count("select count(*) from sales"), 0);
 }
 
+// Fees keep their card and their due day, a line's derived figures wait for the receipts, a
+// line the membership cannot cover is told at once, only a ticked box finishes a sale and the
+// remove button says why sales are not removed.
+TEST_F(SaleScreenTest, TheSaleScreenDoesWhatItShows) {
+    const QString visa = newCard(NewAccount("Bia"), "Visa", 3, 10);
+    view->addBtn->click();
+    choose("clientId", "Carla Dias");
+    TypeInto(control<QLineEdit>("soldAt"), "10032024");
+    click("newSaleMiles");
+    choose("miles_accountClubId", "Aurora - Ana");
+    TypeInto(control<TEditQx>("miles_quantity"), "30");
+    TypeInto(control<TEditQx>("miles_price"), "1,00");
+    click("milesPostBtn");
+    EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
+    const auto lineColumns = [&] {
+        QStringList shown;
+        QTreeWidgetItem* line = view->mileList->topLevelItem(0);
+        for (int column = 1; column < view->mileList->columnCount(); ++column)
+            shown << view->mileList->headerItem()->text(column) + "=" + line->text(column);
+        return shown.join(' ');
+    };
+    // no receipt yet: no price and no profit, and the hint says where they come from
+    EXPECT_EQ(lineColumns(),
+              "Quantidade=30,000 Custo=20,000 Preço= Custo total=600,00 Lucro= Passageiros=0");
+    EXPECT_EQ(view->mileList->topLevelItem(0)->toolTip(3),
+              "Inclua os recebimentos na aba Financeiro para ver preço e lucro");
+
+    const auto addPayment = [&](const QString& plan, const char* amount, const char* installments,
+                                const char* days, const QString& card) {
+        click("finanAddBtn");
+        choose("pay_planid", plan);
+        TypeInto(control<TEditQx>("pay_amount"), amount);
+        TypeInto(control<QLineEdit>("pay_installments"), installments);
+        TypeInto(control<QLineEdit>("pay_daysToPay"), days);
+        if (!card.isEmpty())
+            choose("pay_accountcardid", card);
+        view->paymentTermsExit(false);
+        const QString due = view->pay_firstDate->text();
+        click("payPostBtn");
+        return due;
+    };
+    // a fee of 45,00 on a card that closes on the 3rd and falls due on the 10th
+    EXPECT_EQ(addPayment("Compras de pontos", "45,00", "1", "0", "Visa"), "10/04/2024");
+    // a fee without a card, due 5 days after the sale
+    EXPECT_EQ(addPayment("Compras de pontos", "10,00", "0", "5", ""), "15/03/2024");
+    addPayment("Vendas de milhas", "900,00", "0", "0", "");
+    EXPECT_EQ(lineColumns(), "Quantidade=30,000 Custo=20,000 Preço=774,05 Custo total=600,00 "
+                             "Lucro=174,05 Passageiros=0");
+
+    // the card fee changed through its form keeps its card
+    view->financialList->setCurrentItem(view->financialList->topLevelItem(0));
+    click("ToolButton3");
+    EXPECT_TRUE(control<QComboBox>("pay_accountcardid")->isEnabled());
+    view->paymentTermsExit(false);
+    EXPECT_EQ(view->pay_firstDate->text(), "10/04/2024");
+    click("payPostBtn");
+    EXPECT_EQ(view->financialList->topLevelItem(0)->text(view->financialList->columnCount() - 1),
+              "Visa");
+
+    view->finished->click();
+    view->saveBtn->click();
+    ASSERT_FALSE(Editing(*view)) << messages.last().text.toStdString();
+    EXPECT_EQ(rows("select amount, cast(dueat as date), coalesce(accountcardid, '-') from "
+                   "financial_forecast where direction = 1 order by amount"),
+              QStringList({"10.00|2024-03-15|-", "45.00|2024-04-10|" + visa}));
+
+    // the next sale starts with the box unticked and the closing date closed
+    view->addBtn->click();
+    EXPECT_FALSE(view->finished->isChecked());
+    EXPECT_FALSE(control<QLineEdit>("finishedAt")->isEnabled());
+
+    // a line the membership cannot cover on the sale's day is told as it is included
+    choose("clientId", "Carla Dias");
+    TypeInto(control<QLineEdit>("soldAt"), "01012024");
+    click("newSaleMiles");
+    choose("miles_accountClubId", "Aurora - Ana");
+    TypeInto(control<TEditQx>("miles_quantity"), "30");
+    TypeInto(control<TEditQx>("miles_price"), "1,00");
+    click("milesPostBtn");
+    EXPECT_EQ(messages.last().text,
+              "Em 01/01/2024 a conta Aurora - Ana tem 0,000 K e a operação precisa de 30,000 K. "
+              "Os pontos chegam em 02/01/2024: date a venda a partir desse dia.");
+    EXPECT_EQ(view->mileList->topLevelItemCount(), 1);
+    view->cancelEdit();
+
+    // removing a sale is not offered as if it could be done
+    messages.clear();
+    view->page->setCurrentWidget(view->abaGrid);
+    view->removeBtn->click();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.last().kind, TMessageKind::Warning);
+    EXPECT_EQ(messages.last().text, "Vendas não são excluídas: reabra a venda para alterá-la.");
+    EXPECT_EQ(count("select count(*) from sales"), 1);
+}
+
 } // namespace
