@@ -29,10 +29,11 @@ Money moneyAt(const TBaseData& flow, int row, int column) {
 
 } // namespace
 
-TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(parent) {
+// made with its chart: a chart set later leaves the view's first one to whoever made it
+TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("chartFlow"));
     setRenderHint(QPainter::Antialiasing);
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
     // amounts on the axis the Brazilian way, as in the grid (R$ 1.500,00, not 1500)
@@ -57,7 +58,6 @@ TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(parent) {
     chart->addAxis(m_amounts, Qt::AlignLeft);
     m_bars->attachAxis(m_periods);
     m_bars->attachAxis(m_amounts);
-    setChart(chart);
     setMinimumHeight(220);
 }
 
