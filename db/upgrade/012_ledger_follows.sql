@@ -1,5 +1,5 @@
 /*
-  011_ledger_follows.sql - version 10 to 11: each movement of the ledger
+  012_ledger_follows.sql - version 11 to 12: each movement of the ledger
   holds the balance and average after itself, in the order of the walk; a
   change that leaves a membership short of points is refused; sales and
   transfer credits costed from an average follow it when a change before

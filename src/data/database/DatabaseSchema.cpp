@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 11;
+const int kSchemaVersion = 12;
 }
 
 int DatabaseSchema::Version() {

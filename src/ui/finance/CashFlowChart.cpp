@@ -33,10 +33,11 @@ Money moneyAt(const TBaseData& flow, int row, int column) {
 
 } // namespace
 
-TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(parent) {
+// made with its chart: a chart set later leaves the view's first one to whoever made it
+TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("chartFlow"));
     setRenderHint(QPainter::Antialiasing);
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
     // amounts on the axis the Brazilian way, as in the grid (R$ 1.500,00, not 1500)
@@ -82,7 +83,6 @@ TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(parent) {
             draw();
         colourBelowZero();
     });
-    setChart(chart);
     setMinimumHeight(220);
 }
 

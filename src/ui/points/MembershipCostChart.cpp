@@ -11,12 +11,13 @@
 #include <cmath>
 
 TMembershipCostChart::TMembershipCostChart(QWidget* parent)
-    : QChartView(parent), m_balance(new QLineSeries(this)), m_cost(new QLineSeries),
+    : QChartView(new QChart, parent), m_balance(new QLineSeries(this)), m_cost(new QLineSeries),
       m_balanceArea(new QAreaSeries(m_balance)), m_dates(new QDateTimeAxis),
       m_balanceAxis(new QValueAxis), m_costAxis(new QValueAxis) {
     setObjectName(QStringLiteral("membershipCostChart"));
     setRenderHint(QPainter::Antialiasing);
-    auto* chart = new QChart;
+    // made with its chart: a chart set later leaves the view's first one to whoever made it
+    QChart* chart = this->chart();
     chart->setLocalizeNumbers(true);
     chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_balanceArea->setName(QStringLiteral("Saldo em K"));
@@ -43,7 +44,6 @@ TMembershipCostChart::TMembershipCostChart(QWidget* parent)
     m_cost->attachAxis(m_dates);
     m_cost->attachAxis(m_costAxis);
     chart->legend()->setAlignment(Qt::AlignBottom);
-    setChart(chart);
 }
 
 namespace {
