@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -62,14 +63,18 @@ void createBook(const QString& path, int movements) {
     db.desconectar();
 }
 
-// The day after the book's last movement, or a month before it.
+// The day after the book's last movement, or a month before it but not before the book's
+// first day: a sale takes points the membership already holds.
 TDateTime saleDay(const QString& path, bool monthBack) {
     TBaseContext db;
     db.ConfigureStr(";databaseName=127.0.0.1:" + path);
     db.conectar();
+    const QDateTime first = db.SqlScalar("select min(createdat) from inventory").Value.toDateTime();
     const QDateTime last = db.SqlScalar("select max(createdat) from inventory").Value.toDateTime();
     db.desconectar();
-    return TDateTime::fromDateTime(last.addDays(monthBack ? -30 : 1).date(), QTime(12, 0));
+    const QDate day =
+        monthBack ? std::max(last.addDays(-30).date(), first.date()) : last.addDays(1).date();
+    return TDateTime::fromDateTime(day, QTime(12, 0));
 }
 
 // Finishing a sale of 10 K, once per round; the sale is reopened between rounds, untimed.
