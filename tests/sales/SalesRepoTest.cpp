@@ -213,6 +213,17 @@ TEST_F(SalesRepoTest, ARefusedSaveCanBeSavedAgain) {
     }
 }
 
+// A sale's client, lines and receipts are rows of other tables: they never take a version of a
+// sale's row, even one whose id they happen to share.
+TEST_F(SalesRepoTest, OnlyTheSaleTakesTheVersionOfASalesRow) {
+    exec("insert into client (id, seq, name) values ('same', 901, 'Bruno')");
+    exec("insert into sales (id, clientid, soldat) values ('same', 'same', "
+         "timestamp '2024-03-10 00:00:00')");
+    const auto sale = TSingleton<TSalesRepo>::GetInstance()->GetModelById("same");
+    EXPECT_NE(sale->RecordVersion("same"), 0);
+    EXPECT_EQ(sale->client.RecordVersion("same"), 0);
+}
+
 TEST_F(SalesRepoTest, ATicketSaleKeepsItsHeaderAndIsRemovedSoftly) {
     TTicketsRepo& tickets = *TSingleton<TTicketsRepo>::GetInstance();
     TTicketsSaleModel ticket;
