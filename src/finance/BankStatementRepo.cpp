@@ -1,6 +1,5 @@
 #include "BankStatementRepo.h"
 
-#include "base/Exception.h"
 #include "data/HelperUtils.h"
 #include "data/TransactionGuard.h"
 

@@ -116,3 +116,20 @@ QString CardInvoiceLock::ClosedMessage(int year, int month, const QString& cardN
         .arg(year)
         .arg(cardName);
 }
+
+std::vector<const TFinancialForecast*>
+CardInvoiceLock::ForecastsOf(const TInstallments& installments) {
+    std::vector<const TFinancialForecast*> forecasts;
+    for (const auto& installment : installments)
+        forecasts.push_back(installment.get());
+    return forecasts;
+}
+
+std::vector<const TFinancialForecast*>
+CardInvoiceLock::ForecastsOf(const std::vector<TInstallments>& payments) {
+    std::vector<const TFinancialForecast*> forecasts;
+    for (const TInstallments& installments : payments)
+        for (const auto& installment : installments)
+            forecasts.push_back(installment.get());
+    return forecasts;
+}

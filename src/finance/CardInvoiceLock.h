@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class TBaseRepo;
@@ -20,6 +21,12 @@ void Lock(TBaseRepo& repo, const QStringList& owners,
 // The same; then, before anything is written, refuses a forecast whose invoice is closed.
 void LockRefusingClosed(TBaseRepo& repo, const QStringList& owners,
                         const std::vector<const TFinancialForecast*>& forecasts);
+
+// The forecasts of an operation as the lock takes them: the installments of one payment, or of
+// several.
+using TInstallments = std::vector<std::unique_ptr<TFinancialForecast>>;
+std::vector<const TFinancialForecast*> ForecastsOf(const TInstallments& installments);
+std::vector<const TFinancialForecast*> ForecastsOf(const std::vector<TInstallments>& payments);
 
 // "A fatura 01/2027 do cartão Visa já está fechada: ..."
 QString ClosedMessage(int year, int month, const QString& cardName);

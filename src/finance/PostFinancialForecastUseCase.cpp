@@ -15,10 +15,8 @@ bool TPostFinancialForecastUseCase::Run(TFinancialForecastModel& payload) {
         if (payload.id.trimmed().isEmpty()) {
             const std::vector<std::unique_ptr<TFinancialForecast>> installments =
                 TSplitInstallmentsUseCase().Run(payload);
-            std::vector<const TFinancialForecast*> written;
-            for (const auto& installment : installments)
-                written.push_back(installment.get());
-            CardInvoiceLock::LockRefusingClosed(*repo, {}, written);
+            CardInvoiceLock::LockRefusingClosed(*repo, {},
+                                                CardInvoiceLock::ForecastsOf(installments));
             repo->PostRange(installments, true);
         } else {
             CardInvoiceLock::LockRefusingClosed(*repo, {}, {&payload});

@@ -111,11 +111,8 @@ bool TBatchRepo::Post(TBatchModel& payload) {
         for (const auto& item : cost.items)
             memberships << item->accountClubId;
         // a payment on a card joins its invoice, which must be open
-        std::vector<const TFinancialForecast*> written;
-        for (const auto& split : payables)
-            for (const auto& forecast : split)
-                written.push_back(forecast.get());
-        CardInvoiceLock::LockRefusingClosed(*this, memberships, written);
+        CardInvoiceLock::LockRefusingClosed(*this, memberships,
+                                            CardInvoiceLock::ForecastsOf(payables));
         context->SqlExec(
             // clang-format off
             QStringLiteral(

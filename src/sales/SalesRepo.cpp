@@ -153,11 +153,8 @@ bool TSalesRepo::Post(TSalesModel& payload) {
         for (const auto& line : payload.miles)
             memberships << line->accountClubId;
         // a fee on a card joins its invoice, which must be open
-        std::vector<const TFinancialForecast*> written;
-        for (const auto& split : forecasts)
-            for (const auto& forecast : split)
-                written.push_back(forecast.get());
-        CardInvoiceLock::LockRefusingClosed(*this, memberships, written);
+        CardInvoiceLock::LockRefusingClosed(*this, memberships,
+                                            CardInvoiceLock::ForecastsOf(forecasts));
         // costed under the memberships' locks: a movement another user committed before counts
         for (const auto& line : payload.miles)
             line->UpdateCost(

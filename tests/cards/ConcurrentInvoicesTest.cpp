@@ -11,13 +11,12 @@ namespace {
 // Two users on one card's March invoice (purchases of 100,00 and 200,00, a credit of 50,00) on a
 // server. The other user acts first and holds the invoice's lock; this one comes while it does,
 // waits, and sees what the other did: the invoice's books add up whoever goes first.
-class ConcurrentInvoicesTest : public MembershipTest {
+class ConcurrentInvoicesTest : public OnTestServer<MembershipTest> {
 protected:
     void SetUp() override {
-        if (!ServerWriters::Available())
-            GTEST_SKIP() << "KESTRAM_TEST_SERVER is not set: no Firebird server for this run";
-        MembershipTest::SetUp();
-        writers.Open(freshDatabase("invoices.fdb"));
+        OnTestServer::SetUp();
+        if (IsSkipped())
+            return;
         bank = newPlan("Banco Aurora", kCashOrBank);
         otherBank = newPlan("Banco Boreal", kCashOrBank);
         expense = newPlan("Compras de pontos", kExpense);
@@ -28,10 +27,6 @@ protected:
         newCardPurchase(card, M("50.00"), Day(2024, 3, 10), "Estorno", goIn);
         march = rows(QString("select id from invoice_card where accountcardid = '%1'").arg(card))
                     .value(0);
-    }
-    void TearDown() override {
-        if (ServerWriters::Available()) // skipped before its set-up otherwise
-            MembershipTest::TearDown();
     }
 
     // what the panels send, the closing with the 250,00 it showed
@@ -108,7 +103,6 @@ protected:
         }
     }
 
-    ServerWriters writers;
     QString otherBank, card, march;
 };
 

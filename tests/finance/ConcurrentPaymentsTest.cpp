@@ -7,23 +7,15 @@ namespace {
 
 // Two users paying from one bank account at the same instant on a server: the second waits for
 // the first, and the daily balances add up whichever commits first.
-class ConcurrentPaymentsTest : public FinanceTest {
+class ConcurrentPaymentsTest : public OnTestServer<FinanceTest> {
 protected:
     void SetUp() override {
-        if (!ServerWriters::Available())
-            GTEST_SKIP() << "KESTRAM_TEST_SERVER is not set: no Firebird server for this run";
-        FinanceTest::SetUp();
-        writers.Open(freshDatabase("shared.fdb"));
+        OnTestServer::SetUp();
+        if (IsSkipped())
+            return;
         bank = newPlan("Banco Aurora", kCashOrBank);
         expense = newPlan("Compras de pontos", kExpense);
     }
-
-    void TearDown() override {
-        if (ServerWriters::Available()) // skipped before its set-up otherwise
-            FinanceTest::TearDown();
-    }
-
-    ServerWriters writers;
 };
 
 TEST_F(ConcurrentPaymentsTest, ASecondPaymentFromTheSameBankWaitsAndBothBalancesAddUp) {

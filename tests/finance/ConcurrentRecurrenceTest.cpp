@@ -9,13 +9,12 @@ namespace {
 // Two users applying one recurrence's February on a server: the other applies it while this one
 // has the application open. This one waits for the other and is refused: February is applied
 // once, and paid once.
-class ConcurrentRecurrenceTest : public FinanceTest {
+class ConcurrentRecurrenceTest : public OnTestServer<FinanceTest> {
 protected:
     void SetUp() override {
-        if (!ServerWriters::Available())
-            GTEST_SKIP() << "KESTRAM_TEST_SERVER is not set: no Firebird server for this run";
-        FinanceTest::SetUp();
-        writers.Open(freshDatabase("recurrence.fdb"));
+        OnTestServer::SetUp();
+        if (IsSkipped())
+            return;
         bank = newPlan("Banco Aurora", kCashOrBank);
         expense = newPlan("Aluguel", kExpense);
         TFinancialRecurrence rent;
@@ -29,10 +28,6 @@ protected:
         rent.appliedMonth = "2024-01";
         TSingleton<TFinancialRecurrenceRepo>::GetInstance()->Post(rent, true);
         recurrence = rent.id;
-    }
-    void TearDown() override {
-        if (ServerWriters::Available()) // skipped before its set-up otherwise
-            FinanceTest::TearDown();
     }
     // the other user's application of February, paid at once, as the program writes it
     void otherAppliesFebruary() {
@@ -64,7 +59,6 @@ protected:
             "2024-02");
     }
 
-    ServerWriters writers;
     QString recurrence;
 };
 

@@ -11,13 +11,12 @@
 namespace {
 
 // Two users on one server importing the same statement, or settling the same forecast, at once.
-class ConcurrentStatementsTest : public FinanceTest {
+class ConcurrentStatementsTest : public OnTestServer<FinanceTest> {
 protected:
     void SetUp() override {
-        if (!ServerWriters::Available())
-            GTEST_SKIP() << "KESTRAM_TEST_SERVER is not set: no Firebird server for this run";
-        FinanceTest::SetUp();
-        writers.Open(freshDatabase("shared.fdb"));
+        OnTestServer::SetUp();
+        if (IsSkipped())
+            return;
         bank = newPlan("Banco Aurora", kCashOrBank);
         expense = newPlan("Compras de pontos", kExpense);
         path = programFolder() + "maio.ofx";
@@ -28,12 +27,6 @@ protected:
                                     "12345-6", "20250501", "20250531"));
     }
 
-    void TearDown() override {
-        if (ServerWriters::Available()) // skipped before its set-up otherwise
-            FinanceTest::TearDown();
-    }
-
-    ServerWriters writers;
     QString path;
 };
 

@@ -9,22 +9,15 @@ namespace {
 
 // Two users moving points of one membership at the same instant on a server: the second waits
 // for the first, and the running balance and average cost add up whichever commits first.
-class ConcurrentLedgerTest : public MembershipTest {
+class ConcurrentLedgerTest : public OnTestServer<MembershipTest> {
 protected:
     void SetUp() override {
-        if (!ServerWriters::Available())
-            GTEST_SKIP() << "KESTRAM_TEST_SERVER is not set: no Firebird server for this run";
-        MembershipTest::SetUp();
-        writers.Open(freshDatabase("ledger.fdb"));
+        OnTestServer::SetUp();
+        if (IsSkipped())
+            return;
         membership = newMembership(NewAccount("Ana"), NewClub("Aurora"));
     }
 
-    void TearDown() override {
-        if (ServerWriters::Available()) // skipped before its set-up otherwise
-            MembershipTest::TearDown();
-    }
-
-    ServerWriters writers;
     QString membership;
 };
 

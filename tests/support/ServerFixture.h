@@ -40,23 +40,8 @@ public:
     void SecondWriterOnLock(const QStringList& owners, std::function<void(TBaseContext&)> second) {
         TTransactionGuard::AfterLock = [this, owners, second] {
             TTransactionGuard::AfterLock = nullptr;
-            other = std::thread([this, owners, second] {
-                try {
-                    TBaseContext context;
-                    context.ConfigureStr(location);
-                    context.Banco()->afterConnect = nullptr;
-                    TTransactionGuard::Run(context.Transacao(), true, [&] {
-                        TTransactionGuard::LockOwners(&context, owners);
-                        second(context);
-                    });
-                } catch (const std::exception& e) {
-                    secondError = QString::fromUtf8(e.what());
-                }
-            });
-            QElapsedTimer waited;
-            waited.start();
-            while (!(sawWaiting = someoneWaits()) && waited.elapsed() < 10000)
-                QThread::msleep(20);
+            other = std::thread([this, owners, second] { runAsOtherUser(owners, second); });
+            waitUntilSomeoneWaits();
         };
     }
     void JoinSecond() {
@@ -74,23 +59,12 @@ public:
         std::future<void> holding = locked.get_future();
         other = std::thread([this, owners, first, &locked] {
             bool told = false;
-            try {
-                TBaseContext context;
-                context.ConfigureStr(location);
-                context.Banco()->afterConnect = nullptr;
-                TTransactionGuard::Run(context.Transacao(), true, [&] {
-                    TTransactionGuard::LockOwners(&context, owners);
-                    first(context);
-                    locked.set_value();
-                    told = true;
-                    QElapsedTimer waited;
-                    waited.start();
-                    while (!(sawWaiting = someoneWaits()) && waited.elapsed() < 10000)
-                        QThread::msleep(20);
-                });
-            } catch (const std::exception& e) {
-                secondError = QString::fromUtf8(e.what());
-            }
+            runAsOtherUser(owners, [&](TBaseContext& context) {
+                first(context);
+                locked.set_value();
+                told = true;
+                waitUntilSomeoneWaits();
+            });
             if (!told)
                 locked.set_value();
         });
@@ -102,6 +76,27 @@ public:
     QString secondError; // what the other user's writes raised
 
 private:
+    // On a connection of its own: locks owners, runs work and commits; what it raises is kept.
+    void runAsOtherUser(const QStringList& owners, const std::function<void(TBaseContext&)>& work) {
+        try {
+            TBaseContext context;
+            context.ConfigureStr(location);
+            context.Banco()->afterConnect = nullptr;
+            TTransactionGuard::Run(context.Transacao(), true, [&] {
+                TTransactionGuard::LockOwners(&context, owners);
+                work(context);
+            });
+        } catch (const std::exception& e) {
+            secondError = QString::fromUtf8(e.what());
+        }
+    }
+    // until a statement of another attachment is seen waiting on the lock table, or 10 s
+    void waitUntilSomeoneWaits() {
+        QElapsedTimer waited;
+        waited.start();
+        while (!(sawWaiting = someoneWaits()) && waited.elapsed() < 10000)
+            QThread::msleep(20);
+    }
     // Whether a statement of another attachment waits on the lock table.
     bool someoneWaits() {
         FbConnection monitor;
@@ -122,4 +117,23 @@ private:
     }
 
     std::thread other;
+};
+
+// A test of Base (a database test) whose repositories work on a database of their own on the
+// test server, with the other user's writers at hand; skipped before Base's set-up when the run
+// has no server. A derived set-up returns at once when IsSkipped().
+template <typename Base> class OnTestServer : public Base {
+protected:
+    void SetUp() override {
+        if (!ServerWriters::Available())
+            GTEST_SKIP() << "KESTRAM_TEST_SERVER is not set: no Firebird server for this run";
+        Base::SetUp();
+        writers.Open(this->freshDatabase("shared.fdb"));
+    }
+    void TearDown() override {
+        if (ServerWriters::Available()) // skipped before its set-up otherwise
+            Base::TearDown();
+    }
+
+    ServerWriters writers;
 };
