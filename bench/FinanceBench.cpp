@@ -1,5 +1,7 @@
-// Paying a forecast and reversing the payment must not grow with the size of the book: the same
-// work in a book of 20,000 entries and 5,000 forecasts over five years and in one of 100 entries.
+// A payment and its reversal dated in the middle of a five-year book (20,000 entries, 5,000
+// forecasts) against the same dated after the book's last day, and the same work in a book of 100
+// entries; then the chart of accounts' balances grid of the book's bank account against reading
+// the same days' ins and outs plainly. Every figure is a ratio of rounds taken in turn.
 
 #include "BenchSupport.h"
 #include "data/BaseContext.h"
@@ -7,6 +9,7 @@
 #include "data/database/DatabaseSchema.h"
 #include "finance/FinancialForecastRepo.h"
 #include "finance/FinancialPaymentUseCase.h"
+#include "finance/PlanBalanceRepo.h"
 #include "finance/ReopenForeCastUseCase.h"
 
 #include <QCoreApplication>
@@ -98,6 +101,45 @@ void measure(const QString& path, int rounds, Timings& timings,
     TSingletons::ReleaseAll();
 }
 
+// The balances grid of the bank account, as the chart of accounts shows it, against a plain read
+// of the same days in the same dataset, once each.
+std::pair<double, double> readBalances(const QString& path) {
+    TSingletons::ReleaseAll();
+    TBaseContext::SetConnectionSource([path] { return ";databaseName=127.0.0.1:" + path; });
+    auto* balances = TSingleton<TPlanBalanceRepo>::GetInstance();
+    TBaseContext plain;
+    plain.ConfigureStr(";databaseName=127.0.0.1:" + path);
+    plain.conectar();
+    int gridRows = 0, plainRows = 0;
+    const double grid =
+        millisecondsOf([&] { gridRows = balances->GetDataSetActives("bank")->Count(); });
+    const double read = millisecondsOf([&] {
+        plainRows = plain
+                        .ClientOOP("select d.id, d.planid, d.factday, d.incoming, d.outgoing "
+                                   "from plan_balance_day d "
+                                   "where d.planid = 'bank' "
+                                   "order by d.planid desc, d.factday desc")
+                        ->Count();
+    });
+    if (gridRows != plainRows) {
+        std::fprintf(stderr, "the grid shows %d days, the plain read %d\n", gridRows, plainRows);
+        std::exit(1);
+    }
+    plain.desconectar();
+    TSingletons::ReleaseAll();
+    return {grid, read};
+}
+
+double total(const Timings& timings, size_t round) {
+    return timings.pay[round] + timings.reverse[round];
+}
+
+void reportRatios(const char* what, const std::vector<double>& ratios, double goal) {
+    std::printf("%-58s median %5.2f  min %5.2f  max %5.2f  (goal <= %.1f)\n", what, median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), goal);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,61 +149,41 @@ int main(int argc, char** argv) {
     const QString large = folder.path() + "/large.fdb";
     const double fillSmall = millisecondsOf([&] { createBook(small, 100); });
     const double fillLarge = millisecondsOf([&] { createBook(large, 20000); });
-    std::printf("create books of 100 and 20,000 entries:         %.0f ms, %.0f ms\n", fillSmall,
-                fillLarge);
+    std::printf("create books of 100 and 20,000 entries: %.0f ms, %.0f ms\n", fillSmall, fillLarge);
 
-    Timings few, many;
-    measure(small, 3, few); // warm-up
-    measure(large, 3, many);
-    few = {};
-    many = {};
-    // alternating halves spread the machine's noise over both books
-    for (int half = 0; half < 2; ++half) {
-        measure(small, 21, few);
-        measure(large, 21, many);
-    }
-    const auto report = [](const char* what, const std::vector<double>& a,
-                           const std::vector<double>& b) {
-        std::printf("%-10s 100-entry book: %7.3f ms  20,000-entry book: %7.3f ms  ratio %.2f\n",
-                    what, median(a), median(b), median(b) / median(a));
-    };
-    report("pay", few.pay, many.pay);
-    report("reverse", few.reverse, many.reverse);
-    std::vector<double> fewTotal, manyTotal;
-    for (size_t i = 0; i < few.pay.size(); ++i) {
-        fewTotal.push_back(few.pay[i] + few.reverse[i]);
-        manyTotal.push_back(many.pay[i] + many.reverse[i]);
-    }
-    report("both", fewTotal, manyTotal);
-    std::printf("ratio pay and reverse, 20,000 / 100:            %.2f (goal <= 1.5)\n",
-                median(manyTotal) / median(fewTotal));
-
-    // Dated in the middle of the book, the payment moves every later daily balance: its cost
-    // should follow the days after it, not the size of the book.
-    const auto both = [](const Timings& timings) {
-        std::vector<double> total;
-        for (size_t i = 0; i < timings.pay.size(); ++i)
-            total.push_back(timings.pay[i] + timings.reverse[i]);
-        return median(total);
-    };
+    // Dated in the middle of the book the payment has 913 later days: they must not cost.
     const QDate middle = kLastDay.addDays(-913);
-    Timings midFew, midMany;
-    for (int half = 0; half < 2; ++half) {
-        measure(small, 11, midFew, middle);
-        measure(large, 11, midMany, middle);
+    Timings warmUp, few, many, mid;
+    measure(small, 3, warmUp);
+    measure(large, 3, warmUp);
+    measure(large, 3, warmUp, middle);
+    const int rounds = 21;
+    std::vector<double> bookRatios, midRatios, gridRatios, grids, reads;
+    for (int round = 0; round < rounds; ++round) {
+        measure(small, 1, few);
+        measure(large, 1, many);
+        measure(large, 1, mid, middle);
+        bookRatios.push_back(total(many, round) / total(few, round));
+        midRatios.push_back(total(mid, round) / total(many, round));
+        const auto [grid, read] = readBalances(large);
+        grids.push_back(grid);
+        reads.push_back(read);
+        gridRatios.push_back(grid / read);
     }
-    std::printf("mid-book (%s), pay and reverse: 100-entry book: %7.3f ms  20,000-entry "
-                "book: %7.3f ms  ratio %.2f\n",
-                qPrintable(middle.toString(Qt::ISODate)), both(midFew), both(midMany),
-                both(midMany) / both(midFew));
-    std::printf("ratio mid-book / after the last day, 20,000:    %.2f\n",
-                both(midMany) / median(manyTotal));
-    std::printf("20,000-entry book, pay and reverse by the days after the payment:\n");
-    for (const int days : {30, 182, 365, 913, 1500}) {
-        Timings timings;
-        measure(large, 11, timings, kLastDay.addDays(-days));
-        std::printf("  %4d days after: %7.3f ms  (%.3f ms per 100 days)\n", days, both(timings),
-                    both(timings) * 100 / days);
+    std::vector<double> fewTotal, manyTotal, midTotal;
+    for (int round = 0; round < rounds; ++round) {
+        fewTotal.push_back(total(few, round));
+        manyTotal.push_back(total(many, round));
+        midTotal.push_back(total(mid, round));
     }
+    std::printf("pay and reverse, median ms: 100-entry book %.3f, 20,000-entry book after its "
+                "last day %.3f, mid-book (%s) %.3f\n",
+                median(fewTotal), median(manyTotal), qPrintable(middle.toString(Qt::ISODate)),
+                median(midTotal));
+    reportRatios("pay and reverse, 20,000-entry book / 100-entry book", bookRatios, 1.5);
+    reportRatios("pay and reverse mid-book / after the last day", midRatios, 1.3);
+    std::printf("balances grid of 1,826 days: %.3f ms, plain read of its days: %.3f ms\n",
+                median(grids), median(reads));
+    reportRatios("balances grid / plain read of the same days", gridRatios, 2.0);
     return 0;
 }

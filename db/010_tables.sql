@@ -236,18 +236,25 @@ create table plan_type (
   constraint pk_plan_type primary key (id)
 );
 
--- Daily balance of an account, one row per account and day with entries
--- in financial. Written only by the database.
-create table plan_balance (
+-- What the entries of an account did on a day, one row per account and day
+-- with entries in financial. Written only by the database.
+create table plan_balance_day (
   id                varchar(36) not null,
   planid            varchar(36) not null,
   factday           date not null,
-  previous_balance  numeric(18,2) default 0 not null,
   incoming          numeric(18,2) default 0 not null,
   outgoing          numeric(18,2) default 0 not null,
+  constraint pk_plan_balance_day primary key (id),
+  constraint uq_plan_balance_day unique (planid, factday)
+);
+
+-- The balance of an account after its last day with entries, and that day.
+-- Written only by the database.
+create table plan_balance_total (
+  planid            varchar(36) not null,
+  lastday           date not null,
   balance           numeric(18,2) default 0 not null,
-  constraint pk_plan_balance primary key (id),
-  constraint uq_plan_balance unique (planid, factday)
+  constraint pk_plan_balance_total primary key (planid)
 );
 
 -- Payables (direction 1) and receivables (direction 0), one row per

@@ -77,8 +77,12 @@ alter table ticket_sale
 
 /* ------------------------------------------------------------------ finance */
 
-alter table plan_balance
-  add constraint fk_plan_balance_plan foreign key (planid)
+alter table plan_balance_day
+  add constraint fk_plan_balance_day_plan foreign key (planid)
+      references plan_type (id) on delete cascade;
+
+alter table plan_balance_total
+  add constraint fk_plan_balance_total_plan foreign key (planid)
       references plan_type (id) on delete cascade;
 
 alter table financial_forecast
@@ -141,8 +145,8 @@ create descending index ix_inventory_ac_createdat_desc on inventory (accountclub
 -- of the end of that day.
 create index ix_inventory_ac_type_createdat on inventory (accountclubid, pointtype, createdat);
 
--- Latest balance of an account and the days before a day.
-create descending index ix_plan_balance_plan_day_desc on plan_balance (planid, factday);
+-- The days of an account from the latest back.
+create descending index ix_plan_balance_day_desc on plan_balance_day (planid, factday);
 
 -- Forecasts of a card due in a month (invoices), rows of one payment.
 create index ix_forecast_card_dueat on financial_forecast (accountcardid, dueat);

@@ -788,9 +788,10 @@ end^
 
 /* ------------------------------------------------------------ daily balances */
 
--- Brings the balance row of one account and day in line with its entries
--- and shifts the later days of that account by the change of the day.
--- A day left without entries loses its row.
+-- Brings the figures of one account and day in line with its entries, and
+-- the account's balance after its last day by the change of the day. A day
+-- left without entries loses its row. Later days are not touched: their
+-- balances are summed when read (plan_balance_of, the view plan_balance).
 create procedure plan_balance_refresh (planid varchar(36), factday date)
 as
 declare day_ts timestamp;
@@ -800,8 +801,8 @@ declare outgoing numeric(18,2);
 declare row_id varchar(36);
 declare old_in numeric(18,2) = 0;
 declare old_out numeric(18,2) = 0;
-declare previous_balance numeric(18,2);
 declare delta numeric(18,2);
+declare last_day date;
 begin
   if (planid is null or factday is null) then
     exit;
@@ -814,43 +815,78 @@ begin
    where f.planid = :planid and f.paidat = :day_ts
     into :entries, :incoming, :outgoing;
 
-  select pb.id, pb.incoming, pb.outgoing
-    from plan_balance pb
-   where pb.planid = :planid and pb.factday = :factday
+  select d.id, d.incoming, d.outgoing
+    from plan_balance_day d
+   where d.planid = :planid and d.factday = :factday
     into :row_id, :old_in, :old_out;
 
   if (row_id is null) then
   begin
     if (entries = 0) then
       exit;
-    previous_balance = null;
-    select first 1 pb.balance
-      from plan_balance pb
-     where pb.planid = :planid and pb.factday < :factday
-     order by pb.factday desc
-      into :previous_balance;
-    previous_balance = coalesce(previous_balance, 0);
-    insert into plan_balance (id, planid, factday, previous_balance, incoming, outgoing, balance)
-    values (new_key(), :planid, :factday, :previous_balance, :incoming, :outgoing,
-            :previous_balance + :incoming - :outgoing);
-    old_in = 0;
-    old_out = 0;
+    insert into plan_balance_day (id, planid, factday, incoming, outgoing)
+    values (new_key(), :planid, :factday, :incoming, :outgoing);
   end
   else if (entries = 0) then
-    delete from plan_balance pb where pb.id = :row_id;
+    delete from plan_balance_day d where d.id = :row_id;
+  else if (incoming = old_in and outgoing = old_out) then
+    exit;
   else
-    update plan_balance pb
-       set pb.incoming = :incoming,
-           pb.outgoing = :outgoing,
-           pb.balance = pb.previous_balance + :incoming - :outgoing
-     where pb.id = :row_id;
+    update plan_balance_day d
+       set d.incoming = :incoming,
+           d.outgoing = :outgoing
+     where d.id = :row_id;
 
   delta = (incoming - outgoing) - (old_in - old_out);
-  if (delta <> 0) then
-    update plan_balance pb
-       set pb.previous_balance = pb.previous_balance + :delta,
-           pb.balance = pb.balance + :delta
-     where pb.planid = :planid and pb.factday > :factday;
+  select first 1 d.factday
+    from plan_balance_day d
+   where d.planid = :planid
+   order by d.planid desc, d.factday desc
+    into :last_day;
+  if (last_day is null) then
+    delete from plan_balance_total t where t.planid = :planid;
+  else
+  begin
+    update plan_balance_total t
+       set t.balance = t.balance + :delta,
+           t.lastday = :last_day
+     where t.planid = :planid;
+    if (row_count = 0) then
+      insert into plan_balance_total (planid, lastday, balance)
+      values (:planid, :last_day, :delta);
+  end
+end^
+
+-- The days of one account with entries, the latest first, each with the
+-- balance before and after it, worked back from the account's balance after
+-- its last day.
+create procedure plan_balance_of (account varchar(36))
+returns (
+  id                varchar(36),
+  planid            varchar(36),
+  factday           date,
+  previous_balance  numeric(18,2),
+  incoming          numeric(18,2),
+  outgoing          numeric(18,2),
+  balance           numeric(18,2))
+as
+begin
+  planid = account;
+  previous_balance = 0;
+  select t.balance
+    from plan_balance_total t
+   where t.planid = :account
+    into :previous_balance;
+  for select d.id, d.factday, d.incoming, d.outgoing
+        from plan_balance_day d
+       where d.planid = :account
+       order by d.planid desc, d.factday desc
+        into :id, :factday, :incoming, :outgoing do
+  begin
+    balance = previous_balance;
+    previous_balance = balance - incoming + outgoing;
+    suspend;
+  end
 end^
 
 /* ------------------------------------------------------------- card invoices */
@@ -959,7 +995,7 @@ end^
 -- period_type 0 monthly, 1 ten days, 2 daily. A period is named by its
 -- first day: the 1st of the month, the 1st, 11th or 21st (the last ten days
 -- run to the end of the month), or the day itself. The entries are read from
--- the daily figures the database keeps of them (plan_balance, one row per
+-- the daily figures the database keeps of them (plan_balance_day, one row per
 -- account and day rather than one per entry), the forecasts and recurrences
 -- are summed by day, and the period of each day is worked out in place, with
 -- no call per day.
@@ -987,7 +1023,7 @@ begin
             from (
               select pb.factday d, sum(pb.incoming) i, sum(pb.outgoing) o,
                      0 fi, 0 fo, 0 ri, 0 ro
-                from plan_balance pb
+                from plan_balance_day pb
                group by 1
               union all
               select cast(ff.dueat as date),

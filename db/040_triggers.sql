@@ -19,7 +19,8 @@
     deleted.
   - aclub_signature_point_dates: rebuilt when a plan is inserted or its
     schedule columns change, linked when a credit movement is registered.
-  - plan_balance: follows every insert, update and delete of financial.
+  - plan_balance_day and plan_balance_total: follow every insert, update and
+    delete of financial.
   - invoice_card: a row for each card and due month with forecasts.
 */
 

@@ -20,6 +20,11 @@
   cash_flow_daily, cash_flow_tendays, cash_flow_monthly: one row per period
   (see cash_flow in 030_procedures.sql). daybalance is the first day of the
   period: the day itself, the 1st, 11th or 21st, or the 1st of the month.
+
+  plan_balance: one row per account and day with entries, with the balance
+  before and after the day, summed from the account's days in order. It
+  works out every account; the program reads one account through
+  plan_balance_of (030_procedures.sql).
 */
 
 create view invoice_card_vw (
@@ -73,3 +78,13 @@ as
 select daybalance, incoming, outcoming, balance,
        forecast_in, forecast_out, recurrence_in, recurrence_out
   from cash_flow(0);
+
+create view plan_balance (
+  id, planid, factday, previous_balance, incoming, outgoing, balance)
+as
+select d.id, d.planid, d.factday,
+       sum(d.incoming - d.outgoing) over (partition by d.planid order by d.factday)
+         - (d.incoming - d.outgoing),
+       d.incoming, d.outgoing,
+       sum(d.incoming - d.outgoing) over (partition by d.planid order by d.factday)
+  from plan_balance_day d;

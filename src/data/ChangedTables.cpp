@@ -5,10 +5,13 @@
 
 namespace {
 
-// what the database's triggers write when a table changes
+// what the database's triggers write when a table changes, and the view and procedure that read
+// the daily figures
 const QHash<QString, QStringList>& keptFrom() {
     static const QHash<QString, QStringList> kept{
-        {QStringLiteral("financial"), {QStringLiteral("plan_balance")}},
+        {QStringLiteral("financial"),
+         {QStringLiteral("plan_balance"), QStringLiteral("plan_balance_day"),
+          QStringLiteral("plan_balance_total"), QStringLiteral("plan_balance_of")}},
         {QStringLiteral("financial_forecast"), {QStringLiteral("invoice_card")}},
         {QStringLiteral("inventory"), {QStringLiteral("aclub_signature_point_dates")}},
         {QStringLiteral("aclub_signature_point"), {QStringLiteral("aclub_signature_point_dates")}},

@@ -5,9 +5,8 @@ TPlanBalanceRepo::TPlanBalanceRepo() {
 }
 
 TBaseData* TPlanBalanceRepo::GetDataSetActives(const QString& planId) {
-    TBaseData* data =
-        GetDataSet(QStringLiteral("select * from %1 where planid = %2 order by factday desc")
-                       .arg(tableName, TBaseContext::QuotedStr(planId)));
+    TBaseData* data = GetDataSet(
+        QStringLiteral("select * from plan_balance_of(%1)").arg(TBaseContext::QuotedStr(planId)));
     if (!m_scrollHook)
         m_scrollHook = QObject::connect(data, &TBaseData::AfterScroll, [this] {
             if (AfterScroll)

@@ -55,14 +55,10 @@ std::vector<std::unique_ptr<TPlanTypeModel>> TPlanTypeRepo::GetListCashOrBank(bo
 TBaseData* TPlanTypeRepo::GetDataSetActives() {
     return GetDataSet(QStringLiteral(
         // clang-format off
-        "select c.*, pb.factday, pb.balance "
-        "from ( select p.*, (select first 1 pb.id "
-        "from plan_balance pb "
-        "where pb.planid = p.id "
-        "order by pb.factday desc) balanceId "
-        "from plan_type p ) as c "
-        "left join plan_balance pb on pb.id = c.balanceId "
-        "where c.isactive = 1"));
+        "select p.*, t.lastday factday, t.balance "
+        "from plan_type p "
+        "left join plan_balance_total t on t.planid = p.id "
+        "where p.isactive = 1"));
     // clang-format on
 }
 
@@ -73,7 +69,7 @@ void TPlanTypeRepo::ConfigureFields() {
         ->SizeTitles({"kind"}, 1.5)
         ->MakeTitles({"seq=Número", "name=Nome", "kind=Natureza", "isCashOrBank=Caixa",
                       "factday=Data saldo", "balance=Saldo"})
-        ->MakeInvisible({"id", "isactive", "balanceId"});
+        ->MakeInvisible({"id", "isactive"});
 }
 
 void TPlanTypeRepo::FieldGetText(const TFieldValue& field, QString& text, bool displayText) {

@@ -176,9 +176,11 @@ protected:
 
     // the role's rights on the tables only the database writes
     QStringList readOnlyRights() {
-        return adminRows("select trim(rdb$relation_name) || ' ' || trim(rdb$privilege) from "
-                         "rdb$user_privileges where rdb$user = 'KESTRAM_USUARIO' and "
-                         "rdb$relation_name in ('SCHEMA_VERSION', 'PLAN_BALANCE') order by 1");
+        return adminRows(
+            "select trim(rdb$relation_name) || ' ' || trim(rdb$privilege) from "
+            "rdb$user_privileges where rdb$user = 'KESTRAM_USUARIO' and "
+            "rdb$relation_name in ('SCHEMA_VERSION', 'PLAN_BALANCE', 'PLAN_BALANCE_DAY', "
+            "'PLAN_BALANCE_TOTAL') order by 1");
     }
 
     // The program's main operations: register saves, a payment and its reversal, a batch
@@ -256,7 +258,8 @@ TEST_F(OfficeServerTest, AnOfficeUserRunsTheMainOperationsWithTheRolesRightsAlon
                         "'KESTRAM_USUARIO' and r.rdb$view_blr is not null and p.rdb$privilege "
                         "<> 'S'"),
               QStringList{"0"}); // views are only read
-    EXPECT_EQ(readOnlyRights(), (QStringList{"PLAN_BALANCE S", "SCHEMA_VERSION S"}));
+    EXPECT_EQ(readOnlyRights(), (QStringList{"PLAN_BALANCE S", "PLAN_BALANCE_DAY S",
+                                             "PLAN_BALANCE_TOTAL S", "SCHEMA_VERSION S"}));
 
     const QString user = newOfficeUser("Pássaro;azul=1");
     useLogin(user, "Pássaro;azul=1");
@@ -287,9 +290,10 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
     script({"criar"});
     // the rights an earlier set-up gave the role go with the next "preparar"
     adminExec({"grant insert, update, delete on schema_version to role KESTRAM_USUARIO",
-               "grant insert, update, delete on plan_balance to role KESTRAM_USUARIO"});
+               "grant insert, update, delete on plan_balance_day to role KESTRAM_USUARIO"});
     script({"preparar"});
-    EXPECT_EQ(readOnlyRights(), (QStringList{"PLAN_BALANCE S", "SCHEMA_VERSION S"}));
+    EXPECT_EQ(readOnlyRights(), (QStringList{"PLAN_BALANCE S", "PLAN_BALANCE_DAY S",
+                                             "PLAN_BALANCE_TOTAL S", "SCHEMA_VERSION S"}));
 
     const QString user = newOfficeUser("certa");
     useLogin(user, "certa");
@@ -304,6 +308,7 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
     const QStringList state{
         "select version from schema_version",
         "select count(*) || ' ' || sum(balance) from plan_balance",
+        "select count(*) || ' ' || sum(balance) from plan_balance_total",
         "select count(*) from rdb$relation_fields",
         "select count(*) from rdb$procedures",
         "select count(*) from rdb$triggers",
@@ -324,6 +329,12 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
         "insert into schema_version (version) values (99)",
         "delete from plan_balance",
         "update plan_balance set balance = balance + 1000",
+        "delete from plan_balance_day",
+        "update plan_balance_day set incoming = incoming + 1000",
+        "insert into plan_balance_day (id, planid, factday, incoming, outgoing) values ('x', '" +
+            bank + "', '2024-06-11', 1000, 0)",
+        "update plan_balance_total set balance = balance + 1000",
+        "delete from plan_balance_total",
         "insert into plan_balance (id, planid, factday, previous_balance, incoming, outgoing, "
         "balance) values ('x', '" +
             bank + "', '2024-06-11', 100, 1000, 0, 1100)",

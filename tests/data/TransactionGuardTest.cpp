@@ -130,7 +130,8 @@ TEST_F(TransactionGuardTest, ACommitAnnouncesTheTablesItWroteAndARollbackNothing
         context().SqlScalar("select count(*) from sales");
     });
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0], QStringList({"client", "financial", "plan_balance"}));
+    EXPECT_EQ(heard[0], QStringList({"client", "financial", "plan_balance", "plan_balance_day",
+                                     "plan_balance_of", "plan_balance_total"}));
 
     failureOf([&] {
         TTransactionGuard::Run(transaction, true, [&] {
@@ -148,7 +149,8 @@ TEST_F(TransactionGuardTest, ACommitAnnouncesTheTablesItWroteAndARollbackNothing
         return true;
     }));
     ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[1], QStringList({"financial", "plan_balance"}));
+    EXPECT_EQ(heard[1], QStringList({"financial", "plan_balance", "plan_balance_day",
+                                     "plan_balance_of", "plan_balance_total"}));
     TTransactionGuard::AfterCommit = {};
 }
 
@@ -160,7 +162,9 @@ TEST(ChangedTablesTest, AWriteNamesItsTableAndWhatTheDatabaseKeepsFromIt) {
         {"insert into club (id) values ('1')", {"club"}},
         {"  UPDATE OR INSERT INTO Sales (id) values ('1') matching (id)", {"sales"}},
         {"update financial_forecast set amount = 1", {"financial_forecast", "invoice_card"}},
-        {"delete from financial where id = '1'", {"financial", "plan_balance"}},
+        {"delete from financial where id = '1'",
+         {"financial", "plan_balance", "plan_balance_day", "plan_balance_total",
+          "plan_balance_of"}},
         {"update inventory set quantity = 2", {"inventory", "aclub_signature_point_dates"}},
         {"merge into account a using client c on 1=0 when not matched then insert (id) "
          "values (c.id)",
@@ -173,6 +177,8 @@ TEST(ChangedTablesTest, AWriteNamesItsTableAndWhatTheDatabaseKeepsFromIt) {
     EXPECT_TRUE(ChangedTables::Reads("select c.*, pb.balance from plan_type c "
                                      "left join plan_balance pb on pb.planid = c.id",
                                      {"financial", "plan_balance"}));
+    EXPECT_TRUE(ChangedTables::Reads("select * from plan_balance_of('1')",
+                                     ChangedTables::Of("delete from financial where id = '1'")));
     EXPECT_FALSE(ChangedTables::Reads("select * from plan_type_kinds", {"plan_type"}));
 }
 

@@ -174,17 +174,21 @@ protected:
         return lines;
     }
 
-    // Every row of every table, by table, each column's value as text: a number as the number
-    // it is, an amount ("$" and its cents) as the program reads it.
-    static std::map<QString, std::vector<std::map<QString, QString>>> dataOf(const QString& path) {
+    // Every row of every table (and view, when asked: a table may become one), by name, each
+    // column's value as text: a number as the number it is, an amount ("$" and its cents) as the
+    // program reads it.
+    static std::map<QString, std::vector<std::map<QString, QString>>>
+    dataOf(const QString& path, bool withViews = false) {
         FbConnection raw;
         raw.databaseName = path;
         raw.params = {"user_name=sysdba", "password=x"};
         raw.connect();
         std::map<QString, std::vector<std::map<QString, QString>>> data;
-        const QStringList tables = rows(
-            raw, "select trim(rdb$relation_name) from rdb$relations where rdb$view_blr is null "
-                 "and coalesce(rdb$system_flag, 0) = 0 and rdb$relation_name <> 'SCHEMA_VERSION'");
+        const QStringList tables =
+            rows(raw, QString("select trim(rdb$relation_name) from rdb$relations where %1 "
+                              "coalesce(rdb$system_flag, 0) = 0 and rdb$relation_name <> "
+                              "'SCHEMA_VERSION'")
+                          .arg(withViews ? "" : "rdb$view_blr is null and"));
         FbTransaction transaction(&raw, {"read_committed", "read"});
         FbQuery query(&raw, &transaction);
         for (const QString& table : tables) {
@@ -242,8 +246,9 @@ TEST_F(UpgradeTest, AReleasedDatabaseBecomesANewOneWithItsMoneyExact) {
     EXPECT_TRUE(messages.empty()); // a local file needs no confirmation
 
     // every row comes along with every value it held (a double that became an amount, rounded
-    // as the program rounds); columns the upgrade added may be new
-    const auto upgradedData = dataOf(path);
+    // as the program rounds), also where a table became a view; columns the upgrade added may be
+    // new
+    const auto upgradedData = dataOf(path, true);
     for (const auto& [table, tableRows] : releasedData) {
         SCOPED_TRACE(table.toStdString());
         ASSERT_EQ(upgradedData.count(table), 1u);

@@ -107,7 +107,7 @@ TEST_F(ChartTest, BalancesOfEveryDayAndTheEntriesOfOne) {
     }
     EXPECT_EQ(found, 2);
     EXPECT_EQ(chart->FieldByName("kind").DisplayLabel, "Natureza");
-    EXPECT_FALSE(chart->FieldByName("balanceid").Visible);
+    EXPECT_FALSE(chart->FieldByName("id").Visible);
 
     // the entries of one day, then every entry again: the day's condition does not stay
     auto& history = *TSingleton<TFinancialBalanceHistoryRepo>::GetInstance();
@@ -122,6 +122,89 @@ TEST_F(ChartTest, BalancesOfEveryDayAndTheEntriesOfOne) {
     // the finance list keeps a grid of its own
     EXPECT_EQ(entries().GetDataSetActives()->Count(), 4);
     EXPECT_NE(entries().DataClient(), history.DataClient());
+}
+
+// The days of each account as the grid shows them, the latest first, as "day|previous|in|out|
+// balance", and its latest day and balance as the chart lists them.
+QStringList gridOf(const QString& planId) {
+    QStringList days;
+    TBaseData* grid = TSingleton<TPlanBalanceRepo>::GetInstance()->GetDataSetActives(planId);
+    for (grid->First(); !grid->Eof(); grid->Next())
+        days << QStringList{grid->fdate("factday").toDate().toString(Qt::ISODate),
+                            grid->fmoney("previous_balance").toSql(),
+                            grid->fmoney("incoming").toSql(), grid->fmoney("outgoing").toSql(),
+                            grid->fmoney("balance").toSql()}
+                    .join('|');
+    return days;
+}
+
+// Entries dated before others, changed, moved to another day or account and removed: after each
+// write every account's days, through the grid, the view and the chart's latest balance, are
+// those summed from the entries themselves.
+TEST_F(ChartTest, DailyBalancesFollowEntriesWrittenInAnyOrder) {
+    const QString second = newPlan("Banco Brisa", kCashOrBank);
+    const QString writes[] = {
+        "insert into financial (id, direction, planid, amount, paidat) "
+        "values ('a', 0, '%1', 500.00, '2024-03-10')",
+        "insert into financial (id, direction, planid, amount, paidat) "
+        "values ('b', 1, '%1', 120.35, '2024-03-20')",
+        // dated before every other day
+        "insert into financial (id, direction, planid, amount, paidat) "
+        "values ('c', 0, '%1', 0.10, '2024-01-02')",
+        // a second entry of a day
+        "insert into financial (id, direction, planid, amount, paidat) "
+        "values ('d', 1, '%1', 79.65, '2024-03-10')",
+        "update financial set amount = 600.00 where id = 'a'",
+        "update financial set direction = 1 where id = 'c'",
+        "update financial set paidat = '2024-02-01' where id = 'b'",
+        "update financial set paidat = '2024-04-01' where id = 'd'",
+        "update financial set planid = '%2' where id = 'a'",
+        "update financial set planid = '%2', paidat = '2024-01-02' where id = 'b'",
+        "delete from financial where id = 'c'",
+        "delete from financial where id = 'd'",
+        "delete from financial where id = 'a'",
+        "delete from financial where id = 'b'",
+    };
+    for (const QString& write : writes) {
+        SCOPED_TRACE(write.toStdString());
+        context().SqlExec(write.arg(bank, second));
+        context().Transacao()->commit();
+        for (const QString& planId : {bank, second}) {
+            // summed from the entries, day by day
+            QStringList expected;
+            Money balance;
+            for (const QString& day :
+                 rows("select cast(cast(paidat as date) as varchar(10)), "
+                      "cast(sum(iif(direction = 0, amount, 0)) as varchar(20)), "
+                      "cast(sum(iif(direction = 0, 0, amount)) as varchar(20)) "
+                      "from financial where planid = " +
+                      TBaseContext::QuotedStr(planId) + " group by 1 order by 1")) {
+                const QStringList parts = day.split('|');
+                const Money in = Money::fromDecimal(parts[1]);
+                const Money out = Money::fromDecimal(parts[2]);
+                expected << QStringList{parts[0], balance.toSql(), in.toSql(), out.toSql(),
+                                        (balance + in - out).toSql()}
+                                .join('|');
+                balance = balance + in - out;
+            }
+            EXPECT_EQ(balances(planId), expected);
+            std::reverse(expected.begin(), expected.end());
+            EXPECT_EQ(gridOf(planId), expected);
+
+            TBaseData* chart = plans().GetDataSetActives();
+            for (chart->First(); !chart->Eof() && chart->fstr("id") != planId; chart->Next()) {
+            }
+            ASSERT_FALSE(chart->Eof());
+            if (expected.isEmpty()) {
+                EXPECT_TRUE(chart->fnull("balance"));
+                EXPECT_TRUE(chart->fnull("factday"));
+            } else {
+                EXPECT_EQ(chart->fdate("factday").toDate().toString(Qt::ISODate),
+                          expected.first().section('|', 0, 0));
+                EXPECT_EQ(chart->fmoney("balance").toSql(), balance.toSql());
+            }
+        }
+    }
 }
 
 // A new database, whose chart of accounts is empty.

@@ -18,7 +18,7 @@ public:
     static QString Role();
 
     // One statement giving the role exactly its rights: select, insert, update and delete on
-    // every table but those only the database writes (schema_version, plan_balance: select, and
+    // every table but those only the database writes (schema_version, the daily figures: select, and
     // what it held beyond that revoked), select on every view, execute on every procedure and
     // function, usage on every sequence and exception. Does nothing on a database without the
     // role.
