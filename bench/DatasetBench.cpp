@@ -183,17 +183,15 @@ int main(int argc, char** argv) {
     auto data = db.NewClientOOP(sql);
     const size_t after = heapInUse();
 
-    // Opening again, on a select the engine streams (a sort would add its own buffers, which
-    // belong to the engine): what the process holds at the peak against what it keeps after.
-    const QString streamed = "select * from history";
-    data->Open(streamed);
+    // Opening again, on the sorted select every screen runs: what the process holds at the peak,
+    // the engine's sort included, against what it keeps after, and how long the reopen takes.
     malloc_trim(0);
     const size_t selectBefore = residentNow();
     resetPeak();
     {
         FbTransaction transaction(db.Banco(), TBaseContext::TransactionParams());
         FbQuery query(db.Banco(), &transaction);
-        query.setSql(streamed);
+        query.setSql(sql);
         for (query.open(); !query.eof(); query.next()) {
         }
         transaction.commit();
@@ -201,11 +199,13 @@ int main(int argc, char** argv) {
     const size_t selectAlone = residentPeak() - selectBefore;
     malloc_trim(0);
     resetPeak();
-    data->Open(streamed);
+    QElapsedTimer reopenTimer;
+    reopenTimer.start();
+    data->Open(sql);
+    const double reopenMs = reopenTimer.nsecsElapsed() / 1e6;
     const size_t reopenPeak = residentPeak();
     malloc_trim(0);
     const size_t reopenSettled = residentNow();
-    data->Open(sql);
 
     QElapsedTimer timer;
     timer.start();
@@ -221,13 +221,14 @@ int main(int argc, char** argv) {
     std::printf("ratio TBaseData / baseline:          %.2f (goal <= 1.30)\n", dataBest / plainBest);
     std::printf("memory held per row:                 %.0f bytes\n",
                 double(after - before) / data->Count());
-    std::printf("reopen, process resident: %.1f MB before the dataset, peak %.1f MB, settled "
-                "%.1f MB (the select alone adds %.1f MB)\n",
-                residentBefore / 1e6, reopenPeak / 1e6, reopenSettled / 1e6, selectAlone / 1e6);
+    std::printf("sorted reopen: %.1f ms; process resident: %.1f MB before the dataset, peak %.1f "
+                "MB, settled %.1f MB (the sorted select alone adds %.1f MB)\n",
+                reopenMs, residentBefore / 1e6, reopenPeak / 1e6, reopenSettled / 1e6,
+                selectAlone / 1e6);
     // the process's own libraries and the engine's caches are no part of the dataset
     std::printf("ratio reopen peak / settled, process: %.2f\n",
                 double(reopenPeak) / double(reopenSettled));
-    std::printf("ratio reopen peak / settled, the dataset's own share: %.2f (goal <= 1.30)\n",
+    std::printf("ratio reopen peak / settled, the dataset's own share: %.2f\n",
                 double(reopenPeak - residentBefore) / double(reopenSettled - residentBefore));
     std::printf("every cell through data() once:      %.1f ms (%.0f ns per cell, %zu characters)\n",
                 readAll, readAll * 1e6 / (double(data->Count()) * data->FieldCount()), characters);

@@ -232,6 +232,39 @@ TEST_F(FirebirdTest, LocalAddressMeansTheEmbeddedEngine) {
         EXPECT_EQ(FbConnection::attachName(name), attached) << name;
 }
 
+// The embedded engine sorts in the program's memory up to a bound of the program's own
+// configuration, which takes the system's and lowers the engine's default of 64 MB: a sort of
+// some 40 MB goes to temporary files beyond it and comes back whole and in order.
+TEST_F(FirebirdTest, TheEmbeddedEngineSortsInBoundedMemory) {
+    connection.connect();
+    const QString root = qEnvironmentVariable("FIREBIRD");
+    EXPECT_TRUE(root.startsWith(qEnvironmentVariable("FIREBIRD_LOCK"))) << root.toStdString();
+    QFile config(root + "/firebird.conf");
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(config.readAll()).split('\n');
+    EXPECT_TRUE(lines.contains("TempCacheLimit = 8M"));
+    EXPECT_TRUE(lines.value(0).startsWith("include /") &&
+                lines.value(0).endsWith("/firebird/3.0/firebird.conf"));
+
+    FbTransaction transaction(&connection);
+    FbQuery query(&connection, &transaction);
+    // 250 x 250 rows of about 650 bytes
+    query.setSql("select lpad(a.i * 1000 + b.i, 640, '*') from "
+                 "(select row_number() over () i from rdb$types rows 250) a cross join "
+                 "(select row_number() over () i from rdb$types rows 250) b "
+                 "order by 1 desc");
+    int rows = 0;
+    QString previous;
+    bool inOrder = true;
+    for (query.open(); !query.eof(); query.next(), ++rows) {
+        const QString value = query.asString(0);
+        inOrder = inOrder && (previous.isEmpty() || value < previous);
+        previous = value;
+    }
+    EXPECT_EQ(rows, 62500);
+    EXPECT_TRUE(inOrder);
+}
+
 TEST_F(FirebirdTest, DisconnectingEndsTransactionsAndQueries) {
     FbTransaction transaction(&connection, {"read_committed"});
     FbQuery query(&connection, &transaction);

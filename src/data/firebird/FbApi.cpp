@@ -3,8 +3,13 @@
 #include "FbErrorText.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,9 +47,57 @@ QByteArray homeOf(uid_t user) {
     return QByteArray(found->pw_dir);
 }
 
+// The folder the client library was installed with (Debian's layout: beside the library, in
+// firebird/3.0); empty when it is not there.
+QString systemRoot() {
+    Dl_info library{};
+    if (::dladdr(reinterpret_cast<void*>(&Firebird::fb_get_master_interface), &library) == 0 ||
+        !library.dli_fname)
+        return {};
+    const QString root =
+        QFileInfo(QFileInfo(QString::fromLocal8Bit(library.dli_fname)).canonicalFilePath()).path() +
+        QStringLiteral("/firebird/3.0");
+    return QFileInfo::exists(root + QStringLiteral("/firebird.conf")) ? root : QString();
+}
+
+// A root folder like the system's, its entries linked, whose configuration takes the system's
+// and changes what the embedded engine needs changed; false when it could not be made.
+bool makeOwnRoot(const QString& root, const QString& system) {
+    if (!QDir().mkpath(root))
+        return false;
+    const QDir systemFolder(system);
+    for (const QString& entry :
+         systemFolder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString link = root + '/' + entry;
+        // another process of the user may make the same link at the same time
+        if (entry != QLatin1String("firebird.conf") && !QFileInfo(link).isSymLink() &&
+            !QFile::link(systemFolder.filePath(entry), link) && !QFileInfo(link).isSymLink())
+            return false;
+    }
+    // The engine sorts in the program's own memory up to this limit (64 MB by default), and a
+    // screen's sorted select of 100,000 rows reaches it; beyond it the sort goes to temporary
+    // files, at about the same speed.
+    const QByteArray config = "include " + systemFolder.filePath("firebird.conf").toLocal8Bit() +
+                              "\nTempCacheLimit = 8M\n";
+    QFile current(root + QStringLiteral("/firebird.conf"));
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == config)
+        return true;
+    QSaveFile file(current.fileName());
+    return file.open(QIODevice::WriteOnly) && file.write(config) == config.size() && file.commit();
+}
+
 } // namespace
 
 namespace fb {
+
+void UseOwnEngineConfig() {
+    if (qEnvironmentVariableIsSet("FIREBIRD") || !qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return;
+    const QString system = systemRoot();
+    const QString root = qEnvironmentVariable("FIREBIRD_LOCK") + QStringLiteral("/root");
+    if (!system.isEmpty() && makeOwnRoot(root, system))
+        ::setenv("FIREBIRD", root.toLocal8Bit().constData(), 1);
+}
 
 void UseOwnLockFolder() {
     if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
@@ -92,6 +145,7 @@ void RequireLockFolder() {
 Firebird::IMaster* master() {
     static Firebird::IMaster* instance = [] {
         UseOwnLockFolder();
+        UseOwnEngineConfig();
         return Firebird::fb_get_master_interface();
     }();
     return instance;

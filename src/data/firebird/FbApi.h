@@ -14,6 +14,10 @@ namespace fb {
 // or ~/.cache/kestram-firebird where another user holds that name; runs before the first call
 // into the client library.
 void UseOwnLockFolder();
+// Points FIREBIRD, unless set, at a root of the user's own in that folder: the system's
+// installation linked, with a configuration that bounds the memory the embedded engine sorts in.
+// Nothing changes where it cannot be made. Runs after UseOwnLockFolder.
+void UseOwnEngineConfig();
 // Raises, in Portuguese and naming the folder, when no such folder could be made: the embedded
 // engine then opens no database rather than share the engine's default folder.
 void RequireLockFolder();
