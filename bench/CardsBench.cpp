@@ -1,7 +1,7 @@
-// The card list and the purchases of one invoice read what they show, not more: each against a
-// plain select of the rows it summarises, in a book of 50 cards and 20,000 card purchases over
-// five years. The card list and closing an invoice cost no more with five years of closed
-// invoices behind them than with one.
+// The card list and the purchases of one invoice read what they show, not more: the list against
+// its purchases summed in the engine, the purchases against a plain select of the same rows, in a
+// book of 50 cards and 20,000 card purchases over five years. The card list and closing an invoice
+// cost no more with five years of closed invoices behind them than with one.
 
 #include "BenchSupport.h"
 #include "cards/AcCardInvoiceRepo.h"
@@ -101,6 +101,12 @@ void timeCloseAndReopen(const QString& path, int rounds, std::vector<double>& ti
     payment.bankPlanId = "bank";
     payment.historic = "Fatura";
     payment.amount = Money::fromCents(100000);
+    // the total the closing panel shows, which the closing checks
+    payment.invoiceAmount =
+        Money::fromDecimal(TSingleton<TBaseContext>::GetInstance()
+                               ->SqlScalar("select amount from invoice_card_vw where id = " +
+                                           TBaseContext::QuotedStr(payment.invoiceId))
+                               .AsString);
     payment.expensePlanId = "exp";
     payment.expenseHistoric = "Diferença";
     for (int round = 0; round < rounds; ++round)
@@ -157,16 +163,21 @@ int main(int argc, char** argv) {
     TAcCardInvoiceRepo* invoices = TSingleton<TAcCardInvoiceRepo>::GetInstance();
     TBaseContext* context = TSingleton<TBaseContext>::GetInstance();
 
-    std::vector<double> list, plainList, purchases, plainPurchases;
+    std::vector<double> list, summed, listRatios, purchases, plainPurchases;
     int rows = 0, bought = 0;
     TBaseData* year = invoices->GetDataSetActives("k-7", 2022);
     // each pair alternates, so that the machine's noise falls on both sides
     for (int round = 0; round < 31; ++round) {
         list.push_back(millisecondsOf([&] { rows = cards->GetDataSetActives()->Count(); }));
-        plainList.push_back(millisecondsOf([&] {
-            context->NewClientOOP("select f.accountcardid, f.dueat, f.amount from "
-                                  "financial_forecast f where f.accountcardid is not null");
+        // the floor: the same purchases summed by card and month in the engine
+        summed.push_back(millisecondsOf([&] {
+            context->NewClientOOP("select f.accountcardid, extract(year from f.dueat), "
+                                  "extract(month from f.dueat), sum(f.amount) "
+                                  "from financial_forecast f "
+                                  "where f.accountcardid is not null "
+                                  "group by 1, 2, 3");
         }));
+        listRatios.push_back(list.back() / summed.back());
     }
     for (int round = 0; round < 61; ++round) {
         const int month = round % 12 + 1;
@@ -188,9 +199,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unexpected lists: %d cards, %d purchases\n", rows, bought);
         return 1;
     }
-    std::printf("card list (50 cards):     %7.3f ms  plain select of its 20,000 purchases: "
-                "%7.3f ms  ratio %.2f (goal <= 2)\n",
-                median(list), median(plainList), median(list) / median(plainList));
+    std::printf("card list (50 cards):     %7.3f ms  its 20,000 purchases summed in the engine: "
+                "%7.3f ms  per-round ratio median %.2f min %.2f max %.2f (goal <= 2)\n",
+                median(list), median(summed), median(listRatios),
+                *std::min_element(listRatios.begin(), listRatios.end()),
+                *std::max_element(listRatios.begin(), listRatios.end()));
     std::printf("purchases of one invoice: %7.3f ms  plain select of the same rows:       "
                 "%7.3f ms  ratio %.2f (goal <= 2)\n",
                 median(purchases), median(plainPurchases),
