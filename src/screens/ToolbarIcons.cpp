@@ -1,12 +1,19 @@
 #include "ToolbarIcons.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -256,23 +263,61 @@ const QHash<QString, Drawing>& drawings() {
     return table;
 }
 
+// Draws a picture only at the sizes and in the modes asked for, when first asked: the toolbar
+// shows one size, and drawing every size of every button at start-up cost most of the start.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(Drawing drawing) : m_drawing(std::move(drawing)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        QPixmap& cached = m_pixmaps[{side, mode}];
+        if (cached.isNull())
+            cached = mode == QIcon::Normal ? drawn(side) : inMode(drawn(side), mode);
+        return cached;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(m_drawing); }
+
+private:
+    QPixmap drawn(int side) const {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(side / 32.0, side / 32.0);
+        m_drawing(painter);
+        painter.end();
+        return pixmap;
+    }
+
+    // the style's greyed or highlighted picture, as for an icon made of pixmaps
+    static QPixmap inMode(const QPixmap& normal, QIcon::Mode mode) {
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, normal, &option);
+    }
+
+    Drawing m_drawing;
+    std::map<std::pair<int, QIcon::Mode>, QPixmap> m_pixmaps;
+};
+
 } // namespace
 
 QIcon ToolbarIcon(const QString& buttonName) {
     const auto drawing = drawings().constFind(buttonName);
     if (drawing == drawings().constEnd())
         return {};
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(size / 32.0, size / 32.0);
-        (*drawing)(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new DrawnIconEngine(*drawing));
 }

@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -192,6 +193,31 @@ TEST_F(ScreensTest, OneIconOneMeaning) {
     ASSERT_TRUE(reopenInvoice && refreshPurchases && reopenSale);
     EXPECT_EQ(picture(reopenInvoice->icon()), picture(reopenSale->icon()));
     EXPECT_NE(picture(reopenInvoice->icon()), picture(refreshPurchases->icon()));
+}
+
+// The toolbar's pictures are drawn when shown, at the size asked, and greyed when disabled.
+TEST_F(ScreensTest, TheToolbarPicturesAreDrawnAtTheSizeAsked) {
+    const QList<QToolBar*> bars = main->findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 1);
+    int pictures = 0;
+    for (QAction* action : bars[0]->actions()) {
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        for (const int side : {16, 32, 48}) {
+            const QImage normal = action->icon().pixmap(side).toImage();
+            ASSERT_EQ(normal.size(), QSize(side, side));
+            // something is drawn, not only the transparent ground
+            bool drawn = false;
+            for (int y = 0; y < side && !drawn; ++y)
+                for (int x = 0; x < side && !drawn; ++x)
+                    drawn = normal.pixelColor(x, y).alpha() > 0;
+            EXPECT_TRUE(drawn);
+            EXPECT_NE(action->icon().pixmap(side, QIcon::Disabled).toImage(), normal);
+        }
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 0);
 }
 
 } // namespace
