@@ -999,19 +999,33 @@ end^
 -- account and day rather than one per entry), the forecasts and recurrences
 -- are summed by day, and the period of each day is worked out in place, with
 -- no call per day.
-create procedure cash_flow (period_type smallint)
+-- forecast_balance, the balance expected: before the period of today, the
+-- balance; from it on, the balance plus what every open forecast and
+-- expected recurrence due up to the end of the period brings in less what it
+-- takes out, so those due before today count in the period of today.
+create procedure cash_flow (period_type smallint, today date)
 returns (
-  daybalance      date,
-  incoming        numeric(18,2),
-  outcoming       numeric(18,2),
-  balance         numeric(18,2),
-  forecast_in     numeric(18,2),
-  forecast_out    numeric(18,2),
-  recurrence_in   numeric(18,2),
-  recurrence_out  numeric(18,2))
+  daybalance        date,
+  incoming          numeric(18,2),
+  outcoming         numeric(18,2),
+  balance           numeric(18,2),
+  forecast_in       numeric(18,2),
+  forecast_out      numeric(18,2),
+  recurrence_in     numeric(18,2),
+  recurrence_out    numeric(18,2),
+  forecast_balance  numeric(18,2))
 as
+declare expected numeric(18,2) = 0;
+declare today_period date;
+declare today_dd integer;
 begin
   balance = 0;
+  today_dd = extract(day from today);
+  today_period = dateadd((case :period_type
+                            when 0 then 1
+                            when 1 then iif(today_dd <= 10, 1, iif(today_dd <= 20, 11, 21))
+                            else today_dd
+                          end - today_dd) day to today);
   for select dateadd((case :period_type
                          when 0 then 1
                          when 1 then iif(x.dd <= 10, 1, iif(x.dd <= 20, 11, 21))
@@ -1055,6 +1069,8 @@ begin
     recurrence_in = coalesce(recurrence_in, 0);
     recurrence_out = coalesce(recurrence_out, 0);
     balance = balance + incoming - outcoming;
+    expected = expected + forecast_in - forecast_out + recurrence_in - recurrence_out;
+    forecast_balance = iif(daybalance < today_period, balance, balance + expected);
     suspend;
   end
 end^

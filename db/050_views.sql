@@ -18,8 +18,9 @@
     function call per row cost more than the sums themselves.
 
   cash_flow_daily, cash_flow_tendays, cash_flow_monthly: one row per period
-  (see cash_flow in 030_procedures.sql). daybalance is the first day of the
-  period: the day itself, the 1st, 11th or 21st, or the 1st of the month.
+  (see cash_flow in 030_procedures.sql), with today's date as today.
+  daybalance is the first day of the period: the day itself, the 1st, 11th
+  or 21st, or the 1st of the month.
 
   plan_balance: one row per account and day with entries, with the balance
   before and after the day, summed from the account's days in order. It
@@ -57,27 +58,27 @@ select ic.id, ic.accountcardid, c.accountid, a.name, c.name, ic.year_, ic.month_
 
 create view cash_flow_daily (
   daybalance, incoming, outcoming, balance,
-  forecast_in, forecast_out, recurrence_in, recurrence_out)
+  forecast_in, forecast_out, recurrence_in, recurrence_out, forecast_balance)
 as
 select daybalance, incoming, outcoming, balance,
-       forecast_in, forecast_out, recurrence_in, recurrence_out
-  from cash_flow(2);
+       forecast_in, forecast_out, recurrence_in, recurrence_out, forecast_balance
+  from cash_flow(2, current_date);
 
 create view cash_flow_tendays (
   daybalance, incoming, outcoming, balance,
-  forecast_in, forecast_out, recurrence_in, recurrence_out)
+  forecast_in, forecast_out, recurrence_in, recurrence_out, forecast_balance)
 as
 select daybalance, incoming, outcoming, balance,
-       forecast_in, forecast_out, recurrence_in, recurrence_out
-  from cash_flow(1);
+       forecast_in, forecast_out, recurrence_in, recurrence_out, forecast_balance
+  from cash_flow(1, current_date);
 
 create view cash_flow_monthly (
   daybalance, incoming, outcoming, balance,
-  forecast_in, forecast_out, recurrence_in, recurrence_out)
+  forecast_in, forecast_out, recurrence_in, recurrence_out, forecast_balance)
 as
 select daybalance, incoming, outcoming, balance,
-       forecast_in, forecast_out, recurrence_in, recurrence_out
-  from cash_flow(0);
+       forecast_in, forecast_out, recurrence_in, recurrence_out, forecast_balance
+  from cash_flow(0, current_date);
 
 create view plan_balance (
   id, planid, factday, previous_balance, incoming, outgoing, balance)

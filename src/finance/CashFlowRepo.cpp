@@ -13,7 +13,8 @@ TBaseData* TCashFlowRepo::GetCashFlow(EnumCashFlowType cfType) {
     tableName = ViewName(cfType);
     return GetDataSet(QStringLiteral("select c.daybalance, c.incoming, c.outcoming, c.balance, "
                                      "c.forecast_in, c.forecast_out, c.recurrence_in, "
-                                     "c.recurrence_out from %1 c order by c.daybalance")
+                                     "c.recurrence_out, c.forecast_balance "
+                                     "from %1 c order by c.daybalance")
                           .arg(tableName));
 }
 
@@ -21,10 +22,12 @@ void TCashFlowRepo::ConfigureFields() {
     TBaseRepo::ConfigureFields();
     dataClient
         ->SetFloatFormat({"incoming=2", "outcoming=2", "balance=2", "forecast_in=2",
-                          "forecast_out=2", "recurrence_in=2", "recurrence_out=2"})
+                          "forecast_out=2", "recurrence_in=2", "recurrence_out=2",
+                          "forecast_balance=2"})
         ->MakeTitles({"daybalance=Data", "incoming=Entrada", "outcoming=Saída", "balance=Saldo",
                       "forecast_in=Entradas previstas", "forecast_out=Saídas previstas",
-                      "recurrence_in=Entradas recorrentes", "recurrence_out=Saídas recorrentes"});
+                      "recurrence_in=Entradas recorrentes", "recurrence_out=Saídas recorrentes",
+                      "forecast_balance=Saldo previsto"});
 }
 
 const QStringList& TCashFlowRecurrenceRepo::Columns() {

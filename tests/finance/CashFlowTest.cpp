@@ -8,6 +8,8 @@
 #include "finance/PostFinancialUseCase.h"
 #include "finance/ReopenForeCastUseCase.h"
 
+#include <algorithm>
+
 namespace {
 
 class CashFlowTest : public FinanceTest {
@@ -17,11 +19,12 @@ protected:
         second = newPlan("Banco Brisa", kCashOrBank);
     }
     // "day|in|out|balance|forecast in|out|recurrence in|out" per row, as the grid holds them
+    // (the balance expected is checked on its own)
     static QStringList flowRows(TBaseData* data) {
         QStringList lines;
         for (int row = 0; row < data->Count(); ++row) {
             QStringList cells;
-            for (int column = 0; column < data->FieldCount(); ++column) {
+            for (int column = 0; column < std::min(8, data->FieldCount()); ++column) {
                 const QVariant value = data->Value(row, column);
                 cells << (column == 0 ? value.toDate().toString("MM-dd")
                                       : value.value<Money>().toSql());
@@ -35,15 +38,15 @@ protected:
     MessageRecorder messages{true};
 };
 
-TEST_F(CashFlowTest, TheThreeViewsListTheirPeriodsWithTheEightColumnsAndTheCarriedBalance) {
+TEST_F(CashFlowTest, TheThreeViewsListTheirPeriodsWithTheNineColumnsAndTheCarriedBalance) {
     smallBook();
     TBaseData* monthly = cashFlow().GetCashFlow(cfMonthly);
     QStringList titles;
     for (int column = 0; column < monthly->FieldCount(); ++column)
         titles << monthly->Field(column).DisplayLabel;
-    EXPECT_EQ(titles,
-              QStringList({"Data", "Entrada", "Saída", "Saldo", "Entradas previstas",
-                           "Saídas previstas", "Entradas recorrentes", "Saídas recorrentes"}));
+    EXPECT_EQ(titles, QStringList({"Data", "Entrada", "Saída", "Saldo", "Entradas previstas",
+                                   "Saídas previstas", "Entradas recorrentes", "Saídas recorrentes",
+                                   "Saldo previsto"}));
     EXPECT_EQ(flowRows(monthly), QStringList({
                                      "03-01|1000.00|250.00|750.00|0.00|0.00|0.00|0.00",
                                      "04-01|300.00|120.00|930.00|0.00|400.00|0.00|90.00",
@@ -84,6 +87,79 @@ TEST_F(CashFlowTest, TheThreeViewsListTheirPeriodsWithTheEightColumnsAndTheCarri
     EXPECT_EQ(flowRows(cashFlow().GetCashFlow(cfMonthly)).mid(1),
               QStringList({"04-01|300.00|120.00|930.00|0.00|400.00|0.00|0.00",
                            "05-01|0.00|0.00|930.00|0.00|0.00|0.00|90.00"}));
+}
+
+// The balance expected, on 15/05/2025: what the banks hold, then every open payable and
+// receivable and every month of rent still expected, those overdue counted on the day; realised
+// balances before it.
+TEST_F(CashFlowTest, TheBalanceExpectedFollowsTheOpenForecastsAndRecurrencesFromToday) {
+    const QString cash = newPlan("Caixa", kCashOrBank);
+    const QString entries[][4] = {
+        {"0", bank, "1500.00", "2025-05-01"},
+        {"1", bank, "500.00", "2025-05-05"},
+        {"0", cash, "100.00", "2025-05-02"},
+    };
+    for (const auto& entry : entries)
+        context().SqlExec(QString("insert into financial (id, direction, planid, amount, paidat) "
+                                  "values (uuid_to_char(gen_uuid()), %1, '%2', %3, '%4')")
+                              .arg(entry[0], entry[1], entry[2], entry[3]));
+    // direction, amount, due day, status
+    const QString forecasts[][4] = {
+        {"1", "300.00", "2025-05-10", "0"},  {"1", "200.00", "2025-05-15", "0"},
+        {"1", "150.00", "2025-05-22", "0"},  {"1", "400.00", "2025-05-23", "0"},
+        {"1", "1000.00", "2025-06-14", "0"}, {"1", "500.00", "2025-06-15", "0"},
+        {"1", "999.00", "2025-05-12", "1"},  {"0", "800.00", "2025-05-20", "0"},
+        {"0", "2000.00", "2025-06-10", "0"},
+    };
+    for (const auto& forecast : forecasts)
+        context().SqlExec(
+            QString("insert into financial_forecast (id, seq, direction, planid, amount, dueat, "
+                    "status, installment, quantityinstallments, historic, eventday) values "
+                    "(uuid_to_char(gen_uuid()), 0, %1, '%2', %3, '%4', %5, 1, 1, 'Previsão', "
+                    "'2025-01-01')")
+                .arg(forecast[0], forecast[0] == "0" ? revenue : expense, forecast[1], forecast[2],
+                     forecast[3]));
+    context().SqlExec("insert into financial_recurrence (id, direction, planid, amount, "
+                      "dayrecurrence, historic, validitystarts, validityends, appliedmonth) "
+                      "values ('rent', 1, '" +
+                      expense + "', 600.00, 25, 'Aluguel', '2025-01', '2025-12', '2025-04')");
+    context().Transacao()->commit();
+
+    const auto expected = [&](int periodType) {
+        return rows(QString("select cast(daybalance as varchar(10)), "
+                            "cast(forecast_balance as varchar(20)) "
+                            "from cash_flow(%1, '2025-05-15') order by daybalance")
+                        .arg(periodType));
+    };
+    const QStringList daily = expected(2);
+    EXPECT_EQ(daily.mid(0, 14),
+              QStringList({"2025-05-01|1500.00", "2025-05-02|1600.00", "2025-05-05|1100.00",
+                           "2025-05-10|1100.00", "2025-05-15|600.00", "2025-05-20|1400.00",
+                           "2025-05-22|1250.00", "2025-05-23|850.00", "2025-05-25|250.00",
+                           "2025-06-10|2250.00", "2025-06-14|1250.00", "2025-06-15|750.00",
+                           "2025-06-25|150.00", "2025-07-25|-450.00"}));
+    const auto firstBelowZero = std::find_if(daily.begin(), daily.end(), [](const QString& row) {
+        return row.section('|', 1).startsWith('-');
+    });
+    ASSERT_NE(firstBelowZero, daily.end());
+    EXPECT_EQ(*firstBelowZero, "2025-07-25|-450.00");
+
+    // a month sums its days: May ends at 250,00, June at 150,00
+    EXPECT_EQ(expected(0).mid(0, 3),
+              QStringList({"2025-05-01|250.00", "2025-06-01|150.00", "2025-07-01|-450.00"}));
+
+    // paying the overdue 300,00 from the bank on the day changes nothing from that day on
+    context().SqlExec("update financial_forecast set status = 1 where amount = 300.00");
+    context().SqlExec("insert into financial (id, direction, planid, amount, paidat) values "
+                      "(uuid_to_char(gen_uuid()), 1, '" +
+                      bank + "', 300.00, '2025-05-15')");
+    context().Transacao()->commit();
+    const auto fromTheDay = [](const QStringList& rows) {
+        return rows.mid(rows.indexOf("2025-05-15|600.00"));
+    };
+    const QStringList paid = expected(2);
+    ASSERT_TRUE(paid.contains("2025-05-15|600.00"));
+    EXPECT_EQ(fromTheDay(paid), fromTheDay(daily));
 }
 
 TEST_F(CashFlowTest, APixWritesAnEntryOutOfTheSourceAndOneIntoTheDestination) {

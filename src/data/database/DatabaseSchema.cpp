@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 13;
+const int kSchemaVersion = 14;
 }
 
 int DatabaseSchema::Version() {

@@ -109,6 +109,7 @@ void TCashFlowChart::Show(const TBaseData& flow, EnumCashFlowType cfType, TDateT
     const int incoming = flow.FieldIndex(QStringLiteral("incoming"));
     const int outcoming = flow.FieldIndex(QStringLiteral("outcoming"));
     const int balance = flow.FieldIndex(QStringLiteral("balance"));
+    const int expected = flow.FieldIndex(QStringLiteral("forecast_balance"));
     m_categories.clear();
     m_incoming.clear();
     m_outgoing.clear();
@@ -121,7 +122,10 @@ void TCashFlowChart::Show(const TBaseData& flow, EnumCashFlowType cfType, TDateT
         // the chart draws in doubles; the amounts are read as money, exactly as the grid shows
         const qreal in = moneyAt(flow, row, incoming).toDouble();
         const qreal out = moneyAt(flow, row, outcoming).toDouble();
-        const qreal saldo = moneyAt(flow, row, balance).toDouble();
+        // after today's period the line follows the balance expected
+        const bool ahead = !flow.IsNull(row, day) && began.toDate() > today.date();
+        const qreal saldo =
+            moneyAt(flow, row, ahead && expected >= 0 ? expected : balance).toDouble();
         m_incoming << in;
         m_outgoing << out;
         m_balancePoints << QPointF(row, saldo);

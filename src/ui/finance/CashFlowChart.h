@@ -17,16 +17,16 @@ class TBaseData;
 
 // The cash flow as a picture, drawn from the rows the grid already holds (no query of its
 // own): incoming and outgoing as bars per period, the balance as a line, solid up to today's
-// period and dashed after it, red where it is below zero. However many periods there are, it
-// draws two line series and at most one bar and four line points per pixel column of its
-// plot: a long daily view costs what its width costs.
+// period and dashed after it, where it follows the balance expected, red where it is below zero.
+// However many periods there are, it draws two line series and at most one bar and four line points
+// per pixel column of its plot: a long daily view costs what its width costs.
 class TCashFlowChart : public QChartView {
     Q_OBJECT
 public:
     explicit TCashFlowChart(QWidget* parent = nullptr);
 
-    // The rows of a cash-flow view (daybalance, incoming, outcoming, balance) in the grid's
-    // order; today decides where the line turns dashed.
+    // The rows of a cash-flow view (daybalance, incoming, outcoming, balance and, when there,
+    // forecast_balance) in the grid's order; today decides where the line turns dashed.
     void Show(const TBaseData& flow, EnumCashFlowType cfType, TDateTime today = TDateTime::today());
     // the text that names a period under its bars: the month, or the period's first day
     static QString PeriodText(QDate day, EnumCashFlowType cfType);

@@ -40,7 +40,7 @@ TCashFlowPage::TCashFlowPage(TCashFlowRepo* flows, TCashFlowRecurrenceRepo* recu
     buildRecurrenceGroup();
     recurrenceSplitter->addWidget(panelFluxo);
     recurrenceSplitter->addWidget(groupRecurrence);
-    recurrenceSplitter->setStretchFactor(0, 2);
+    recurrenceSplitter->setStretchFactor(0, 3);
     recurrenceSplitter->setStretchFactor(1, 1);
 }
 

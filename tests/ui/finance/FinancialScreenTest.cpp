@@ -492,6 +492,15 @@ TEST_F(FinancialScreenTest, TheBalanceLineIsDashedAfterTodayAndRedBelowZero) {
     };
     EXPECT_EQ(pixelOf(0, 100).red() > pixelOf(0, 100).blue(), false);
     EXPECT_EQ(pixelOf(1, -200).red() > pixelOf(1, -200).blue(), true);
+
+    // an open payable due next month: from there on the dashed line follows the balance
+    // expected, the grid's "Saldo previsto"
+    newForecast(goOut, expense, M("50.00"), TDateTime::fromDate(thisMonth.addMonths(1)));
+    view->abaFluxoDeCaixa->Open();
+    EXPECT_EQ(ColumnTexts(view->abaFluxoDeCaixa->dataSetFlow, "forecast_balance"),
+              QStringList({"100,00", "-200,00", "250,00", "-150,00"}));
+    EXPECT_EQ(chart->BalanceSeries().last()->points(),
+              QList<QPointF>({{1, -200}, {2, 250}, {3, -150}}));
 }
 
 // A five-year daily view draws two line series and no more bars or points than the plot has
