@@ -8,6 +8,7 @@
     sp_sql_insert(sql, returnField)        -> id
     accountclub_inventory(moment)          -> accountclubid, inventoryid
     ACCOUNTCLUB_PASS_COUNT(accountclubid)  -> passagercount
+    accountclub_pass_count_at(accountclubid, day) -> passengers
 
   The rest is internal upkeep, called by the triggers of 040_triggers.sql
   and by the views of 050_views.sql.
@@ -253,34 +254,39 @@ end^
 -- active sale movements (pointtype 6) within the counting period of its
 -- club: since the start of the year (restarttype 2), in the last 365 days
 -- (restarttype 3), or ever (any other restarttype).
-create procedure ACCOUNTCLUB_PASS_COUNT (accountclubid varchar(36))
-returns (passagercount integer)
+-- Passengers of the sales of one membership up to the end of day_ within its
+-- club's period: since the 1st of January of day_'s year (restart type 2),
+-- the 365 days before day_ (3), or ever (any other).
+create function accountclub_pass_count_at (accountclubid varchar(36), day_ date)
+returns integer
 as
 declare restarttype integer;
-declare since timestamp;
+declare since timestamp = timestamp '1900-01-01 00:00:00';
+declare passengers integer;
 begin
   select c.restarttype
     from account_club ac
     inner join club c on c.id = ac.clubid
    where ac.id = :accountclubid
     into :restarttype;
-
   if (restarttype = 2) then
-    since = month_first_day(extract(year from current_date), 1);
+    since = month_first_day(extract(year from day_), 1);
   else if (restarttype = 3) then
-    since = dateadd(-365 day to current_timestamp);
+    since = dateadd(-365 day to day_);
 
-  if (since is null) then
-    select coalesce(sum(i.passagercount), 0)
-      from inventory i
-     where i.accountclubid = :accountclubid and i.isactive = 1 and i.pointtype = 6
-      into :passagercount;
-  else
-    select coalesce(sum(i.passagercount), 0)
-      from inventory i
-     where i.accountclubid = :accountclubid and i.isactive = 1 and i.pointtype = 6
-       and i.createdat >= :since
-      into :passagercount;
+  select coalesce(sum(i.passagercount), 0)
+    from inventory i
+   where i.accountclubid = :accountclubid and i.isactive = 1 and i.pointtype = 6
+     and i.createdat >= :since and i.createdat < dateadd(1 day to :day_)
+    into :passengers;
+  return passengers;
+end^
+
+create procedure ACCOUNTCLUB_PASS_COUNT (accountclubid varchar(36))
+returns (passagercount integer)
+as
+begin
+  passagercount = accountclub_pass_count_at(:accountclubid, current_date);
   suspend;
 end^
 

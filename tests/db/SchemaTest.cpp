@@ -46,6 +46,8 @@ TEST_F(SchemaTest, ServerObjectsHaveTheirNamesAndColumns) {
         {"select * from date_period(current_timestamp)", "nextmonth"},
         {"select * from accountclub_inventory(current_timestamp)", "accountclubid,inventoryid"},
         {"select * from ACCOUNTCLUB_PASS_COUNT('x')", "passagercount"},
+        {"select accountclub_pass_count_at('x', current_date) passengers from rdb$database",
+         "passengers"},
         {"select * from aclub_signature_point_dates", "id,signaturepointid,createdat,inventoryid"},
         {"select * from invoice_card_vw", "id,accountcardid,accountid,accountname,name,year_,month_"
                                           ",closeday,dueday,status,amount,quantity"},
@@ -55,7 +57,7 @@ TEST_F(SchemaTest, ServerObjectsHaveTheirNamesAndColumns) {
     for (const char* view : {"cash_flow_daily", "cash_flow_tendays", "cash_flow_monthly"})
         EXPECT_EQ(columnsOf(QStringLiteral("select * from %1").arg(view)).join(','),
                   "daybalance,incoming,outcoming,balance,forecast_in,forecast_out,recurrence_in,"
-                  "recurrence_out")
+                  "recurrence_out,forecast_balance")
             << view;
 }
 

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 14;
+const int kSchemaVersion = 15;
 }
 
 int DatabaseSchema::Version() {

@@ -1,0 +1,131 @@
+#include "PainelRepo.h"
+
+#include "data/BaseContext.h"
+#include "data/BaseSingleton.h"
+
+#include <algorithm>
+
+std::function<void()> TPainelRepo::BetweenFigures;
+
+namespace {
+
+// One select of the snapshot, its rows handed over one by one.
+void eachRow(FbConnection* connection, FbTransaction& snapshot, const QString& sql,
+             const QVariantMap& params, const std::function<void(const FbQuery&)>& row) {
+    FbQuery query(connection, &snapshot);
+    query.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    for (query.open(); !query.eof(); query.next())
+        row(query);
+}
+
+void between() {
+    if (TPainelRepo::BetweenFigures)
+        TPainelRepo::BetweenFigures();
+}
+
+// The balance of every bank and cash account at the end of each day ahead, from the cash flow
+// as it stands on day: what is due before day counts on day.
+TPainelProjection projectionOf(FbConnection* connection, FbTransaction& snapshot, QDate day) {
+    TPainelProjection projection;
+    projection.until = day.addDays(TPainelRepo::kProjectionDays);
+    Money realised, expected;
+    std::vector<std::pair<QDate, Money>> path;
+    eachRow(connection, snapshot,
+            // clang-format off
+            QStringLiteral(
+                "select c.daybalance, c.balance, "
+                "c.forecast_in - c.forecast_out + c.recurrence_in - c.recurrence_out, "
+                "c.forecast_balance "
+                "from cash_flow(2, :day) c "
+                "where c.daybalance <= :until "
+                "order by c.daybalance"),
+            // clang-format on
+            {{"day", day}, {"until", projection.until}}, [&](const FbQuery& row) {
+                const QDate rowDay = row.value(0).toDate();
+                if (rowDay <= day) {
+                    realised = row.asMoney(1);
+                    expected += row.asMoney(2);
+                } else
+                    path.emplace_back(rowDay, row.asMoney(3));
+            });
+    path.insert(path.begin(), {day, realised + expected});
+    const auto negative = std::find_if(path.begin(), path.end(),
+                                       [](const auto& point) { return point.second < Money(); });
+    // the first below zero, or else the lowest, the earliest of equals
+    const auto chosen =
+        negative != path.end()
+            ? negative
+            : std::min_element(path.begin(), path.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; });
+    projection.goesNegative = negative != path.end();
+    projection.day = chosen->first;
+    projection.balance = chosen->second;
+    return projection;
+}
+
+} // namespace
+
+TPainelFigures TPainelRepo::Read(QDate day) {
+    TBaseContext* context = TSingleton<TBaseContext>::GetInstance();
+    FbConnection* connection = context->Banco();
+    FbTransaction snapshot(connection, {QStringLiteral("concurrency"), QStringLiteral("read"),
+                                        QStringLiteral("nowait")});
+    TPainelFigures figures;
+    figures.day = day;
+
+    const QDate firstOfMonth(day.year(), day.month(), 1);
+    eachRow(connection, snapshot,
+            // clang-format off
+            QStringLiteral(
+                "select count(*), coalesce(sum(s.total - s.totalcost), 0) "
+                "from sales s "
+                "where s.finishedat >= :first and s.finishedat < :after"),
+            // clang-format on
+            {{"first", firstOfMonth}, {"after", day.addDays(1)}}, [&](const FbQuery& row) {
+                figures.monthSales = int(row.asInt64(0));
+                figures.monthProfit = row.asMoney(1);
+            });
+    between();
+
+    eachRow(connection, snapshot,
+            // clang-format off
+            QStringLiteral(
+                "select sum(iif(f.dueat < :day, 1, 0)), "
+                "coalesce(sum(iif(f.dueat < :day, f.amount, 0)), 0), "
+                "sum(iif(f.dueat >= :day and f.dueat < :after7, 1, 0)), "
+                "coalesce(sum(iif(f.dueat >= :day and f.dueat < :after7, f.amount, 0)), 0), "
+                "sum(iif(f.dueat >= :day, 1, 0)), "
+                "coalesce(sum(iif(f.dueat >= :day, f.amount, 0)), 0) "
+                "from financial_forecast f "
+                "where f.status = 0 and f.direction = 1 and f.dueat < :after30"),
+            // clang-format on
+            {{"day", day}, {"after7", day.addDays(8)}, {"after30", day.addDays(31)}},
+            [&](const FbQuery& row) {
+                figures.overdue = {int(row.asInt64(0)), row.asMoney(1)};
+                figures.within7 = {int(row.asInt64(2)), row.asMoney(3)};
+                figures.within30 = {int(row.asInt64(4)), row.asMoney(5)};
+            });
+    between();
+
+    figures.projection = projectionOf(connection, snapshot, day);
+    between();
+
+    eachRow(connection, snapshot,
+            // clang-format off
+            QStringLiteral(
+                "select c.name, a.name, accountclub_pass_count_at(ac.id, :day), c.limitemissions "
+                "from account_club ac "
+                "inner join club c on c.id = ac.clubid "
+                "inner join account a on a.id = ac.accountid "
+                "where c.limitemissions > 0 and c.isactive = 1 and a.isactive = 1 "
+                "order by 3 desc, 1, 2"),
+            // clang-format on
+            {{"day", day}}, [&](const FbQuery& row) {
+                figures.cpfSlots.push_back({row.asString(0).trimmed(), row.asString(1).trimmed(),
+                                            int(row.asInt64(2)), int(row.asInt64(3))});
+            });
+    snapshot.commit();
+    return figures;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "base/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+// Payables of a span: how many and how much.
+struct TPainelDue {
+    int count = 0;
+    Money amount;
+};
+
+// Where the balance of every bank and cash account goes in the days ahead.
+struct TPainelProjection {
+    QDate until; // the last day looked at
+    bool goesNegative = false;
+    QDate day;     // the first day below zero, or else the day of the lowest balance
+    Money balance; // that day's balance
+};
+
+// A membership of a club with a limit of passengers (CPFs) per period.
+struct TPainelCpfSlots {
+    QString clubName;
+    QString holderName;
+    int used = 0;
+    int limit = 0;
+};
+
+// The figures of the Painel, all read at one instant.
+struct TPainelFigures {
+    QDate day;
+    Money monthProfit; // the sales finished from the 1st of day's month to day
+    int monthSales = 0;
+    TPainelDue overdue;  // open payables due before day
+    TPainelDue within7;  // due from day to day + 7
+    TPainelDue within30; // due from day to day + 30
+    TPainelProjection projection;
+    std::vector<TPainelCpfSlots> cpfSlots; // the most used first
+};
+
+// Reads the Painel's figures in one read-only snapshot, taking no lock: the figures agree with
+// each other whatever other users write meanwhile.
+class TPainelRepo {
+public:
+    // how many days ahead the projection looks
+    static constexpr int kProjectionDays = 90;
+
+    TPainelFigures Read(QDate day);
+
+    // for the tests: runs between two figures of a read
+    static std::function<void()> BetweenFigures;
+};
