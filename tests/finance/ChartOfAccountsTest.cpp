@@ -130,7 +130,7 @@ QStringList gridOf(const QString& planId) {
     QStringList days;
     TBaseData* grid = TSingleton<TPlanBalanceRepo>::GetInstance()->GetDataSetActives(planId);
     for (grid->First(); !grid->Eof(); grid->Next())
-        days << QStringList{grid->fdate("factday").toDate().toString(Qt::ISODate),
+        days << QStringList{grid->fdate("factday").date().toString(Qt::ISODate),
                             grid->fmoney("previous_balance").toSql(),
                             grid->fmoney("incoming").toSql(), grid->fmoney("outgoing").toSql(),
                             grid->fmoney("balance").toSql()}
@@ -167,7 +167,7 @@ TEST_F(ChartTest, DailyBalancesFollowEntriesWrittenInAnyOrder) {
     };
     for (const QString& write : writes) {
         SCOPED_TRACE(write.toStdString());
-        context().SqlExec(write.arg(bank, second));
+        context().SqlExec(QString(write).replace("%1", bank).replace("%2", second));
         context().Transacao()->commit();
         for (const QString& planId : {bank, second}) {
             // summed from the entries, day by day
@@ -199,7 +199,7 @@ TEST_F(ChartTest, DailyBalancesFollowEntriesWrittenInAnyOrder) {
                 EXPECT_TRUE(chart->fnull("balance"));
                 EXPECT_TRUE(chart->fnull("factday"));
             } else {
-                EXPECT_EQ(chart->fdate("factday").toDate().toString(Qt::ISODate),
+                EXPECT_EQ(chart->fdate("factday").date().toString(Qt::ISODate),
                           expected.first().section('|', 0, 0));
                 EXPECT_EQ(chart->fmoney("balance").toSql(), balance.toSql());
             }

@@ -1,5 +1,4 @@
 #include "FinanceFixture.h"
-#include "ServerFixture.h"
 
 #include "finance/FinancialPaymentUseCase.h"
 
@@ -7,16 +6,7 @@ namespace {
 
 // Two users paying from one bank account at the same instant on a server: the second waits for
 // the first, and the daily balances add up whichever commits first.
-class ConcurrentPaymentsTest : public OnTestServer<FinanceTest> {
-protected:
-    void SetUp() override {
-        OnTestServer::SetUp();
-        if (IsSkipped())
-            return;
-        bank = newPlan("Banco Aurora", kCashOrBank);
-        expense = newPlan("Compras de pontos", kExpense);
-    }
-};
+using ConcurrentPaymentsTest = FinanceOnServerTest;
 
 TEST_F(ConcurrentPaymentsTest, ASecondPaymentFromTheSameBankWaitsAndBothBalancesAddUp) {
     // the other user pays 10,00 on day 3 while this one, having locked the bank, pays on day 5

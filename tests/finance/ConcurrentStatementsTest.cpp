@@ -1,5 +1,4 @@
 #include "FinanceFixture.h"
-#include "ServerFixture.h"
 #include "ofx/OfxFixtures.h"
 
 #include "finance/ConfirmMatchesUseCase.h"
@@ -11,14 +10,12 @@
 namespace {
 
 // Two users on one server importing the same statement, or settling the same forecast, at once.
-class ConcurrentStatementsTest : public OnTestServer<FinanceTest> {
+class ConcurrentStatementsTest : public FinanceOnServerTest {
 protected:
     void SetUp() override {
-        OnTestServer::SetUp();
+        FinanceOnServerTest::SetUp();
         if (IsSkipped())
             return;
-        bank = newPlan("Banco Aurora", kCashOrBank);
-        expense = newPlan("Compras de pontos", kExpense);
         path = programFolder() + "maio.ofx";
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServerFixture.h"
 #include "TestSupport.h"
 
 #include "base/Money.h"
@@ -28,6 +29,11 @@ class FinanceTest : public DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
+        newPlans();
+    }
+
+    // the bank, revenue, expense and other in and out accounts
+    void newPlans() {
         bank = newPlan("Banco Aurora", kCashOrBank);
         revenue = newPlan("Vendas de milhas", kRevenue);
         expense = newPlan("Compras de pontos", kExpense);
@@ -144,4 +150,14 @@ protected:
     }
 
     QString bank, revenue, expense, otherIn, otherOut;
+};
+
+// The same accounts on a database of its own on the test server, the other user at hand.
+class FinanceOnServerTest : public OnTestServer<FinanceTest> {
+protected:
+    void SetUp() override {
+        OnTestServer::SetUp();
+        if (!IsSkipped())
+            newPlans();
+    }
 };

@@ -1,5 +1,4 @@
 #include "../finance/FinanceFixture.h"
-#include "ServerFixture.h"
 
 #include "painel/PainelRepo.h"
 
@@ -196,15 +195,12 @@ TEST_F(PainelTest, OddDataGivesAClearResult) {
 }
 
 // The Painel on a server: the book there, and another user at hand.
-class ConcurrentPainelTest : public OnTestServer<FinanceTest> {
+class ConcurrentPainelTest : public FinanceOnServerTest {
 protected:
     void SetUp() override {
-        OnTestServer::SetUp();
+        FinanceOnServerTest::SetUp();
         if (IsSkipped())
             return;
-        bank = newPlan("Banco Aurora", kCashOrBank);
-        revenue = newPlan("Vendas de milhas", kRevenue);
-        expense = newPlan("Compras de pontos", kExpense);
         WriteBook(
             [this](const QString& sql) {
                 context().SqlExec(sql);
