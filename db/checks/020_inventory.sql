@@ -251,3 +251,34 @@ select 'FAIL step 9 ' || c.name, c.expected, c.actual
   ) c
  where c.expected is distinct from c.actual;
 commit;
+
+-- Step 10: the ledger from a moment on, and the whole ledger, read the
+-- figures of every movement they list, in one walk per membership.
+select 'FAIL step 10 ' || c.name, c.expected, c.actual
+  from (
+    select 'from a moment' name, '' expected,
+           (select coalesce(list(l.id, ' '), '')
+              from inventory_ledger('2024-01-10 00:00:00') l
+              inner join inventory i on i.id = l.id
+             where l.totalquantity is distinct from i.totalquantity
+                or l.averagecost is distinct from i.averagecost) actual
+      from rdb$database
+    union all
+    select 'listed from that moment', 'b3 g1 g2 t4 x2 y0 y1 y2 y3 y4 z2 z3',
+           (select list(x.id, ' ') from (select l.id from inventory_ledger('2024-01-10 00:00:00') l
+              order by l.id) x)
+      from rdb$database
+    union all
+    select 'whole', '',
+           (select coalesce(list(l.id, ' '), '')
+              from inventory_ledger(null) l
+              inner join inventory i on i.id = l.id
+             where l.totalquantity is distinct from i.totalquantity
+                or l.averagecost is distinct from i.averagecost) actual
+      from rdb$database
+    union all
+    select 'every active movement', (select count(*) from inventory where isactive = 1),
+           (select count(*) from inventory_ledger(null))
+      from rdb$database
+  ) c
+ where c.expected is distinct from c.actual;

@@ -78,7 +78,7 @@ commit;
 set term ^ ;
 
 -- The active movements of one membership from the moment from_ts up to
--- to_ts (no bound when null) in the order of the walk, each with the
+-- to_ts (no bound where null) in the order of the walk, each with the
 -- running balance and average cost per 1K after it, starting from the
 -- balance total and average before from_ts (rules at the top of this file).
 -- follows is 1 for a sale or transfer out whose cost follows the average.
@@ -91,6 +91,7 @@ declare cost double precision;
 begin
   totalquantity = coalesce(total, 0);
   averagecost = coalesce(average, 0);
+  from_ts = coalesce(from_ts, timestamp '0001-01-01 00:00:00');
   to_ts = coalesce(to_ts, timestamp '9999-12-31 23:59:59');
   for select i.id, i.createdat, coalesce(i.quantity, 0), coalesce(i.cost, 0),
              iif(i.quantity < 0 and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2)), 1, 0)
@@ -479,6 +480,32 @@ begin
     average = average_after;
   end
   return iif(which = 0, total, average);
+end^
+
+-- The active movements of every membership from the moment from_ts on (all
+-- of them when null), each with its running balance and average cost per
+-- 1K: one walk per membership from the figures of the day before.
+create or alter procedure inventory_ledger (from_ts timestamp)
+returns (id varchar(36), totalquantity double precision, averagecost double precision)
+as
+declare accountclubid varchar(36);
+declare first_day date;
+declare total double precision;
+declare average double precision;
+declare moment timestamp;
+begin
+  first_day = cast(coalesce(from_ts, timestamp '0001-01-01 00:00:00') as date);
+  for select ac.id from account_club ac into :accountclubid do
+  begin
+    select d.totalquantity, d.averagecost
+      from inventory_day_before(:accountclubid, :first_day) d
+      into :total, :average;
+    for select s.id, s.createdat, s.totalquantity, s.averagecost
+          from inventory_steps(:accountclubid, :first_day, null, :total, :average) s
+          into :id, :moment, :totalquantity, :averagecost do
+      if (from_ts is null or moment >= from_ts) then
+        suspend;
+  end
 end^
 
 set term ; ^
