@@ -68,7 +68,15 @@ select 'FAIL ' || c.name, c.expected, c.actual
     ) q) from rdb$database
     union all
     select 'ledger search, incoming only', 1, (select count(*) from (
-      select i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, 'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, a.name conta, i.pointtype, i.historic, i.averagecost, i.totalquantity, i.createdat, i.passagercount from inventory i inner join account_club ac on ac.id = i.accountclubid inner join account a on a.id = ac.accountid inner join club c on c.id = ac.clubid where i.isactive = 1 and not(i.quantity < 0) order by i.createdat desc, i.quantity, i.id desc, ac.id, c.name, c.id, c.name
+      select i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, 'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, a.name conta, i.pointtype, i.historic, r.averagecost, r.totalquantity, i.createdat, i.passagercount from inventory i inner join account_club ac on ac.id = i.accountclubid inner join account a on a.id = ac.accountid inner join club c on c.id = ac.clubid inner join inventory_ledger(null) r on r.id = i.id || '' where i.isactive = 1 and not(i.quantity < 0) order by i.createdat desc, i.quantity, i.id desc, ac.id, c.name, c.id, c.name
+    ) q where q.totalquantity = 100 and q.averagecost = 18) from rdb$database
+    union all
+    select 'ledger search from a day', 1, (select count(*) from (
+      select i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, 'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, a.name conta, i.pointtype, i.historic, r.averagecost, r.totalquantity, i.createdat, i.passagercount from inventory i inner join account_club ac on ac.id = i.accountclubid inner join account a on a.id = ac.accountid inner join club c on c.id = ac.clubid inner join inventory_ledger('2024-02-15') r on r.id = i.id || '' where i.isactive = 1 and i.createdat >= '2024-02-15' order by i.createdat desc, i.quantity, i.id desc, ac.id, c.name, c.id, c.name
+    ) q where q.totalquantity = 90 and q.averagecost = 18) from rdb$database
+    union all
+    select 'figures of a membership', 2, (select count(*) from (
+      select s.createdat, s.totalquantity, s.averagecost from inventory_steps('m1', null, null, 0, 0) s
     ) q) from rdb$database
     union all
     select 'balance at a date', 1, (select count(*) from (
