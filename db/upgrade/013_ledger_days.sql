@@ -446,8 +446,9 @@ set term ^ ;
 
 -- The running balance (which = 0) or average cost per 1K (which = 1) of the
 -- membership of a movement just after it in the order of the walk: the
--- figures kept at the end of the day before, then the active movements of
--- its day up to it. An inactive movement reads the figures where it stands.
+-- figures kept for its day when it is the last of that day, else those of
+-- the day before and the active movements of its day up to it. An inactive
+-- movement reads the figures where it stands.
 create or alter function inventory_figure (movement_id varchar(36), which smallint) returns double precision
 as
 declare accountclubid varchar(36);
@@ -467,6 +468,21 @@ begin
    where i.id = :movement_id
     into :accountclubid, :moment, :own_qty;
   day_ = cast(moment as date);
+  -- the last of its day holds the figures kept for that day
+  if (not exists(select 1
+                   from inventory i
+                  where i.accountclubid = :accountclubid and i.isactive = 1
+                    and i.createdat >= :moment and i.createdat < dateadd(1 day to :day_)
+                    and (i.createdat > :moment or i.quantity < :own_qty
+                         or (i.quantity = :own_qty and i.id > :movement_id)))) then
+  begin
+    select d.totalquantity, d.averagecost
+      from inventory_day d
+     where d.accountclubid = :accountclubid and d.movementday = :day_
+      into :total, :average;
+    if (total is not null) then
+      return iif(which = 0, total, average);
+  end
   select d.totalquantity, d.averagecost
     from inventory_day_before(:accountclubid, :day_) d
     into :total, :average;
