@@ -12,7 +12,7 @@
   The rest is internal upkeep, called by the triggers of 040_triggers.sql
   and by the views of 050_views.sql.
 
-  Running balance and average cost of the inventory (inventory_recompute):
+  Running balance and average cost of the inventory (inventory_walk):
   - Only active movements count, walked in one order: createdat, then
     quantity descending (credits of a moment before its debits), then id.
     Each movement holds the balance and average after itself, so the last
@@ -38,7 +38,10 @@
     change, what the change takes, and the day from which the balance
     would stay enough, when later movements bring it.
   - Recomputing starts from the state just before the change and walks
-    forward through that membership only.
+    forward through that membership only. It keeps the figures at the end of
+    each day (inventory_day), not those of each movement: a movement's own
+    figures are worked out when read (inventory_figure, inventory_steps), so
+    a change before later movements rewrites their days, not them.
 
   Scheduled credits of a plan (signature_point_calendar):
   - Subscription (pointtype 1): one credit a month on daypoint, from
