@@ -176,9 +176,10 @@ protected:
 
     // the role's rights on the tables only the database writes
     QStringList readOnlyRights() {
-        return adminRows("select trim(rdb$relation_name) || ' ' || trim(rdb$privilege) from "
-                         "rdb$user_privileges where rdb$user = 'KESTRAM_USUARIO' and "
-                         "rdb$relation_name in ('SCHEMA_VERSION', 'PLAN_BALANCE', 'INVENTORY_DAY') order by 1");
+        return adminRows(
+            "select trim(rdb$relation_name) || ' ' || trim(rdb$privilege) from "
+            "rdb$user_privileges where rdb$user = 'KESTRAM_USUARIO' and "
+            "rdb$relation_name in ('SCHEMA_VERSION', 'PLAN_BALANCE', 'INVENTORY_DAY') order by 1");
     }
 
     // The program's main operations: register saves, a payment and its reversal, a batch
@@ -256,7 +257,8 @@ TEST_F(OfficeServerTest, AnOfficeUserRunsTheMainOperationsWithTheRolesRightsAlon
                         "'KESTRAM_USUARIO' and r.rdb$view_blr is not null and p.rdb$privilege "
                         "<> 'S'"),
               QStringList{"0"}); // views are only read
-    EXPECT_EQ(readOnlyRights(), (QStringList{"INVENTORY_DAY S", "PLAN_BALANCE S", "SCHEMA_VERSION S"}));
+    EXPECT_EQ(readOnlyRights(),
+              (QStringList{"INVENTORY_DAY S", "PLAN_BALANCE S", "SCHEMA_VERSION S"}));
 
     const QString user = newOfficeUser("Pássaro;azul=1");
     useLogin(user, "Pássaro;azul=1");
@@ -290,7 +292,8 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
                "grant insert, update, delete on plan_balance to role KESTRAM_USUARIO",
                "grant insert, update, delete on inventory_day to role KESTRAM_USUARIO"});
     script({"preparar"});
-    EXPECT_EQ(readOnlyRights(), (QStringList{"INVENTORY_DAY S", "PLAN_BALANCE S", "SCHEMA_VERSION S"}));
+    EXPECT_EQ(readOnlyRights(),
+              (QStringList{"INVENTORY_DAY S", "PLAN_BALANCE S", "SCHEMA_VERSION S"}));
 
     const QString user = newOfficeUser("certa");
     useLogin(user, "certa");
@@ -307,7 +310,8 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
                      "isactive, pointtype) values ('i1', '" +
                      membership + "', '2024-06-10 09:00:00', 10, 18, 1, 0)");
     shared().Transacao()->commit();
-    EXPECT_EQ(adminRows("select cast(totalquantity as integer) from inventory_day"), QStringList{"10"});
+    EXPECT_EQ(adminRows("select cast(totalquantity as integer) from inventory_day"),
+              QStringList{"10"});
 
     const QStringList state{
         "select version from schema_version",
