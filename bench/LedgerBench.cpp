@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     std::printf("create a new database:                        %.0f ms (goal < 2000 ms)\n",
                 median(creations));
 
+    // writes forced to the disk, as a user's book has them: the appended movement's baseline
     const QString path = folder.path() + "/ledger.fdb";
     DatabaseSchema::CreateDatabase(path);
     TBaseContext db;
@@ -129,15 +130,16 @@ int main(int argc, char** argv) {
                 later("five", monthBack), later("large", middle), later("five", fiveMiddle));
     std::vector<double> appendedFive, appendedLarge, backMonth, backMiddle, backFive;
     std::vector<double> ratioMonth, ratioMiddle, ratioFive;
+    const auto timed = [](std::vector<double>& times, double ms) { times.push_back(ms); };
     for (int round = 0; round < 12; ++round) {
         const QString serial = QString::number(round);
-        appendedFive.push_back(appendMovement(db, "five", 100 + round));
-        backMonth.push_back(insertMovement(db, "five", "month" + serial, monthBack));
+        timed(appendedFive, appendMovement(db, "five", 100 + round));
+        timed(backMonth, insertMovement(db, "five", "month" + serial, monthBack));
         ratioMonth.push_back(backMonth.back() / appendedFive.back());
-        appendedLarge.push_back(appendMovement(db, "large", 100 + round));
-        backMiddle.push_back(insertMovement(db, "large", "middle" + serial, middle));
+        timed(appendedLarge, appendMovement(db, "large", 100 + round));
+        timed(backMiddle, insertMovement(db, "large", "middle" + serial, middle));
         ratioMiddle.push_back(backMiddle.back() / appendedLarge.back());
-        backFive.push_back(insertMovement(db, "five", "five" + serial, fiveMiddle));
+        timed(backFive, insertMovement(db, "five", "five" + serial, fiveMiddle));
         ratioFive.push_back(backFive.back() / appendedFive.back());
     }
     std::printf("appended: five-year ledger %.3f ms, 50,000 a minute apart %.3f ms\n",

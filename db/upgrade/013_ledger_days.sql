@@ -226,30 +226,32 @@ begin
       end
       if (day_follows = 1) then
         execute procedure inventory_day_end(:accountclubid, :walk_day, :average);
-      walk_day = day_;
-      day_follows = 0;
-    end
-    day_rows = 1;
-    day_follows = bin_or(day_follows, follows);
-    -- the day of the change counts whole: checked once its last movement is known
-    if (changed_id is not null and day_ > change_day and change_day_checked = 0) then
-    begin
-      change_day_checked = 1;
-      if (total < -0.0000005 and total < before_change - 0.0000005) then
+      -- the day of the change counts whole: checked once its last movement is known
+      if (change_day_checked = 0) then
       begin
-        short_day = change_day;
-        short_have = before_change;
-        short_need = before_change - total;
-        short_pending = 1;
+        change_day_checked = 1;
+        if (changed_id is not null and total < -0.0000005 and total < before_change - 0.0000005) then
+        begin
+          short_day = change_day;
+          short_have = before_change;
+          short_need = before_change - total;
+          short_pending = 1;
+        end
       end
+      walk_day = day_;
+      day_follows = follows;
     end
+    else if (follows = 1) then
+      day_follows = 1;
+    day_rows = 1;
     -- where the changed movement stood before, in the order of the walk
-    if (old_pending = 1 and (old_at < moment or (old_at = moment and (old_qty > qty
-        or (old_qty = qty and changed_id < movement_id))))) then
-    begin
-      old_total = old_total + old_qty;
-      old_pending = 0;
-    end
+    if (old_pending = 1) then
+      if (old_at < moment or (old_at = moment and (old_qty > qty
+          or (old_qty = qty and changed_id < movement_id)))) then
+      begin
+        old_total = old_total + old_qty;
+        old_pending = 0;
+      end
     total = total_after;
     average = average_after;
 
@@ -257,7 +259,9 @@ begin
     begin
       old_total = old_total + qty;
       before_change = old_total;
-      if (changed_id is not null and day_ > change_day) then
+      -- a later movement short of what it had, and the first one that has it again
+      if (changed_id is not null and day_ > change_day
+          and (total < -0.0000005 or short_pending = 1)) then
       begin
         if (total < -0.0000005 and total < before_change - 0.0000005) then
         begin
