@@ -152,6 +152,7 @@ declare walk_day date;
 declare day_rows smallint = 0;
 declare day_follows smallint = 1;
 declare days_kept integer = 0;
+declare kept smallint;
 declare change_day date;
 declare short_day date;
 declare short_have double precision;
@@ -160,19 +161,28 @@ declare short_pending smallint = 0;
 declare change_day_checked smallint = 0;
 declare arrive_day date;
 declare membership_name varchar(200);
--- the figures at the end of one day walked
-declare procedure keep_day (accountclubid varchar(36), day_ date,
-                            total double precision, average double precision)
+-- At the end of a day walked: its figures kept when it has movements (kept
+-- 1), and the sales and transfers that follow its average.
+declare procedure close_day (accountclubid varchar(36), day_ date, total double precision,
+                             average double precision, day_rows smallint, day_follows smallint)
+returns (kept smallint)
 as
 begin
-  update inventory_day d
-     set d.totalquantity = :total, d.averagecost = :average
-   where d.accountclubid = :accountclubid and d.movementday = :day_
-     and (d.totalquantity is distinct from :total or d.averagecost is distinct from :average);
-  if (row_count = 0 and not exists(select 1 from inventory_day d
-                                    where d.accountclubid = :accountclubid and d.movementday = :day_)) then
-    insert into inventory_day (accountclubid, movementday, totalquantity, averagecost)
-    values (:accountclubid, :day_, :total, :average);
+  kept = 0;
+  if (day_rows = 1) then
+  begin
+    update inventory_day d
+       set d.totalquantity = :total, d.averagecost = :average
+     where d.accountclubid = :accountclubid and d.movementday = :day_
+       and (d.totalquantity is distinct from :total or d.averagecost is distinct from :average);
+    if (row_count = 0 and not exists(select 1 from inventory_day d
+                                      where d.accountclubid = :accountclubid and d.movementday = :day_)) then
+      insert into inventory_day (accountclubid, movementday, totalquantity, averagecost)
+      values (:accountclubid, :day_, :total, :average);
+    kept = 1;
+  end
+  if (day_follows = 1) then
+    execute procedure inventory_day_end(:accountclubid, :day_, :average);
 end
 begin
   change_day = cast(from_ts as date);
@@ -219,13 +229,9 @@ begin
     day_ = cast(moment as date);
     if (day_ <> walk_day) then
     begin
-      if (day_rows = 1) then
-      begin
-        execute procedure keep_day(:accountclubid, :walk_day, :total, :average);
-        days_kept = days_kept + 1;
-      end
-      if (day_follows = 1) then
-        execute procedure inventory_day_end(:accountclubid, :walk_day, :average);
+      execute procedure close_day(:accountclubid, :walk_day, :total, :average, :day_rows, :day_follows)
+        returning_values :kept;
+      days_kept = days_kept + kept;
       -- the day of the change counts whole: checked once its last movement is known
       if (change_day_checked = 0) then
       begin
@@ -282,13 +288,9 @@ begin
       end
     end
   end
-  if (day_rows = 1) then
-  begin
-    execute procedure keep_day(:accountclubid, :walk_day, :total, :average);
-    days_kept = days_kept + 1;
-  end
-  if (day_follows = 1) then
-    execute procedure inventory_day_end(:accountclubid, :walk_day, :average);
+  execute procedure close_day(:accountclubid, :walk_day, :total, :average, :day_rows, :day_follows)
+    returning_values :kept;
+  days_kept = days_kept + kept;
   -- a day left without movements loses its figures; a new movement empties no day
   if (old_at is not null or changed_id is null) then
     if (days_kept <> (select count(*) from inventory_day d
