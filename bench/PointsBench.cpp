@@ -124,7 +124,11 @@ int main(int argc, char** argv) {
         postTransfer("small-src", "small-dst", appendedDay(100 + i));
         postTransfer("large-src", "large-dst", appendedDay(100 + i));
     }
-    // each round: after the last movement, 30 days before it, in the middle
+    for (int i = 0; i < 31; ++i) {
+        postSmall.push_back(postTransfer("small-src", "small-dst", appendedDay(i * 2)));
+        postLarge.push_back(postTransfer("large-src", "large-dst", appendedDay(i * 2 + 1)));
+    }
+    // each round: after the last movement (after those above), 30 days before it, in the middle
     std::vector<double> monthBack, middle;
     for (int round = 0; round < 12; ++round) {
         const double appended = postTransfer("large-src", "large-dst", appendedDay(200 + round));
@@ -137,10 +141,6 @@ int main(int argc, char** argv) {
         std::printf("a transfer dated %s against one after the last movement (50,000 movements "
                     "over five years): median %.1f (min %.1f, max %.1f; goal <= %s)\n",
                     what, r.median, r.min, r.max, goal);
-    }
-    for (int i = 0; i < 31; ++i) {
-        postSmall.push_back(postTransfer("small-src", "small-dst", appendedDay(i * 2)));
-        postLarge.push_back(postTransfer("large-src", "large-dst", appendedDay(i * 2 + 1)));
     }
     // a day in the middle of the ledgers, the last day, and a day before them
     const TDateTime days[] = {TDateTime::fromDate(QDate(2022, 7, 1)),

@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 TMembershipCostChart::TMembershipCostChart(QWidget* parent)
     : QChartView(new QChart, parent), m_balance(new QLineSeries(this)), m_cost(new QLineSeries),
@@ -77,6 +78,27 @@ QList<QPointF> steps(const QList<QPointF>& values) {
     return drawn;
 }
 
+// A moment in milliseconds since the epoch, as the dates axis reads it: the local start of
+// its day, worked out once a day, and the time of day. A ledger of many movements a day
+// converts each day once instead of each movement.
+class TMoments {
+public:
+    double Of(TDateTime moment) {
+        const double days = moment.value();
+        const double day = std::floor(days);
+        if (day != m_day) {
+            m_day = day;
+            m_dayStart = TDateTime(day).toDateTime().date().startOfDay().toMSecsSinceEpoch();
+        }
+        return double(m_dayStart) + std::round((days - day) * kMillisecondsPerDay);
+    }
+
+private:
+    static constexpr double kMillisecondsPerDay = 86400000.0;
+    double m_day = -1e9;
+    qint64 m_dayStart = 0;
+};
+
 } // namespace
 
 void TMembershipCostChart::Show(const std::vector<TRunningFigures>& figures, const QString& title) {
@@ -84,8 +106,9 @@ void TMembershipCostChart::Show(const std::vector<TRunningFigures>& figures, con
     m_costs.clear();
     m_balances.reserve(qsizetype(figures.size()));
     m_costs.reserve(qsizetype(figures.size()));
+    TMoments moments;
     for (const TRunningFigures& after : figures) {
-        const double at = double(after.at.toDateTime().toMSecsSinceEpoch());
+        const double at = moments.Of(after.at);
         m_balances.append(QPointF(at, after.balance));
         m_costs.append(QPointF(at, after.averageCost));
     }
