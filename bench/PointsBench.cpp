@@ -1,4 +1,6 @@
-// What a point costs must not depend on how long the ledger is: posting a transfer, reading the
+// What a point costs must not depend on how long the ledger is. The headline: a transfer dated
+// 30 days back and one in the middle of five-year ledgers of 50,000 movements, each against a
+// transfer after the last movement in the same round. Then posting a transfer, reading the
 // balance of a membership at a day and the stock by club, each in a large book against a small
 // one in the same run.
 
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -57,7 +60,9 @@ void createBook(const QString& path, const QStringList& memberships, int n) {
     db.desconectar();
 }
 
-double postTransfer(const QString& from, const QString& to, int serial) {
+// A transfer of 20 K (5 K bought) from one membership to another on the day, credited the
+// next day, the bonuses 20 and 21 days later.
+double postTransfer(const QString& from, const QString& to, const QDate& day) {
     auto batch = TBatchModelHelper::NewTransferBatch();
     batch->accountClubSourceId = from;
     batch->accountClubId = to;
@@ -66,10 +71,10 @@ double postTransfer(const QString& from, const QString& to, int serial) {
     batch->bonusDestiny = 80;
     batch->bonusSource = 10;
     batch->historic = "Transferencia";
-    batch->createdAt = TDateTime::fromDate(QDate(2030, 1, 1).addDays(serial));
-    batch->creditAt = TDateTime::fromDate(QDate(2030, 1, 2).addDays(serial));
-    batch->creditBonusDestinyAt = TDateTime::fromDate(QDate(2030, 1, 21).addDays(serial));
-    batch->creditBonusSourceAt = TDateTime::fromDate(QDate(2030, 1, 22).addDays(serial));
+    batch->createdAt = TDateTime::fromDate(day);
+    batch->creditAt = TDateTime::fromDate(day.addDays(1));
+    batch->creditBonusDestinyAt = TDateTime::fromDate(day.addDays(20));
+    batch->creditBonusSourceAt = TDateTime::fromDate(day.addDays(21));
     auto payment = std::make_unique<TBatchPaymentModel>();
     payment->amount = Money::fromDecimal("150.00");
     payment->installments = 3;
@@ -77,6 +82,11 @@ double postTransfer(const QString& from, const QString& to, int serial) {
     payment->firstInstallment = batch->createdAt;
     batch->payments.push_back(std::move(payment));
     return millisecondsOf([&] { TSingleton<TBatchRepo>::GetInstance()->Post(*batch); });
+}
+
+// after the last movement of every ledger of the book
+QDate appendedDay(int serial) {
+    return QDate(2030, 1, 1).addDays(serial);
 }
 
 void report(const char* what, const char* small, const std::vector<double>& a, const char* large,
@@ -111,12 +121,26 @@ int main(int argc, char** argv) {
     TInventoryRepo* inventory = TSingleton<TInventoryRepo>::GetInstance();
     std::vector<double> postSmall, postLarge, lastSmall, lastLarge;
     for (int i = 0; i < 3; ++i) { // warm-up
-        postTransfer("small-src", "small-dst", 100 + i);
-        postTransfer("large-src", "large-dst", 100 + i);
+        postTransfer("small-src", "small-dst", appendedDay(100 + i));
+        postTransfer("large-src", "large-dst", appendedDay(100 + i));
     }
     for (int i = 0; i < 31; ++i) {
-        postSmall.push_back(postTransfer("small-src", "small-dst", i * 2));
-        postLarge.push_back(postTransfer("large-src", "large-dst", i * 2 + 1));
+        postSmall.push_back(postTransfer("small-src", "small-dst", appendedDay(i * 2)));
+        postLarge.push_back(postTransfer("large-src", "large-dst", appendedDay(i * 2 + 1)));
+    }
+    // each round: after the last movement (after those above), 30 days before it, in the middle
+    std::vector<double> monthBack, middle;
+    for (int round = 0; round < 12; ++round) {
+        const double appended = postTransfer("large-src", "large-dst", appendedDay(200 + round));
+        monthBack.push_back(postTransfer("large-src", "large-dst", QDate(2024, 12, 1)) / appended);
+        middle.push_back(postTransfer("large-src", "large-dst", QDate(2022, 7, 1)) / appended);
+    }
+    for (const auto& [what, ratios, goal] : {std::tuple{"30 days back", &monthBack, "8"},
+                                             std::tuple{"in the middle", &middle, "170"}}) {
+        const TRatios r = RatiosOf(*ratios);
+        std::printf("a transfer dated %s against one after the last movement (50,000 movements "
+                    "over five years): median %.1f (min %.1f, max %.1f; goal <= %s)\n",
+                    what, r.median, r.min, r.max, goal);
     }
     // a day in the middle of the ledgers, the last day, and a day before them
     const TDateTime days[] = {TDateTime::fromDate(QDate(2022, 7, 1)),

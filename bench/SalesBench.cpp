@@ -1,8 +1,9 @@
 // Finishing a sale costs what its own movements cost, not the size of its memberships' ledger:
-// a membership of 50,000 movements against one of 1,000, with the sale dated after the last
-// movement; dated a month back, the later movements are worked out again, and that is
-// reported too. A purchase dated a month back costs again the finished sales after it: how
-// many, and what it costs against the same purchase dated after the last movement.
+// a membership of 50,000 movements against one of 1,000, both over five years, with the sale
+// dated after the last movement; dated a month back, the later days are worked out again, and
+// that is reported too. A purchase dated a month back costs again the finished sales after it:
+// how many, and what it costs against the same purchase dated after the last movement, round
+// by round.
 
 #include "BenchSupport.h"
 #include "data/BaseSingleton.h"
@@ -19,47 +20,19 @@
 
 namespace {
 
-// A client, a plan of receipts and one membership of n movements, in a new book at path:
-// movements one minute apart from 2020-01-01, every tenth a transfer out, and every hundredth
-// a finished sale of 5 K.
+// A client, a plan of receipts and one membership of n movements over five years in a new
+// book at path (FillLedger).
 void createBook(const QString& path, int movements) {
     TBaseContext db;
     CreateBook(db, path);
     for (const char* sql :
          {"insert into account (id, seq, name) values ('a', 0, 'Ana')",
           "insert into club (id, seq, name, clubtype) values ('c', 0, 'Aurora', 0)",
-          "insert into account_club (id, accountid, clubid) values ('m', 'a', 'c')",
-          "insert into client (id, seq, name) values ('cl', 0, 'Carla')",
-          "insert into plan_type (id, seq, name, kind) values ('rev', 0, 'Vendas', 1)"})
+          "insert into account_club (id, accountid, clubid) values ('m', 'a', 'c')"})
         db.SqlExec(sql);
+    AddSalesParties(db);
     db.Transacao()->commit();
-    db.SqlExec(
-        // clang-format off
-        QStringLiteral(
-            "execute block as "
-            "declare i integer = 0; "
-            "declare t timestamp; "
-            "begin "
-            "while (i < %1) do begin "
-            "t = dateadd(:i minute to timestamp '2020-01-01 00:00:00'); "
-            "if (mod(i, 100) = 50) then begin "
-            "insert into sales (id, seq, clientid, soldat, finishedat, totalcost, total) "
-            "values ('s' || :i, :i, 'cl', :t, :t, 0, 300); "
-            "insert into sales_miles (id, salesid, quantity, cost, price, totalcost, profit, accountclubid) "
-            "values ('l' || :i, 's' || :i, 5, 0, 300, 0, 300, 'm'); "
-            "insert into sales_payment (id, salesid, amount, planid) values ('p' || :i, 's' || :i, 300, 'rev'); "
-            "insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype, salesid) "
-            "values ('m-' || :i, 'm', 'Venda', :t, -5, 0, 1, 6, 's' || :i); "
-            "end else "
-            "insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype) "
-            "values ('m-' || :i, 'm', 'Compra', :t, iif(mod(:i, 10) = 9, -5, 10), 10 + mod(:i, 7), 1, "
-            "iif(mod(:i, 10) = 9, 2, 0)); "
-            "i = i + 1; "
-            "end "
-            "end")
-            // clang-format on
-            .arg(movements));
-    db.Transacao()->commit();
+    FillLedger(db, "m", movements, kFiveYearsInMinutes);
     db.desconectar();
 }
 
@@ -137,9 +110,10 @@ void backdatedPurchase(const QString& path) {
     TSingletons::ReleaseAll();
     TBaseContext::SetConnectionSource([path] { return ";databaseName=127.0.0.1:" + path; });
     TInventoryRepo* inventory = TSingleton<TInventoryRepo>::GetInstance();
-    std::vector<double> late, early;
+    std::vector<double> ratios;
+    double late = 0, early = 0;
     size_t costedAgain = 0;
-    for (int round = 0; round < 4; ++round)
+    for (int round = 0; round < 9; ++round)
         for (const bool monthBack : {false, true}) {
             TInventoryModel bought;
             bought.accountClubId = "m";
@@ -148,15 +122,18 @@ void backdatedPurchase(const QString& path) {
             bought.totalCost = Money::fromCents(200000);
             bought.pointType = qint16(ptBonusProduct);
             const double ms = millisecondsOf([&] { inventory->PostManual(bought); });
-            if (round > 0) // the first round warms up
-                (monthBack ? early : late).push_back(ms);
-            if (monthBack)
+            (monthBack ? early : late) = ms;
+            if (monthBack) {
                 costedAgain = inventory->TakeSaleCostChanges().size();
+                if (round > 0) // the first round warms up
+                    ratios.push_back(early / late);
+            }
             inventory->Remove(bought.id);
         }
-    std::printf("a purchase dated a month back costs %zu finished sales again: %8.3f ms against "
-                "%8.3f ms dated after the last movement, ratio %.2f\n",
-                costedAgain, median(early), median(late), median(early) / median(late));
+    const TRatios r = RatiosOf(ratios);
+    std::printf("a purchase dated a month back costs %zu finished sales again: against the same "
+                "dated after the last movement median %.2f (min %.2f, max %.2f; goal <= 8)\n",
+                costedAgain, r.median, r.min, r.max);
     TSingletons::ReleaseAll();
 }
 

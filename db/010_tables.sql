@@ -147,15 +147,25 @@ create table inventory (
   movementday       timestamp,
   quantity          double precision default 0,
   cost              double precision default 0,
-  totalquantity     double precision default 0,
   totalcost         numeric(18,2) default 0,
-  averagecost       double precision default 0,
   isactive          smallint default 1 not null,
   pointtype         smallint,
   passagercount     smallint default 0,
   signaturepointid  varchar(36),
   salesid           varchar(36),
   constraint pk_inventory primary key (id)
+);
+
+-- The running balance and average cost of a membership at the end of each
+-- day it has active movements: the walk keeps them, and a movement's own
+-- figures are worked out from the day before (030_procedures.sql).
+create table inventory_day (
+  accountclubid  varchar(36) not null,
+  movementday    date not null,
+  totalquantity  double precision not null,
+  averagecost    double precision not null,
+  constraint pk_inventory_day primary key (accountclubid, movementday)
+    using descending index pk_inventory_day
 );
 
 -- Memberships a walk of the ledger has to walk again from a moment, and the

@@ -8,13 +8,12 @@
   - plan_type.iscashorbank: 1 for every account of kind 0 (bank or cash).
   - Day columns of the books (entries and forecasts) are cut to midnight so
     that comparisons with a day and grouping by day hold.
-  - inventory: movementday, totalquantity and averagecost (see the rules at
-    the top of 030_procedures.sql). Every insert, change, deactivation or
-    deletion recomputes that membership from the earliest moment touched
-    (inventory_change), which also refuses a change that leaves it short. The program never
-    writes the running columns: an update keeps their stored values and the
-    recompute sets them. While the walk runs, the context
-    variable INVENTORY_RECOMPUTE is set and these triggers step aside.
+  - inventory: movementday, and the figures per day behind totalquantity and
+    averagecost (see the rules at the top of 030_procedures.sql). Every
+    insert, change, deactivation or deletion walks that membership from the
+    earliest moment touched (inventory_change), which also refuses a change
+    that leaves it short. While the walk runs, the context variable
+    INVENTORY_RECOMPUTE is set and these triggers step aside.
   - bank_statement_line.closeid: cleared when the entry of its payment is
     deleted.
   - aclub_signature_point_dates: rebuilt when a plan is inserted or its
@@ -149,7 +148,6 @@ end^
 
 -- A movement without a moment takes the moment of its batch (a transfer
 -- credit left undated arrives with the transfer), else the present one.
--- The running columns are set by the walk (inventory_change).
 create trigger inventory_bi for inventory active before insert position 0
 as
 begin
@@ -167,14 +165,13 @@ begin
     exit;
   if (new.isactive = 1) then
   begin
-    execute procedure inventory_change(new.accountclubid, new.createdat, new.id);
+    execute procedure inventory_change(new.accountclubid, new.createdat, new.id, null, null);
     if (new.signaturepointid is not null) then
       execute procedure signature_credit_link(new.id, new.signaturepointid, new.movementday);
   end
 end^
 
--- The program writes back the running columns it read: keep the stored
--- ones, the after-update trigger recomputes when something that counts
+-- The after-update trigger walks the membership when something that counts
 -- has changed.
 create trigger inventory_bu for inventory active before update position 0
 as
@@ -186,8 +183,6 @@ begin
   new.movementday = cast(cast(new.createdat as date) as timestamp);
   if (new.isactive is null) then
     new.isactive = old.isactive;
-  new.totalquantity = old.totalquantity;
-  new.averagecost = old.averagecost;
 end^
 
 create trigger inventory_au for inventory active after update position 0
@@ -199,15 +194,16 @@ begin
   if (new.accountclubid is distinct from old.accountclubid) then
   begin
     if (old.isactive = 1) then
-      execute procedure inventory_change(old.accountclubid, old.createdat, old.id);
+      execute procedure inventory_change(old.accountclubid, old.createdat, old.id, old.createdat, old.quantity);
     if (new.isactive = 1) then
-      execute procedure inventory_change(new.accountclubid, new.createdat, new.id);
+      execute procedure inventory_change(new.accountclubid, new.createdat, new.id, null, null);
   end
   else if (new.createdat is distinct from old.createdat
            or new.quantity is distinct from old.quantity
            or new.cost is distinct from old.cost
            or new.isactive is distinct from old.isactive) then
-    execute procedure inventory_change(new.accountclubid, minvalue(old.createdat, new.createdat), new.id);
+    execute procedure inventory_change(new.accountclubid, minvalue(old.createdat, new.createdat), new.id,
+                                       iif(old.isactive = 1, old.createdat, null), old.quantity);
 
   -- A deactivated or re-pointed credit movement frees its scheduled credit.
   if (new.signaturepointid is distinct from old.signaturepointid
@@ -225,7 +221,7 @@ begin
   if (rdb$get_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE') is not null) then
     exit;
   if (old.isactive = 1) then
-    execute procedure inventory_change(old.accountclubid, old.createdat, old.id);
+    execute procedure inventory_change(old.accountclubid, old.createdat, old.id, old.createdat, old.quantity);
 end^
 
 /* ---------------------------------------------------------- signature plans */

@@ -1,9 +1,13 @@
 /*
   060_grants.sql - rights of the routines that keep what only the database
-  writes. The role of the office users reads the daily figures; the
-  procedure that follows the entries writes them with these rights of its
-  own, so no user can change a daily balance by hand.
+  writes. The role of the office users reads the daily figures of the
+  accounts and inventory_day; the procedures that follow the entries and the
+  points ledger write them with these rights of their own, so no user can
+  change a daily balance or the figures of a ledger day by hand.
 */
 
 grant select, insert, update, delete on plan_balance_day to procedure plan_balance_refresh;
 grant select, insert, update, delete on plan_balance_total to procedure plan_balance_refresh;
+
+-- The figures of the points ledger per day: kept by the walk alone.
+grant select, insert, update, delete on inventory_day to procedure inventory_walk;

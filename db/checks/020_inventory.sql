@@ -22,17 +22,17 @@ select ac.id,
   from account_club ac;
 
 -- Step 1: two purchases, a bonus at no cost and a transfer out, in order.
--- The program sends movementday null and the running columns as 0.
-insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalquantity, totalcost, averagecost, isactive, pointtype)
-values ('p1', 'm1', 'Compra', '2024-01-01 10:00:00', null, 100, 18, 0, 1800, 0, 1, 0);
-insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalquantity, totalcost, averagecost, isactive, pointtype)
-values ('p2', 'm1', 'Compra', '2024-01-05 10:00:00', null, 50, 24, 0, 1200, 0, 1, 0);
-insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalquantity, totalcost, averagecost, isactive, pointtype)
-values ('b3', 'm1', 'Bonus', '2024-01-10 00:00:00', null, 50, 0, 0, 0, 0, 1, 3);
-insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalquantity, totalcost, averagecost, isactive, pointtype)
-values ('t4', 'm1', 'Transferencia', '2024-01-15 10:00:00', null, -40, 15, 0, 0, 0, 1, 2);
-insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalquantity, totalcost, averagecost, isactive, pointtype)
-values ('x1', 'm2', 'Compra', '2024-01-02 09:00:00', null, 10, 5, 0, 50, 0, 1, 0);
+-- The program sends movementday null.
+insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalcost, isactive, pointtype)
+values ('p1', 'm1', 'Compra', '2024-01-01 10:00:00', null, 100, 18, 1800, 1, 0);
+insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalcost, isactive, pointtype)
+values ('p2', 'm1', 'Compra', '2024-01-05 10:00:00', null, 50, 24, 1200, 1, 0);
+insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalcost, isactive, pointtype)
+values ('b3', 'm1', 'Bonus', '2024-01-10 00:00:00', null, 50, 0, 0, 1, 3);
+insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalcost, isactive, pointtype)
+values ('t4', 'm1', 'Transferencia', '2024-01-15 10:00:00', null, -40, 15, 0, 1, 2);
+insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalcost, isactive, pointtype)
+values ('x1', 'm2', 'Compra', '2024-01-02 09:00:00', null, 10, 5, 50, 1, 0);
 
 select 'FAIL step 1 ' || c.name, c.expected, c.actual
   from (
@@ -46,8 +46,8 @@ select 'FAIL step 1 ' || c.name, c.expected, c.actual
  where c.expected is distinct from c.actual;
 
 -- Step 2: a purchase back-dated between the first two.
-insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalquantity, totalcost, averagecost, isactive, pointtype)
-values ('p5', 'm1', 'Compra', '2024-01-03 10:00:00', null, 100, 30, 0, 3000, 0, 1, 0);
+insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalcost, isactive, pointtype)
+values ('p5', 'm1', 'Compra', '2024-01-03 10:00:00', null, 100, 30, 3000, 1, 0);
 
 select 'FAIL step 2 ' || c.name, c.expected, c.actual
   from (
@@ -95,8 +95,8 @@ select 'FAIL steps 3 and 4 ' || c.name, c.expected, c.actual
 
 -- Step 5: the screen posts a movement again as read (running columns
 -- included), then corrects the cost of the first purchase.
-update or insert into inventory (id, accountclubid, batchid, historic, createdat, movementday, quantity, cost, totalquantity, totalcost, averagecost, isactive, pointtype, passagercount, signaturepointid, salesid)
-values ('t4', 'm1', null, 'Transferencia', '2024-01-15 10:00:00', '2024-01-15 00:00:00', -40, 15, 0, 0, 0, 1, 2, 0, null, null)
+update or insert into inventory (id, accountclubid, batchid, historic, createdat, movementday, quantity, cost, totalcost, isactive, pointtype, passagercount, signaturepointid, salesid)
+values ('t4', 'm1', null, 'Transferencia', '2024-01-15 10:00:00', '2024-01-15 00:00:00', -40, 15, 0, 1, 2, 0, null, null)
 matching (id);
 
 select 'FAIL step 5a ' || c.name, c.expected, c.actual
@@ -107,8 +107,8 @@ select 'FAIL step 5a ' || c.name, c.expected, c.actual
   ) c
  where c.expected is distinct from c.actual;
 
-update or insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalquantity, totalcost, averagecost, isactive, pointtype)
-values ('p1', 'm1', 'Compra', '2024-01-01 10:00:00', '2024-01-01 00:00:00', 100, 20, 100, 2000, 18, 1, 0)
+update or insert into inventory (id, accountclubid, historic, createdat, movementday, quantity, cost, totalcost, isactive, pointtype)
+values ('p1', 'm1', 'Compra', '2024-01-01 10:00:00', '2024-01-01 00:00:00', 100, 20, 2000, 1, 0)
 matching (id);
 
 -- Step 6: a movement without a moment takes the moment of its batch.
@@ -173,6 +173,11 @@ select 'FAIL step 8a ' || c.name, c.expected, c.actual
            (select list(x.id, ' ') from (select id from inventory
               where rdb$record_version = current_transaction order by createdat) x) actual
       from rdb$database
+    union all
+    select 'and the figures of its day', '2024-03-20',
+           (select list(x.movementday, ' ') from (select movementday from inventory_day
+              where rdb$record_version = current_transaction order by movementday) x)
+      from rdb$database
   ) c
  where c.expected is distinct from c.actual;
 commit;
@@ -182,10 +187,15 @@ values ('y0', 'm3', 'Compra', '2024-03-07 10:00:00', 10, 30, 1, 0);
 
 select 'FAIL step 8b ' || c.name, c.expected, c.actual
   from (
-    select 'back-dating writes the new row and the later rows of its membership' name,
-           'y0 y3 y4' expected,
+    select 'back-dating writes the new row' name, 'y0' expected,
            (select list(x.id, ' ') from (select id from inventory
               where rdb$record_version = current_transaction order by createdat) x) actual
+      from rdb$database
+    union all
+    select 'and the figures of its day and the later days of its membership',
+           '2024-03-07 2024-03-10 2024-03-20',
+           (select list(x.movementday, ' ') from (select movementday from inventory_day
+              where rdb$record_version = current_transaction order by movementday) x)
       from rdb$database
     union all
     select 'and computes them', 'y1=10.00@10.000 y2=20.00@15.000 y0=30.00@20.000 y3=25.00@20.000 y4=30.00@17.500',
@@ -193,3 +203,82 @@ select 'FAIL step 8b ' || c.name, c.expected, c.actual
   ) c
  where c.expected is distinct from c.actual;
 commit;
+
+-- Step 9: a day whose movements all go loses its figures, whether its
+-- movement is deleted, moved to another day or to another membership; the
+-- figures kept are those of the last movement of each day.
+insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype)
+values ('z1', 'm3', 'Compra', '2024-03-12 10:00:00', 1, 1, 1, 0);
+insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype)
+values ('z2', 'm3', 'Compra', '2024-03-14 10:00:00', 1, 1, 1, 0);
+insert into inventory (id, accountclubid, historic, createdat, quantity, cost, isactive, pointtype)
+values ('z3', 'm3', 'Compra', '2024-03-16 10:00:00', 1, 1, 1, 0);
+delete from inventory where id = 'z1';
+update inventory set createdat = '2024-03-17 10:00:00' where id = 'z2';
+update inventory set accountclubid = 'm2' where id = 'z3';
+
+select 'FAIL step 9 ' || c.name, c.expected, c.actual
+  from (
+    select 'days kept' name,
+           '2024-03-01 2024-03-05 2024-03-07 2024-03-10 2024-03-17 2024-03-20' expected,
+           (select list(x.movementday, ' ') from (select movementday from inventory_day
+              where accountclubid = 'm3' order by movementday) x) actual
+      from rdb$database
+    union all
+    select 'days that differ from their last movement', '',
+           (select coalesce(list(d.accountclubid || ' ' || d.movementday, ' '), '')
+              from inventory_day d
+             where d.totalquantity is distinct from (
+                     select first 1 i.totalquantity from inventory i
+                      where i.accountclubid = d.accountclubid and i.isactive = 1
+                        and i.createdat >= d.movementday and i.createdat < dateadd(1 day to d.movementday)
+                      order by i.createdat desc, i.quantity, i.id desc)
+                or d.averagecost is distinct from (
+                     select first 1 i.averagecost from inventory i
+                      where i.accountclubid = d.accountclubid and i.isactive = 1
+                        and i.createdat >= d.movementday and i.createdat < dateadd(1 day to d.movementday)
+                      order by i.createdat desc, i.quantity, i.id desc))
+      from rdb$database
+    union all
+    select 'days with movements and no figures', '',
+           (select coalesce(list(distinct i.accountclubid || ' ' || cast(i.createdat as date), ' '), '')
+              from inventory i
+             where i.isactive = 1
+               and not exists(select 1 from inventory_day d
+                               where d.accountclubid = i.accountclubid
+                                 and d.movementday = cast(i.createdat as date)))
+      from rdb$database
+  ) c
+ where c.expected is distinct from c.actual;
+commit;
+
+-- Step 10: the ledger from a moment on, and the whole ledger, read the
+-- figures of every movement they list, in one walk per membership.
+select 'FAIL step 10 ' || c.name, c.expected, c.actual
+  from (
+    select 'from a moment' name, '' expected,
+           (select coalesce(list(l.id, ' '), '')
+              from inventory_ledger('2024-01-10 00:00:00') l
+              inner join inventory i on i.id = l.id
+             where l.totalquantity is distinct from i.totalquantity
+                or l.averagecost is distinct from i.averagecost) actual
+      from rdb$database
+    union all
+    select 'listed from that moment', 'b3 g1 g2 t4 x2 y0 y1 y2 y3 y4 z2 z3',
+           (select list(x.id, ' ') from (select l.id from inventory_ledger('2024-01-10 00:00:00') l
+              order by l.id) x)
+      from rdb$database
+    union all
+    select 'whole', '',
+           (select coalesce(list(l.id, ' '), '')
+              from inventory_ledger(null) l
+              inner join inventory i on i.id = l.id
+             where l.totalquantity is distinct from i.totalquantity
+                or l.averagecost is distinct from i.averagecost) actual
+      from rdb$database
+    union all
+    select 'every active movement', (select count(*) from inventory where isactive = 1),
+           (select count(*) from inventory_ledger(null))
+      from rdb$database
+  ) c
+ where c.expected is distinct from c.actual;

@@ -28,15 +28,15 @@ update or insert into financial_forecast (id, seq, direction, planId, amount, du
 values ('f1', 0, 1, 'exp', 900, '2024-03-05 00:00:00', 0, null, 1, 2, 'Compra de pontos', '2024-02-10 14:30:00', 'bp1', null, 'k1', null, null, 'sp1') matching (id);
 update or insert into financial_forecast (id, seq, direction, planId, amount, dueAt, status, paidAt, installment, quantityInstallments, historic, eventDay, batchPaymentId, invoiceCardId, accountCardId, salesPaymentId, closeId, splitId)
 values ('f2', 0, 1, 'exp', 900, '2024-04-05 00:00:00', 0, null, 2, 2, 'Compra de pontos', '2024-02-10 14:30:00', 'bp1', null, 'k1', null, null, 'sp1') matching (id);
-update or insert into inventory (id, accountClubId, batchId, historic, createdAt, movementDay, quantity, cost, totalQuantity, totalCost, averageCost, isActive, pointType, passagerCount, signaturePointId, salesId)
-values ('i1', 'm1', 'b1', 'Compra de pontos', '2024-02-10 14:30:00', null, 100, 18, 0, 0, 0, 1, 0, 0, null, null) matching (id);
+update or insert into inventory (id, accountClubId, batchId, historic, createdAt, movementDay, quantity, cost, totalCost, isActive, pointType, passagerCount, signaturePointId, salesId)
+values ('i1', 'm1', 'b1', 'Compra de pontos', '2024-02-10 14:30:00', null, 100, 18, 0, 1, 0, 0, null, null) matching (id);
 
 -- A finished sale of 10 K with a receipt.
 update or insert into sales (id, seq, clientId, soldAt, finishedAt, totalCost, total) values ('v1', 0, 'cl1', '2024-02-20 00:00:00', '2024-02-20 00:00:00', 180, 300) matching (id);
 update or insert into sales_miles (id, salesId, quantity, cost, price, totalCost, profit, passagerCount, accountClubId) values ('vm1', 'v1', 10, 18, 300, 180, 120, 2, 'm1') matching (id);
 update or insert into sales_payment (id, salesId, amount, installments, daysToPay, historic, planId, accountCardId) values ('vp1', 'v1', 300, 0, 10, '', 'rev', null) matching (id);
-update or insert into inventory (id, accountClubId, batchId, historic, createdAt, movementDay, quantity, cost, totalQuantity, totalCost, averageCost, isActive, pointType, passagerCount, signaturePointId, salesId)
-values ('i2', 'm1', null, 'Venda 10K - Bruno ', '2024-02-20 00:00:00', null, -10, 18, 0, 0, 0, 1, 6, 2, null, 'v1') matching (id);
+update or insert into inventory (id, accountClubId, batchId, historic, createdAt, movementDay, quantity, cost, totalCost, isActive, pointType, passagerCount, signaturePointId, salesId)
+values ('i2', 'm1', null, 'Venda 10K - Bruno ', '2024-02-20 00:00:00', null, -10, 18, 0, 1, 6, 2, null, 'v1') matching (id);
 update or insert into financial_forecast (id, seq, direction, planId, amount, dueAt, status, paidAt, installment, quantityInstallments, historic, eventDay, batchPaymentId, invoiceCardId, accountCardId, salesPaymentId, closeId, splitId)
 values ('f3', 0, 0, 'rev', 300, '2024-03-01 00:00:00', 1, '2024-03-01 00:00:00', 1, 1, 'Venda Bruno Souza', '2024-02-20 00:00:00', null, null, null, 'vp1', 'close1', null) matching (id);
 update or insert into financial (id, seq, direction, planId, amount, paidAt, historic, closeId) values ('e1', 0, 0, 'bank', 300, '2024-03-01 00:00:00', 'Venda Bruno Souza', 'close1') matching (id);
@@ -68,7 +68,15 @@ select 'FAIL ' || c.name, c.expected, c.actual
     ) q) from rdb$database
     union all
     select 'ledger search, incoming only', 1, (select count(*) from (
-      select i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, 'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, a.name conta, i.pointtype, i.historic, i.averagecost, i.totalquantity, i.createdat, i.passagercount from inventory i inner join account_club ac on ac.id = i.accountclubid inner join account a on a.id = ac.accountid inner join club c on c.id = ac.clubid where i.isactive = 1 and not(i.quantity < 0) order by i.createdat desc, i.quantity, i.id desc, ac.id, c.name, c.id, c.name
+      select i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, 'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, a.name conta, i.pointtype, i.historic, r.averagecost, r.totalquantity, i.createdat, i.passagercount from inventory i inner join account_club ac on ac.id = i.accountclubid inner join account a on a.id = ac.accountid inner join club c on c.id = ac.clubid inner join inventory_ledger(null) r on r.id = i.id || '' where i.isactive = 1 and not(i.quantity < 0) order by i.createdat desc, i.quantity, i.id desc, ac.id, c.name, c.id, c.name
+    ) q where q.totalquantity = 100 and q.averagecost = 18) from rdb$database
+    union all
+    select 'ledger search from a day', 1, (select count(*) from (
+      select i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, 'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, a.name conta, i.pointtype, i.historic, r.averagecost, r.totalquantity, i.createdat, i.passagercount from inventory i inner join account_club ac on ac.id = i.accountclubid inner join account a on a.id = ac.accountid inner join club c on c.id = ac.clubid inner join inventory_ledger('2024-02-15') r on r.id = i.id || '' where i.isactive = 1 and i.createdat >= '2024-02-15' order by i.createdat desc, i.quantity, i.id desc, ac.id, c.name, c.id, c.name
+    ) q where q.totalquantity = 90 and q.averagecost = 18) from rdb$database
+    union all
+    select 'figures of a membership', 2, (select count(*) from (
+      select s.createdat, s.totalquantity, s.averagecost from inventory_steps('m1', null, null, 0, 0) s
     ) q) from rdb$database
     union all
     select 'balance at a date', 1, (select count(*) from (

@@ -1,8 +1,10 @@
 #include "InventoryEtd.h"
 
+// The running figures are worked out by the database when read, never written.
+
 KESTRAM_PROPERTIES(TInventory, TObject, PUBLISHED(id), PUBLISHED(accountClubId),
                    PUBLISHED(batchId, "isFK=true"), PUBLISHED(historic), PUBLISHED(createdAt),
                    PUBLISHED(movementDay), PUBLISHED(quantity), PUBLISHED(cost),
-                   PUBLISHED(totalQuantity), PUBLISHED(totalCost), PUBLISHED(averageCost),
+                   PUBLIC(totalQuantity), PUBLISHED(totalCost), PUBLIC(averageCost),
                    PUBLISHED(isActive), PUBLISHED(pointType), PUBLISHED(passagerCount),
                    PUBLISHED(signaturePointId, "isFK=true"), PUBLISHED(salesId, "isFK=true"))

@@ -60,17 +60,38 @@ TInventoryChange changeOf(const TInventory& movement) {
 } // namespace
 
 TInventoryRepo::TInventoryRepo() {
+    SetPeriodStart(QDate());
+}
+
+// The running figures come from one walk per membership over the period (inventory_ledger),
+// joined on a key it cannot look up by index, so that it runs once and is hashed.
+void TInventoryRepo::SetPeriodStart(const QDate& from) {
+    const QString start =
+        from.isValid() ? DateToSql(TDateTime::fromDate(from)) : QStringLiteral("null");
     SetSearchSql(
         QStringLiteral("inventory"), QStringLiteral("i"),
         QStringLiteral(" i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, "
                        "'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, "
-                       "a.name conta, i.pointtype, i.historic, i.averagecost, i.totalquantity, "
+                       "a.name conta, i.pointtype, i.historic, r.averagecost, r.totalquantity, "
                        "i.createdat, i.passagercount"),
         QStringLiteral(" inner join account_club ac on ac.id = i.accountclubid inner "
                        "join account a on a.id = ac.accountid inner join club c on c.id "
-                       "= ac.clubid"),
-        QStringLiteral(" i.isactive = 1"),
+                       "= ac.clubid inner join inventory_ledger(%1) r on r.id = i.id || ''")
+            .arg(start),
+        from.isValid() ? QStringLiteral(" i.isactive = 1 and i.createdat >= %1").arg(start)
+                       : QStringLiteral(" i.isactive = 1"),
         QStringLiteral(" i.createdat desc, i.quantity, i.id desc, ac.id, c.name, c.id, c.name"));
+}
+
+std::vector<TRunningFigures> TInventoryRepo::RunningFigures(const QString& accountClubId) {
+    FbQuery* query =
+        context->SqlOpen(QStringLiteral("select s.createdat, s.totalquantity, s.averagecost "
+                                        "from inventory_steps(%1, null, null, 0, 0) s")
+                             .arg(TBaseContext::QuotedStr(accountClubId)));
+    std::vector<TRunningFigures> figures;
+    for (; !query->eof(); query->next())
+        figures.push_back({query->asDateTime(0), query->asDouble(1), query->asDouble(2)});
+    return figures;
 }
 
 void TInventoryRepo::ConfigureFields() {

@@ -10,6 +10,13 @@ struct TSaleCostChange {
     Money after;
 };
 
+// The running figures of a membership just after one movement.
+struct TRunningFigures {
+    TDateTime at;
+    double balance = 0;     // K
+    double averageCost = 0; // per 1K
+};
+
 // What a refused change was: the refusal adds the day the points arrive for a sale or for
 // another operation that takes points, and nothing for a credit removed or moved.
 enum class TInventoryChange { Sale, Operation, Credit };
@@ -24,6 +31,12 @@ public:
     void FieldGetText(const TFieldValue& field, QString& text, bool displayText) override;
     // "e_s" filters on the sign of the quantity: 0 incoming, anything else outgoing
     QString FilterToSql(const TFilterProps& filter) override;
+
+    // The ledger lists the active movements from this day on, each with its running figures;
+    // a null day lists them all (the default).
+    void SetPeriodStart(const QDate& from);
+    // the figures after every active movement of the membership, in the ledger's order
+    std::vector<TRunningFigures> RunningFigures(const QString& accountClubId);
 
     // a blank id when there is none
     std::unique_ptr<TInventoryModel> GetModel(const QString& id);

@@ -180,7 +180,7 @@ protected:
             "select trim(rdb$relation_name) || ' ' || trim(rdb$privilege) from "
             "rdb$user_privileges where rdb$user = 'KESTRAM_USUARIO' and "
             "rdb$relation_name in ('SCHEMA_VERSION', 'PLAN_BALANCE', 'PLAN_BALANCE_DAY', "
-            "'PLAN_BALANCE_TOTAL') order by 1");
+            "'PLAN_BALANCE_TOTAL', 'INVENTORY_DAY') order by 1");
     }
 
     // The program's main operations: register saves, a payment and its reversal, a batch
@@ -258,8 +258,9 @@ TEST_F(OfficeServerTest, AnOfficeUserRunsTheMainOperationsWithTheRolesRightsAlon
                         "'KESTRAM_USUARIO' and r.rdb$view_blr is not null and p.rdb$privilege "
                         "<> 'S'"),
               QStringList{"0"}); // views are only read
-    EXPECT_EQ(readOnlyRights(), (QStringList{"PLAN_BALANCE S", "PLAN_BALANCE_DAY S",
-                                             "PLAN_BALANCE_TOTAL S", "SCHEMA_VERSION S"}));
+    EXPECT_EQ(readOnlyRights(),
+              (QStringList{"INVENTORY_DAY S", "PLAN_BALANCE S", "PLAN_BALANCE_DAY S",
+                           "PLAN_BALANCE_TOTAL S", "SCHEMA_VERSION S"}));
 
     const QString user = newOfficeUser("Pássaro;azul=1");
     useLogin(user, "Pássaro;azul=1");
@@ -290,10 +291,12 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
     script({"criar"});
     // the rights an earlier set-up gave the role go with the next "preparar"
     adminExec({"grant insert, update, delete on schema_version to role KESTRAM_USUARIO",
-               "grant insert, update, delete on plan_balance_day to role KESTRAM_USUARIO"});
+               "grant insert, update, delete on plan_balance_day to role KESTRAM_USUARIO",
+               "grant insert, update, delete on inventory_day to role KESTRAM_USUARIO"});
     script({"preparar"});
-    EXPECT_EQ(readOnlyRights(), (QStringList{"PLAN_BALANCE S", "PLAN_BALANCE_DAY S",
-                                             "PLAN_BALANCE_TOTAL S", "SCHEMA_VERSION S"}));
+    EXPECT_EQ(readOnlyRights(),
+              (QStringList{"INVENTORY_DAY S", "PLAN_BALANCE S", "PLAN_BALANCE_DAY S",
+                           "PLAN_BALANCE_TOTAL S", "SCHEMA_VERSION S"}));
 
     const QString user = newOfficeUser("certa");
     useLogin(user, "certa");
@@ -304,11 +307,20 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
                      bank + "', 100, '2024-06-10 00:00:00')");
     shared().Transacao()->commit();
     EXPECT_EQ(adminRows("select balance from plan_balance"), QStringList{"100.00"});
+    // a movement of points: the walk writes the day's figures with rights of its own
+    const QString membership = newMembership(NewAccount("Ana"), NewClub("Aurora"));
+    shared().SqlExec("insert into inventory (id, accountclubid, createdat, quantity, cost, "
+                     "isactive, pointtype) values ('i1', '" +
+                     membership + "', '2024-06-10 09:00:00', 10, 18, 1, 0)");
+    shared().Transacao()->commit();
+    EXPECT_EQ(adminRows("select cast(totalquantity as integer) from inventory_day"),
+              QStringList{"10"});
 
     const QStringList state{
         "select version from schema_version",
         "select count(*) || ' ' || sum(balance) from plan_balance",
         "select count(*) || ' ' || sum(balance) from plan_balance_total",
+        "select count(*) || ' ' || cast(sum(totalquantity) as integer) from inventory_day",
         "select count(*) from rdb$relation_fields",
         "select count(*) from rdb$procedures",
         "select count(*) from rdb$triggers",
@@ -340,6 +352,8 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
             bank + "', '2024-06-11', 100, 1000, 0, 1100)",
         "create table intrusa (id integer)",
         "alter table account add intrusa integer",
+        "delete from inventory_day",
+        "update inventory_day set totalquantity = totalquantity + 1000",
         "drop table balance_lock",
         "drop procedure plan_balance_refresh",
         "create trigger intruso for account before insert as begin end",

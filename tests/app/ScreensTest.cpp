@@ -158,6 +158,7 @@ TEST_F(ScreensTest, TheRowCountFollowsTheListInSight) {
     TSingleton<TInventoryRepo>::GetInstance()->PostManual(bought);
     auto* ledger = qobject_cast<TInventoryView*>(main->OpenScreen("TInventoryView"));
     ASSERT_NE(ledger, nullptr);
+    ledger->periodo->setCurrentText("Todos"); // older than the last 12 months
     QCoreApplication::processEvents();
     EXPECT_EQ(rowCount(), "2 registros");
     ledger->invetoryByAccountBtn->click(); // the stock by membership: one

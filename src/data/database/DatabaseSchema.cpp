@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 15;
+const int kSchemaVersion = 16;
 }
 
 int DatabaseSchema::Version() {

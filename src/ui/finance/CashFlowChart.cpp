@@ -3,6 +3,7 @@
 #include "base/Money.h"
 #include "base/UserLocale.h"
 #include "data/BaseData.h"
+#include "screens/PlotColumns.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -145,9 +146,7 @@ void TCashFlowChart::Show(const TBaseData& flow, EnumCashFlowType cfType, TDateT
 }
 
 int TCashFlowChart::columns() const {
-    const qreal plotted = chart()->plotArea().width();
-    // before its first layout the plot is the view less the amounts' axis and the margins
-    return std::max(1, int(plotted > 1 ? plotted : width() - 80));
+    return PlotColumns::Count(chart()->plotArea().width(), width());
 }
 
 void TCashFlowChart::draw() {
@@ -158,16 +157,16 @@ void TCashFlowChart::draw() {
     const int step = int(std::max<qsizetype>((periods + bars - 1) / bars, 1));
     m_in->remove(0, m_in->count());
     m_out->remove(0, m_out->count());
-    m_in->append(SumBy(m_incoming, step));
-    m_out->append(SumBy(m_outgoing, step));
+    m_in->append(PlotColumns::SumBy(m_incoming, step));
+    m_out->append(PlotColumns::SumBy(m_outgoing, step));
     // bar i stands over the periods i * step to i * step + step - 1
     m_barSlots->setRange(-0.5, qreal(std::max<qsizetype>(periods, 1)) / step - 0.5);
 
     // dashed on the step into a period after today's
     const qsizetype split = std::clamp<qsizetype>(m_todayIndex, 0, periods);
-    m_past->replace(
-        ReduceLine(m_balancePoints.mid(0, m_todayIndex < 0 ? 0 : split + 1), m_drawnColumns));
-    m_future->replace(ReduceLine(m_balancePoints.mid(split), m_drawnColumns));
+    m_past->replace(PlotColumns::ReduceLine(
+        m_balancePoints.mid(0, m_todayIndex < 0 ? 0 : split + 1), m_drawnColumns));
+    m_future->replace(PlotColumns::ReduceLine(m_balancePoints.mid(split), m_drawnColumns));
 }
 
 void TCashFlowChart::colourBelowZero() {
@@ -207,47 +206,6 @@ QColor TCashFlowChart::LineColorAt(qreal balance) const {
         if (stop.first <= at)
             color = stop.second;
     return color;
-}
-
-QList<QPointF> TCashFlowChart::ReduceLine(const QList<QPointF>& points, int columns) {
-    const qsizetype count = points.size();
-    if (count <= 2L * columns)
-        return points;
-    QList<QPointF> kept;
-    qsizetype first = 0;
-    while (first < count) {
-        // the periods of one pixel column
-        const qsizetype column = first * columns / count;
-        qsizetype last = first;
-        while (last + 1 < count && (last + 1) * columns / count == column)
-            ++last;
-        qsizetype lowest = first, highest = first;
-        for (qsizetype i = first; i <= last; ++i) {
-            if (points[i].y() < points[lowest].y())
-                lowest = i;
-            if (points[i].y() > points[highest].y())
-                highest = i;
-        }
-        QList<qsizetype> order{first, std::min(lowest, highest), std::max(lowest, highest), last};
-        order.erase(std::unique(order.begin(), order.end()), order.end());
-        for (qsizetype i : order)
-            kept << points[i];
-        first = last + 1;
-    }
-    return kept;
-}
-
-QList<qreal> TCashFlowChart::SumBy(const QList<qreal>& values, int step) {
-    if (step <= 1)
-        return values;
-    QList<qreal> sums;
-    for (qsizetype i = 0; i < values.size(); i += step) {
-        qreal sum = 0;
-        for (qsizetype j = i; j < std::min(i + step, values.size()); ++j)
-            sum += values[j];
-        sums << sum;
-    }
-    return sums;
 }
 
 void TCashFlowChart::placeLabels() {

@@ -51,13 +51,6 @@ public:
     static QColor NegativeColor();
     static QColor BalanceColor();
 
-    // The points of a line that a plot of this many pixel columns shows: per column, its
-    // periods' first, lowest, highest and last point, in their order, so that no step and no
-    // dip is lost.
-    static QList<QPointF> ReduceLine(const QList<QPointF>& points, int columns);
-    // the periods' values summed by groups of step
-    static QList<qreal> SumBy(const QList<qreal>& values, int step);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

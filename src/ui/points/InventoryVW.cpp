@@ -122,6 +122,15 @@ TInventoryView::TInventoryView(QWidget* parent)
     chartBtn = AddToolButton(toolbar, "chartBtn",
                              QStringLiteral("Custo médio e saldo da conta selecionada no tempo"),
                              QStyle::SP_ComputerIcon, [this] { chartBtnClick(); });
+    // a long ledger opens on its last year; "Todos" lists every movement
+    periodo = new QComboBox(toolbar);
+    periodo->setObjectName(QStringLiteral("periodo"));
+    periodo->setToolTip(QStringLiteral("Período do histórico"));
+    periodo->addItems({QStringLiteral("Últimos 12 meses"), QStringLiteral("Todos")});
+    auto* toolbarRow = static_cast<QHBoxLayout*>(toolbar->layout());
+    toolbarRow->insertWidget(toolbarRow->count() - 1, periodo);
+    connect(periodo, &QComboBox::currentIndexChanged, this,
+            [this] { TryRun([this] { periodoChange(); }); });
 
     // "Estoque"
     abaEstoque = new QWidget(page);
@@ -203,17 +212,27 @@ void TInventoryView::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     TryRun([this] {
-        {
-            const TWaitCursor wait;
-            SetGridDataSet(repo->SearchBase({}));
-        }
+        repo->SetPeriodStart(PeriodStart());
+        search({});
         InitView(QStringLiteral("Ponto"), QStringLiteral("Registro de pontos"), true);
     });
 }
 
 void TInventoryView::search(const std::vector<TFilterProps>& filters) {
     const TWaitCursor wait;
+    m_filters = filters;
     SetGridDataSet(repo->SearchBase(filters));
+}
+
+QDate TInventoryView::PeriodStart() const {
+    return periodo->currentIndex() == 0 ? QDate::currentDate().addMonths(-12) : QDate();
+}
+
+void TInventoryView::periodoChange() {
+    if (!m_shown)
+        return; // the first opening reads the period chosen
+    repo->SetPeriodStart(PeriodStart());
+    search(m_filters);
 }
 
 void TInventoryView::SetFieldConditions(TFieldProps& props) {
@@ -405,6 +424,11 @@ void TInventoryView::chartBtnClick() {
     TBaseData* ledger = GridDataSet();
     if (!ledger || ledger->IsEmpty() || ledger->CurrentRow() < 0)
         return;
-    chart->Show(*ledger, ledger->fstr(QStringLiteral("accountclubid")));
+    const TWaitCursor wait;
+    const int row = ledger->CurrentRow();
+    chart->Show(repo->RunningFigures(ledger->fstr(QStringLiteral("accountclubid"))),
+                ledger->DisplayText(row, ledger->FieldIndex(QStringLiteral("conta"))) +
+                    QStringLiteral(" - ") +
+                    ledger->DisplayText(row, ledger->FieldIndex(QStringLiteral("clube"))));
     showTab(abaGrafico);
 }

@@ -4,6 +4,7 @@
 #include "registers/AccountClubModel.h"
 #include "screens/BaseVW.h"
 
+#include <QDate>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     // the due credit under the cursor, registered on a day the user types
     void registerCreditOnDay();
     void chartBtnClick();
+    // the ledger again from the start of the period chosen, with the filters in force
+    void periodoChange();
+    // the first day the period chosen shows; null for "Todos"
+    QDate PeriodStart() const;
 
     // The day of a credit registered on another day, from the digits typed: "5" this month,
     // "0503" this year, "050324" in 2000 + 24, "05032024". Raises "Data inválida" otherwise.
@@ -67,6 +72,7 @@ public:
     QToolButton* invetoryByAccountBtn;
     QToolButton* pointsFuturesBtn;
     QToolButton* chartBtn;
+    QComboBox* periodo; // "Últimos 12 meses" or "Todos"
 
     QWidget* abaEstoque;
     QToolButton* undoEstoqueBtn;
@@ -104,6 +110,7 @@ private:
     TBaseData* dataSetPontosFuturos = nullptr;
     std::unique_ptr<TInventoryModel> currentInventory;
     std::vector<std::unique_ptr<TAccountClubModel>> memberships;
+    std::vector<TFilterProps> m_filters; // the search in force
     bool m_shown = false;
     bool m_stockByClub = false;
     TDateTime m_stockDay;

@@ -1,6 +1,6 @@
 #include "MembershipCostChart.h"
 
-#include "data/BaseData.h"
+#include "screens/PlotColumns.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -44,6 +44,10 @@ TMembershipCostChart::TMembershipCostChart(QWidget* parent)
     m_cost->attachAxis(m_dates);
     m_cost->attachAxis(m_costAxis);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    connect(chart, &QChart::plotAreaChanged, this, [this] {
+        if (columns() != m_drawnColumns)
+            draw();
+    });
 }
 
 namespace {
@@ -74,57 +78,63 @@ QList<QPointF> steps(const QList<QPointF>& values) {
     return drawn;
 }
 
+// A moment in milliseconds since the epoch, as the dates axis reads it: the local start of
+// its day, worked out once a day, and the time of day. A ledger of many movements a day
+// converts each day once instead of each movement.
+class TMoments {
+public:
+    double Of(TDateTime moment) {
+        const double days = moment.value();
+        const double day = std::floor(days);
+        if (day != m_day) {
+            m_day = day;
+            m_dayStart = TDateTime(day).toDateTime().date().startOfDay().toMSecsSinceEpoch();
+        }
+        return double(m_dayStart) + std::round((days - day) * kMillisecondsPerDay);
+    }
+
+private:
+    static constexpr double kMillisecondsPerDay = 86400000.0;
+    double m_day = -1e9;
+    qint64 m_dayStart = 0;
+};
+
 } // namespace
 
-void TMembershipCostChart::Show(const TBaseData& ledger, const QString& accountClubId) {
-    const int membership = ledger.FieldIndex(QStringLiteral("accountclubid"));
-    const int moment = ledger.FieldIndex(QStringLiteral("createdat"));
-    const int balance = ledger.FieldIndex(QStringLiteral("totalquantity"));
-    const int cost = ledger.FieldIndex(QStringLiteral("averagecost"));
-    struct Row {
-        qint64 at;
-        double balance; // points in K
-        double cost;    // per 1K
-    };
-    std::vector<Row> rows;
-    QString title;
-    if (membership >= 0 && moment >= 0 && balance >= 0 && cost >= 0)
-        for (int row = 0; row < ledger.Count(); ++row) {
-            if (ledger.Value(row, membership).toString().trimmed() != accountClubId)
-                continue;
-            const TDateTime at = TFieldValue(ledger, moment, row).AsDateTime();
-            rows.push_back({at.toDateTime().toMSecsSinceEpoch(),
-                            TFieldValue(ledger, balance, row).AsFloat(),
-                            TFieldValue(ledger, cost, row).AsFloat()});
-            if (title.isEmpty())
-                title = ledger.DisplayText(row, ledger.FieldIndex(QStringLiteral("conta"))) +
-                        QStringLiteral(" - ") +
-                        ledger.DisplayText(row, ledger.FieldIndex(QStringLiteral("clube")));
-        }
-    // the ledger lists the newest first; equal moments keep the ledger's order reversed
-    std::reverse(rows.begin(), rows.end());
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row& a, const Row& b) { return a.at < b.at; });
-    QList<QPointF> balances;
-    QList<QPointF> costs;
-    for (const Row& row : rows) {
-        balances.append(QPointF(double(row.at), row.balance));
-        costs.append(QPointF(double(row.at), row.cost));
+void TMembershipCostChart::Show(const std::vector<TRunningFigures>& figures, const QString& title) {
+    m_balances.clear();
+    m_costs.clear();
+    m_balances.reserve(qsizetype(figures.size()));
+    m_costs.reserve(qsizetype(figures.size()));
+    TMoments moments;
+    for (const TRunningFigures& after : figures) {
+        const double at = moments.Of(after.at);
+        m_balances.append(QPointF(at, after.balance));
+        m_costs.append(QPointF(at, after.averageCost));
     }
-    m_balance->replace(steps(balances));
-    m_cost->replace(steps(costs));
     chart()->setTitle(title);
-    if (!rows.empty()) {
-        QDateTime first = QDateTime::fromMSecsSinceEpoch(rows.front().at);
-        QDateTime last = QDateTime::fromMSecsSinceEpoch(rows.back().at);
+    if (!m_balances.isEmpty()) {
+        QDateTime first = QDateTime::fromMSecsSinceEpoch(qint64(m_balances.first().x()));
+        QDateTime last = QDateTime::fromMSecsSinceEpoch(qint64(m_balances.last().x()));
         if (first == last) {
             first = first.addDays(-1);
             last = last.addDays(1);
         }
         m_dates->setRange(first, last);
     }
-    fit(m_balanceAxis, balances);
-    fit(m_costAxis, costs);
+    fit(m_balanceAxis, m_balances);
+    fit(m_costAxis, m_costs);
+    draw();
+}
+
+int TMembershipCostChart::columns() const {
+    return PlotColumns::Count(chart()->plotArea().width(), width());
+}
+
+void TMembershipCostChart::draw() {
+    m_drawnColumns = columns();
+    m_balance->replace(steps(PlotColumns::ReduceLine(m_balances, m_drawnColumns)));
+    m_cost->replace(steps(PlotColumns::ReduceLine(m_costs, m_drawnColumns)));
 }
 
 QList<QPointF> TMembershipCostChart::BalancePoints() const {

@@ -5,6 +5,7 @@
 #include "finance/PostFinancialUseCase.h"
 #include "finance/ReopenForeCastUseCase.h"
 #include "screens/FormControls.h"
+#include "screens/PlotColumns.h"
 #include "screens/qx_edits_dx.h"
 #include "ui/finance/CashFlowChart.h"
 #include "ui/finance/CashFlowPage.h"
@@ -528,8 +529,8 @@ TEST_F(FinancialScreenTest, ALongDailyViewDrawsWhatItsWidthShows) {
         {1, {{0, 5}, {2, 80}, {4, -3}, {11, 11}}},
     };
     for (const auto& r : reductions)
-        EXPECT_EQ(TCashFlowChart::ReduceLine(step, r.columns), r.kept) << r.columns;
-    EXPECT_EQ(TCashFlowChart::SumBy({1, 2, 3, 4, 5}, 2), QList<qreal>({3, 7, 5}));
+        EXPECT_EQ(PlotColumns::ReduceLine(step, r.columns), r.kept) << r.columns;
+    EXPECT_EQ(PlotColumns::SumBy({1, 2, 3, 4, 5}, 2), QList<qreal>({3, 7, 5}));
 
     // 80,00 in every third day, 35,00 out on the others
     exec(QString("execute block as declare i integer = 0; begin while (i < 1826) do begin "

@@ -40,9 +40,11 @@ protected:
         SetTypedPathHandler(previousAnswer);
         PointsScreenTest::TearDown();
     }
+    // on "Todos": the fixtures are older than the last 12 months
     void open() {
         view = std::make_unique<TInventoryView>();
         view->show();
+        Choose(view->periodo, "Todos");
     }
     // a monthly subscription of 2 K for 49,90 crediting on the 5th
     void subscribe(TDateTime starts, TDateTime ends) {
@@ -251,7 +253,7 @@ TEST_F(InventoryScreenTest, StockIsShownByMembershipOrByClubNowOrOnADay) {
     EXPECT_TRUE(on(view->abaGrid));
 }
 
-TEST_F(InventoryScreenTest, TheChartDrawsTheLoadedRowsOfTheSelectedMembership) {
+TEST_F(InventoryScreenTest, TheChartDrawsTheMovementsOfTheSelectedMembership) {
     purchase(destination, 100, At(2024, 1, 10, 9), "1800.00");
     purchase(source, 30, At(2024, 1, 20, 9), "900.00");
     purchase(destination, 50, At(2024, 2, 10, 9), "1200.00");
@@ -278,6 +280,51 @@ TEST_F(InventoryScreenTest, TheChartDrawsTheLoadedRowsOfTheSelectedMembership) {
     EXPECT_DOUBLE_EQ(costs[1].y(), 18);
     EXPECT_EQ(costs[2].x(), at(2, 10));
     EXPECT_DOUBLE_EQ(costs[2].y(), 20);
+}
+
+// However many movements the membership has, the chart draws at most four of each line's points
+// per pixel column, keeping the lowest and the highest balance, and starts and ends with the
+// first and the last movement.
+TEST_F(InventoryScreenTest, TheChartOfALongLedgerKeepsWhatItsPixelColumnsShow) {
+    // 1,500 movements a day apart: +10 K, -25 K every seventh day, and 2,000 K out in the middle
+    context().SqlExec(QString("execute block as declare i integer = 0; begin while (i < 1500) do "
+                              "begin insert into inventory (id, accountclubid, historic, "
+                              "createdat, quantity, cost, isactive, pointtype) values ('m' || "
+                              ":i, '%1', 'Compra', dateadd(:i day to timestamp '2010-01-01 "
+                              "09:00:00'), iif(:i = 750, -2000, iif(mod(:i, 7) = 6, -25, 10)), "
+                              "10 + mod(:i, 3), 1, iif(mod(:i, 7) = 6, 2, 0)); i = i + 1; end "
+                              "end")
+                          .arg(destination));
+    context().Transacao()->commit();
+    const auto figures = TSingleton<TInventoryRepo>::GetInstance()->RunningFigures(destination);
+    ASSERT_EQ(figures.size(), 1500u);
+    double lowest = figures.front().balance, highest = lowest;
+    for (const TRunningFigures& after : figures) {
+        lowest = std::min(lowest, after.balance);
+        highest = std::max(highest, after.balance);
+    }
+    open();
+    view->resize(600, 500); // fewer pixel columns than half the movements
+    view->chartBtn->click();
+    QApplication::processEvents();
+    const QList<QPointF> drawn = view->chart->BalancePoints();
+    // a step per point: twice the points kept, less one
+    EXPECT_LE(drawn.size(), 2 * 4 * view->chart->width());
+    EXPECT_GT(drawn.size(), 100);
+    const auto at = [](const TRunningFigures& after) {
+        return double(after.at.toDateTime().toMSecsSinceEpoch());
+    };
+    EXPECT_EQ(drawn.first(), QPointF(at(figures.front()), figures.front().balance));
+    EXPECT_EQ(drawn.last(), QPointF(at(figures.back()), figures.back().balance));
+    double drawnLowest = drawn.first().y(), drawnHighest = drawnLowest;
+    for (const QPointF& point : drawn) {
+        drawnLowest = std::min(drawnLowest, point.y());
+        drawnHighest = std::max(drawnHighest, point.y());
+    }
+    EXPECT_EQ(drawnLowest, lowest);
+    EXPECT_EQ(drawnHighest, highest);
+    // the dip of the outflow in the middle
+    EXPECT_TRUE(drawn.contains(QPointF(at(figures[750]), figures[750].balance)));
 }
 
 TEST_F(InventoryScreenTest, TheSearchOffersPointTypesAndDirectionsAsLists) {
@@ -314,6 +361,50 @@ TEST_F(InventoryScreenTest, SearchingOutgoingMovementsListsOnlyThem) {
     view->AddFilter("=");
     ASSERT_EQ(view->GridDataSet()->Count(), 1);
     EXPECT_EQ(view->GridDataSet()->ffloat("quantity"), -30);
+}
+
+// A long ledger opens on its last 12 months, each row with the figures the movements before
+// the period make; "Todos" lists every movement, and the search in force stays.
+TEST_F(InventoryScreenTest, TheLedgerOpensOnTheLastTwelveMonths) {
+    const QDate today = QDate::currentDate();
+    const auto monthsAgo = [&](int months) {
+        return TDateTime::fromDateTime(today.addMonths(-months), QTime(9, 0));
+    };
+    purchase(destination, 100, monthsAgo(13), "1800.00");
+    purchase(destination, 50, monthsAgo(11), "1200.00");
+    TInventoryModel outflow;
+    outflow.accountClubId = destination;
+    outflow.createdAt = monthsAgo(2);
+    outflow.quantity = -30;
+    outflow.pointType = ptBonusProduct;
+    TSingleton<TInventoryRepo>::GetInstance()->PostManual(outflow);
+
+    view = std::make_unique<TInventoryView>();
+    view->show();
+    EXPECT_EQ(view->periodo->currentText(), "Últimos 12 meses");
+    const auto shown = [this] {
+        QStringList rows;
+        TBaseData* ledger = view->GridDataSet();
+        for (ledger->First(); !ledger->Eof(); ledger->Next())
+            rows << QString("%1|%2|%3")
+                        .arg(ledger->ffloat("quantity"))
+                        .arg(ledger->ffloat("totalquantity"))
+                        .arg(ledger->ffloat("averagecost"));
+        return rows;
+    };
+    // newest first: 150 K at 20,00 before the outflow
+    EXPECT_EQ(shown(), QStringList({"-30|120|20", "50|150|20"}));
+
+    Choose(view->periodo, "Todos");
+    EXPECT_EQ(shown(), QStringList({"-30|120|20", "50|150|20", "100|100|18"}));
+
+    view->searchBtn->click();
+    Choose(view->searchBasePanel->searchBaseFieldList, "E/S");
+    view->searchBasePanel->searchBaseFieldValuesCheckCombo->SetChecked(0, true); // Entrada
+    view->AddFilter("=");
+    EXPECT_EQ(shown(), QStringList({"50|150|20", "100|100|18"}));
+    Choose(view->periodo, "Últimos 12 meses");
+    EXPECT_EQ(shown(), QStringList({"50|150|20"}));
 }
 
 // The ledger, the stock and a credit registered on another day are read under the wait cursor.
