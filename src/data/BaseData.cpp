@@ -907,6 +907,27 @@ bool TBaseData::IndexDescending() const {
     return index && index->descending;
 }
 
+void TBaseData::SetMoneyColumn(const QString& field,
+                               const std::vector<std::optional<Money>>& byLoadedRow) {
+    TField& column = FieldByName(field);
+    const bool scaled = column.DataType == TFieldType::BCD && column.scale >= 2;
+    if (!scaled && column.DataType != TFieldType::Float)
+        throw Exception(QStringLiteral("Coluna %1 não guarda valores").arg(field));
+    qint64 centsToRaw = 1;
+    for (int i = 2; scaled && i < column.scale; ++i)
+        centsToRaw *= 10;
+    const ChangeGuard guard(this);
+    for (size_t row = 0; row < size_t(m_rows) && row < byLoadedRow.size(); ++row) {
+        const std::optional<Money>& amount = byLoadedRow[row];
+        column.nulls[row] = !amount;
+        if (scaled)
+            column.ints[row] = amount ? amount->cents() * centsToRaw : 0;
+        else
+            column.reals[row] = amount ? amount->toDouble() : 0;
+    }
+    rebuildOrder();
+}
+
 void TBaseData::rebuildOrder() {
     const TDataView::IndexDef* index = m_rowView.CurrentIndex();
     std::vector<const TField*> keys;

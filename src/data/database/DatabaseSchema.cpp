@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 12;
+const int kSchemaVersion = 13;
 }
 
 int DatabaseSchema::Version() {

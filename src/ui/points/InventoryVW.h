@@ -8,6 +8,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -74,6 +75,7 @@ public:
     QToolButton* ToolButton12;
     QToolButton* inventoryByDateBtn;
     TDataGrid* gridEstoque;
+    QLabel* stockTotals; // the stock at market value, under the grid
 
     QWidget* abaPontosFuturos;
     QToolButton* undoFuturosBtn;
