@@ -99,7 +99,6 @@ void TInventoryByAccountRepo::ConfigureFields() {
         ->MakeTitles({"club=Clube", "account=Conta", "totalquantity=Pontos em K",
                       "averagecost=Custo 1K", "typeClub=Tipo", "totalCost=Custo total"});
     dataClient->MakeInvisible({"clubid"})
-        ->SizeTitles({"marketvalue", "unrealized"}, 1.5)
         ->SetFloatFormat({"quoteprice=2", "marketvalue=2", "unrealized=2"})
         ->MakeTitles({"quoteprice=Cotação 1K", "quotedat=Data cotação",
                       "marketvalue=Valor de mercado", "unrealized=Resultado não realizado"});
