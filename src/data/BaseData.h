@@ -251,6 +251,8 @@ public:
     // it as a typed null, or a figure the program rounds itself): one amount by loaded row,
     // none for a null. The order and filter of the rows follow; a reload drops the amounts.
     void SetMoneyColumn(const QString& field, const std::vector<std::optional<Money>>& byLoadedRow);
+    // The same for a column of days; a null day leaves the cell null.
+    void SetDateColumn(const QString& field, const std::vector<TDateTime>& byLoadedRow);
 
     // Cell access by grid row (0-based, in filter and sort order)
     QString DisplayText(int row, int column) const;
@@ -286,6 +288,8 @@ private:
         ~ChangeGuard() { data->endChange(); }
         TBaseData* data;
     };
+    // sets the cells of one column, loaded row by loaded row, in one reset
+    void setCells(TField& column, size_t given, const std::function<void(size_t)>& set);
     void moveTo(int recNo, bool eof, bool bof);
     int currentStorageRow(const QString& field, const TField** column) const;
     QString rawText(const TField& field, int storageRow) const {

@@ -8,23 +8,17 @@ QString momentSql(TDateTime day) {
     return day.value() > 0 ? TBaseContext::datet_fb(day) : QStringLiteral("current_timestamp");
 }
 
-// the club's latest quote on or before the moment: one seek on its descending index
-QString latestQuoteSql(const QString& column, const QString& moment) {
-    return QStringLiteral("( select first 1 q.%1 from club_quote q "
-                          "where q.clubid = c.clubid and q.quotedat <= %2 "
-                          "order by q.clubid desc, q.quotedat desc )")
-        .arg(column, moment);
-}
+// the quote of the club and the stock at it, filled in by the program from the rows read
+const QString kValuationColumns = QStringLiteral(
+    "cast(null as numeric(18,2)) quoteprice, cast(null as date) quotedat, "
+    "cast(null as numeric(18,2)) marketvalue, cast(null as numeric(18,2)) unrealized");
 
 } // namespace
 
 QString TInventoryByAccountRepo::ByAccountSql(TDateTime day) {
-    const QString moment = momentSql(day);
     return QStringLiteral(
                // clang-format off
-               "select c.*, (c.totalquantity * c.averagecost) totalCost, "
-               "%2 quoteprice, cast(%3 as date) quotedat, "
-               "cast(null as numeric(18,2)) marketvalue, cast(null as numeric(18,2)) unrealized     "
+               "select c.*, (c.totalquantity * c.averagecost) totalCost, %2     "
                "from ( select c.name club, a.name account, iif(c.clubtype = 1, 'Banco', 'Aéreo') typeClub,       i.totalquantity,       iif(round(i.totalquantity, 1) = 0, 0, i.averagecost) averagecost, c.id clubid       "
                "from accountclub_inventory(%1) aci       "
                "inner join account_club ac on ac.id = aci.accountclubid       "
@@ -33,8 +27,7 @@ QString TInventoryByAccountRepo::ByAccountSql(TDateTime day) {
                "inner join inventory i on i.id = aci.inventoryid       "
                "order by typeClub, c.name, a.name     ) as c")
         // clang-format on
-        .arg(moment, latestQuoteSql(QStringLiteral("price"), moment),
-             latestQuoteSql(QStringLiteral("quotedat"), moment));
+        .arg(momentSql(day), kValuationColumns);
 }
 
 QString TInventoryByAccountRepo::ByClubSql(TDateTime day) {
@@ -43,12 +36,11 @@ QString TInventoryByAccountRepo::ByClubSql(TDateTime day) {
     return QStringLiteral(
         "select e.*, iif(e.totalquantity > 0, (e.totalCost / e.totalquantity), 0) averagecost "
         "from ( select d.club, ' ' account, d.typeClub, sum(d.totalquantity) totalquantity, sum(d.totalCost) totalCost, "
-        "max(d.quoteprice) quoteprice, max(d.quotedat) quotedat, "
-        "cast(null as numeric(18,2)) marketvalue, cast(null as numeric(18,2)) unrealized  "
+        "%2  "
         "from ( %1   ) as d   "
         "group by d.club, d.typeClub ) as e")
         // clang-format on
-        .arg(ByAccountSql(day));
+        .arg(ByAccountSql(day), kValuationColumns);
 }
 
 TInventoryByAccountRepo::TInventoryByAccountRepo() {
@@ -58,13 +50,14 @@ TInventoryByAccountRepo::TInventoryByAccountRepo() {
 TBaseData* TInventoryByAccountRepo::GetDataSetActivesByAccount(TDateTime day) {
     FshowAccount = true;
     return OpenValued(ByAccountSql(day),
-                      [this] { return TStockValuation::OfMemberships(*dataClient); });
+                      [this, day] { return TStockValuation::OfMemberships(*dataClient, day); });
 }
 
 TBaseData* TInventoryByAccountRepo::GetDataSetActivesByClub(TDateTime day) {
     FshowAccount = false;
     return OpenValued(ByClubSql(day), [this, day] {
-        return TStockValuation::OfClubs(*context->NewClientOOP(ByAccountSql(day)), *dataClient);
+        return TStockValuation::OfClubs(*context->NewClientOOP(ByAccountSql(day)), *dataClient,
+                                        day);
     });
 }
 
@@ -80,12 +73,17 @@ TBaseData* TInventoryByAccountRepo::OpenValued(const QString& sql,
     });
     GetDataSet(sql);
     FValuation = value();
-    std::vector<std::optional<Money>> book, market, result;
+    std::vector<std::optional<Money>> price, book, market, result;
+    std::vector<TDateTime> quotedAt;
     for (const TStockRowValue& row : FValuation.Rows()) {
+        price.push_back(row.quote ? std::optional<Money>(row.quote->price) : std::nullopt);
+        quotedAt.push_back(row.quote ? row.quote->quotedAt : TDateTime());
         book.push_back(row.book);
         market.push_back(row.market);
         result.push_back(row.result);
     }
+    dataClient->SetMoneyColumn(QStringLiteral("quoteprice"), price);
+    dataClient->SetDateColumn(QStringLiteral("quotedat"), quotedAt);
     dataClient->SetMoneyColumn(QStringLiteral("totalCost"), book);
     dataClient->SetMoneyColumn(QStringLiteral("marketvalue"), market);
     dataClient->SetMoneyColumn(QStringLiteral("unrealized"), result);

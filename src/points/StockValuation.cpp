@@ -4,6 +4,7 @@
 #include "data/BaseContext.h"
 #include "data/BaseData.h"
 #include "data/BaseSingleton.h"
+#include "registers/ClubQuoteRepo.h"
 
 #include <cmath>
 #include <map>
@@ -24,18 +25,29 @@ QString clubKeyAt(const TBaseData& view, size_t row) {
            view.FieldByName(QStringLiteral("typeClub")).TextAt(row).toString();
 }
 
-TStockRowValue membershipValue(const TBaseData& byAccount, size_t row) {
+// The latest quote of each club of the rows on or before a day, read in one statement.
+std::map<QString, TQuoteAt> quotesOf(const TBaseData& byAccount, TDateTime day) {
+    const TField& club = byAccount.FieldByName(QStringLiteral("clubid"));
+    QStringList clubIds;
+    for (size_t row = 0; row < size_t(byAccount.LoadedRows()); ++row)
+        clubIds << club.TextAt(row).toString();
+    clubIds.removeDuplicates();
+    return TSingleton<TClubQuoteRepo>::GetInstance()->QuotesAt(
+        clubIds, day.isNull() ? TDateTime::now() : day);
+}
+
+TStockRowValue membershipValue(const TBaseData& byAccount, size_t row,
+                               const std::map<QString, TQuoteAt>& quotes) {
     const double quantity = numberAt(byAccount.FieldByName(QStringLiteral("totalquantity")), row);
     const double average = numberAt(byAccount.FieldByName(QStringLiteral("averagecost")), row);
-    const TField& price = byAccount.FieldByName(QStringLiteral("quoteprice"));
     TStockRowValue value;
     // the stock view's rule, as the engine rounds: half away from zero
     value.valued = std::round(quantity * 10) != 0;
     value.book = Money::fromDouble(quantity * average);
-    if (!price.IsNullAt(row))
-        value.quote =
-            TQuoteAt{Money::fromScaled(price.IntegerAt(row), price.Scale()),
-                     TDateTime(numberAt(byAccount.FieldByName(QStringLiteral("quotedat")), row))};
+    const auto quote =
+        quotes.find(byAccount.FieldByName(QStringLiteral("clubid")).TextAt(row).toString());
+    if (quote != quotes.end())
+        value.quote = quote->second;
     if (value.valued && value.quote) {
         value.market = value.quote->price.multipliedBy(quantity);
         value.result = *value.market - value.book;
@@ -70,18 +82,20 @@ void addTo(TStockRowValue& club, const TStockRowValue& membership) {
 
 } // namespace
 
-TStockValuation TStockValuation::OfMemberships(const TBaseData& byAccount) {
+TStockValuation TStockValuation::OfMemberships(const TBaseData& byAccount, TDateTime day) {
     TStockValuation valuation;
+    const std::map<QString, TQuoteAt> quotes = quotesOf(byAccount, day);
     const size_t rows = size_t(byAccount.LoadedRows());
     for (size_t row = 0; row < rows; ++row) {
-        valuation.m_rows.push_back(membershipValue(byAccount, row));
+        valuation.m_rows.push_back(membershipValue(byAccount, row, quotes));
         addTo(valuation.m_totals, valuation.m_rows.back());
     }
     return valuation;
 }
 
-TStockValuation TStockValuation::OfClubs(const TBaseData& byAccount, const TBaseData& byClub) {
-    const TStockValuation memberships = OfMemberships(byAccount);
+TStockValuation TStockValuation::OfClubs(const TBaseData& byAccount, const TBaseData& byClub,
+                                         TDateTime day) {
+    const TStockValuation memberships = OfMemberships(byAccount, day);
     std::map<QString, TStockRowValue> clubs;
     for (size_t row = 0; row < memberships.m_rows.size(); ++row)
         addTo(clubs[clubKeyAt(byAccount, row)], memberships.m_rows[row]);
@@ -97,11 +111,11 @@ TStockValuation TStockValuation::OfClubs(const TBaseData& byAccount, const TBase
 
 TStockValuation TStockValuation::ByAccount(TDateTime day) {
     TBaseContext* context = TSingleton<TBaseContext>::GetInstance();
-    return OfMemberships(*context->NewClientOOP(TInventoryByAccountRepo::ByAccountSql(day)));
+    return OfMemberships(*context->NewClientOOP(TInventoryByAccountRepo::ByAccountSql(day)), day);
 }
 
 TStockValuation TStockValuation::ByClub(TDateTime day) {
     TBaseContext* context = TSingleton<TBaseContext>::GetInstance();
     return OfClubs(*context->NewClientOOP(TInventoryByAccountRepo::ByAccountSql(day)),
-                   *context->NewClientOOP(TInventoryByAccountRepo::ByClubSql(day)));
+                   *context->NewClientOOP(TInventoryByAccountRepo::ByClubSql(day)), day);
 }

@@ -32,12 +32,14 @@ struct TStockTotals {
 // The rows follow the loaded rows of the view they were made for.
 class TStockValuation {
 public:
-    // The memberships of the stock by account (its columns club, typeClub, totalquantity,
-    // averagecost, quoteprice and quotedat).
-    static TStockValuation OfMemberships(const TBaseData& byAccount);
+    // The memberships of the stock by account at a moment (its columns clubid, club, typeClub,
+    // totalquantity and averagecost), each at its club's latest quote on or before that day:
+    // one seek a club.
+    static TStockValuation OfMemberships(const TBaseData& byAccount, TDateTime day);
     // The club rows of the stock by club, each the sum of the memberships of the stock by
     // account at the same moment that share its club and type.
-    static TStockValuation OfClubs(const TBaseData& byAccount, const TBaseData& byClub);
+    static TStockValuation OfClubs(const TBaseData& byAccount, const TBaseData& byClub,
+                                   TDateTime day);
     // The views at a moment (zero: now), read on their own for readers without a grid.
     static TStockValuation ByAccount(TDateTime day);
     static TStockValuation ByClub(TDateTime day);

@@ -62,17 +62,39 @@ std::unique_ptr<TClubQuote> TClubQuoteRepo::GetOtherOnDay(const QString& clubId,
 }
 
 std::optional<TQuoteAt> TClubQuoteRepo::QuoteAt(const QString& clubId, TDateTime day) {
-    const auto latest = ReadFirst<TClubQuote>(
+    const auto quotes = QuotesAt({clubId}, day);
+    if (quotes.empty())
+        return std::nullopt;
+    return quotes.begin()->second;
+}
+
+std::map<QString, TQuoteAt> TClubQuoteRepo::QuotesAt(const QStringList& clubIds, TDateTime day) {
+    std::map<QString, TQuoteAt> quotes;
+    if (clubIds.isEmpty())
+        return quotes;
+    QStringList quoted;
+    for (const QString& id : clubIds)
+        quoted << TBaseContext::QuotedStr(id);
+    const auto latest = [&](const char* column) {
+        return QStringLiteral("( select first 1 q.%1 from %2 q "
+                              "where q.clubid = c.id and q.quotedat <= %3 "
+                              "order by q.clubid desc, q.quotedat desc )")
+            .arg(QLatin1String(column), tableName, DateToSql(day));
+    };
+    const std::unique_ptr<TBaseData> found = context->NewClientOOP(
         // clang-format off
         QStringLiteral(
-            "select first 1 * from %1 "
-            "where clubid = %2 and quotedat <= %3 "
-            "order by clubid desc, quotedat desc")
+            "select c.id, %1 price, %2 quotedat "
+            "from club c "
+            "where c.id in (%3)")
             // clang-format on
-            .arg(tableName, TBaseContext::QuotedStr(clubId), DateToSql(day)));
-    if (latest->id.isEmpty())
-        return std::nullopt;
-    return TQuoteAt{latest->price, latest->quotedAt};
+            .arg(latest("price"), latest("quotedat"), quoted.join(QStringLiteral(", "))));
+    for (found->First(); !found->Eof(); found->Next())
+        if (!found->fnull(QStringLiteral("price")))
+            quotes.emplace(found->fstr(QStringLiteral("id")),
+                           TQuoteAt{found->fmoney(QStringLiteral("price")),
+                                    found->fdatet(QStringLiteral("quotedat"))});
+    return quotes;
 }
 
 bool TClubQuoteRepo::Post(TClubQuote& payload) {

@@ -3,6 +3,7 @@
 #include "ClubQuoteEtd.h"
 #include "data/BaseRepo.h"
 
+#include <map>
 #include <optional>
 
 // The market quotes of the clubs: listed with the club's name and the change from the club's
@@ -20,6 +21,9 @@ public:
                                               const QString& exceptId);
     // the price and day of the club's latest quote on or before the day, or none
     std::optional<TQuoteAt> QuoteAt(const QString& clubId, TDateTime day);
+    // the same for several clubs in one statement, one seek a club; a club without a quote on
+    // or before the day is left out
+    std::map<QString, TQuoteAt> QuotesAt(const QStringList& clubIds, TDateTime day);
 
     // Checked and written whole; a second quote of a club on one day meets the unique key.
     bool Post(TClubQuote& payload);
