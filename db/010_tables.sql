@@ -56,6 +56,19 @@ create table club (
   constraint pk_club primary key (id)
 );
 
+-- A market quote of the points of a club: what a thousand points fetch on a day,
+-- in reais, as the user read it off buyers. One quote per club and day;
+-- quotedat is cut to midnight by its triggers. Quotes are deleted for real.
+create table club_quote (
+  id        varchar(36) not null,
+  clubid    varchar(36) not null,
+  quotedat  timestamp not null,
+  price     numeric(18,2) not null,
+  createdat timestamp,
+  constraint pk_club_quote primary key (id),
+  constraint uq_club_quote unique (clubid, quotedat)
+);
+
 -- Membership: an account in a club. Deleted for real.
 create table account_club (
   id         varchar(36) not null,

@@ -25,6 +25,9 @@ alter table account_club
   add constraint fk_account_club_account foreign key (accountid) references account (id),
   add constraint fk_account_club_club foreign key (clubid) references club (id);
 
+alter table club_quote
+  add constraint fk_club_quote_club foreign key (clubid) references club (id);
+
 alter table aclub_signature_point
   add constraint fk_aclub_sp_account_club foreign key (accountclubid)
       references account_club (id) on delete cascade,
@@ -129,6 +132,8 @@ create index ix_plan_type_seq on plan_type (seq);
 -- Lists ordered by name or number.
 create index ix_account_name on account (name);
 create index ix_club_name on club (name);
+-- the latest quote of a club on or before a day: one seek
+create descending index ix_club_quote_desc on club_quote (clubid, quotedat);
 create index ix_client_name on client (name);
 create index ix_plan_type_name on plan_type (name);
 create index ix_account_card_name on account_card (name);

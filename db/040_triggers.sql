@@ -6,7 +6,8 @@
     number (client, plan_type) numbers already in use are skipped.
   - createdat: filled on insert when the program sends null.
   - plan_type.iscashorbank: 1 for every account of kind 0 (bank or cash).
-  - Day columns of the books (entries and forecasts) are cut to midnight so
+  - Day columns of the books (entries and forecasts) and the day of a club
+    quote are cut to midnight so
     that comparisons with a day and grouping by day hold.
   - inventory: movementday, and the figures per day behind totalquantity and
     averagecost (see the rules at the top of 030_procedures.sql). Every
@@ -133,6 +134,20 @@ create trigger financial_bu for financial active before update position 0
 as
 begin
   new.paidat = cast(cast(new.paidat as date) as timestamp);
+end^
+
+create trigger club_quote_bi for club_quote active before insert position 0
+as
+begin
+  if (new.createdat is null) then
+    new.createdat = current_timestamp;
+  new.quotedat = cast(cast(new.quotedat as date) as timestamp);
+end^
+
+create trigger club_quote_bu for club_quote active before update position 0
+as
+begin
+  new.quotedat = cast(cast(new.quotedat as date) as timestamp);
 end^
 
 create trigger financial_recurrence_bi for financial_recurrence active before insert position 0

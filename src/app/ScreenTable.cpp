@@ -12,6 +12,7 @@
 #include "ui/registers/AccountVW.h"
 #include "ui/registers/ClientVW.h"
 #include "ui/registers/ClubListVW.h"
+#include "ui/registers/ClubQuoteVW.h"
 #include "ui/sales/SaleVW.h"
 
 namespace {
@@ -55,6 +56,9 @@ const std::vector<TScreenEntry>& ScreenTable() {
         {"TSaleView", make<TSaleView>(),
          "Movimento1", "Vendas1", "Vendas", false,
          "salesBtn", "Vendas", 3},
+        {"TClubQuoteView", make<TClubQuoteView>(),
+         "Movimento1", "Cotacaodomilheiro1", "Cotação do milheiro", true,
+         "quoteBtn", "Cotação do milheiro", 3},
 
         {"TFinancialForecastView", make<TFinancialForecastView>(),
          "Financeiro1", "Contasareceberepagar1", "Contas a receber e pagar", false,

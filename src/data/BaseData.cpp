@@ -907,6 +907,42 @@ bool TBaseData::IndexDescending() const {
     return index && index->descending;
 }
 
+void TBaseData::SetMoneyColumn(const QString& field,
+                               const std::vector<std::optional<Money>>& byLoadedRow) {
+    TField& column = FieldByName(field);
+    const bool scaled = column.DataType == TFieldType::BCD && column.scale >= 2;
+    if (!scaled && column.DataType != TFieldType::Float)
+        throw Exception(QStringLiteral("Coluna %1 não guarda valores").arg(field));
+    qint64 centsToRaw = 1;
+    for (int i = 2; scaled && i < column.scale; ++i)
+        centsToRaw *= 10;
+    setCells(column, byLoadedRow.size(), [&](size_t row) {
+        const std::optional<Money>& amount = byLoadedRow[row];
+        column.nulls[row] = !amount;
+        if (scaled)
+            column.ints[row] = amount ? amount->cents() * centsToRaw : 0;
+        else
+            column.reals[row] = amount ? amount->toDouble() : 0;
+    });
+}
+
+void TBaseData::SetDateColumn(const QString& field, const std::vector<TDateTime>& byLoadedRow) {
+    TField& column = FieldByName(field);
+    if (!column.IsTemporal())
+        throw Exception(QStringLiteral("Coluna %1 não guarda datas").arg(field));
+    setCells(column, byLoadedRow.size(), [&](size_t row) {
+        column.nulls[row] = byLoadedRow[row].isNull();
+        column.reals[row] = byLoadedRow[row].value();
+    });
+}
+
+void TBaseData::setCells(TField& column, size_t given, const std::function<void(size_t)>& set) {
+    const ChangeGuard guard(this);
+    for (size_t row = 0; row < size_t(m_rows) && row < given && row < column.nulls.size(); ++row)
+        set(row);
+    rebuildOrder();
+}
+
 void TBaseData::rebuildOrder() {
     const TDataView::IndexDef* index = m_rowView.CurrentIndex();
     std::vector<const TField*> keys;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TBaseContext;
@@ -152,6 +153,7 @@ public:
     bool IsEmpty() const { return m_rowView.IsEmpty(); }
     bool Active() const { return m_active; }
     int Count() const { return m_rowView.Count(); }
+    int LoadedRows() const { return m_rows; }             // whatever the filter
     int RecNo() const { return m_rowView.Current() + 1; } // 1-based; 0 when there is no current row
     void SetRecNo(int recNo);                             // 1-based
     int CurrentRow() const { return m_rowView.Current(); } // 0-based grid row; -1 when none
@@ -245,6 +247,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // Fills a money column that the program works out from the rows loaded (the select gives
+    // it as a typed null, or a figure the program rounds itself): one amount by loaded row,
+    // none for a null. The order and filter of the rows follow; a reload drops the amounts.
+    void SetMoneyColumn(const QString& field, const std::vector<std::optional<Money>>& byLoadedRow);
+    // The same for a column of days; a null day leaves the cell null.
+    void SetDateColumn(const QString& field, const std::vector<TDateTime>& byLoadedRow);
+
     // Cell access by grid row (0-based, in filter and sort order)
     QString DisplayText(int row, int column) const;
     QVariant Value(int row, int column) const;
@@ -279,6 +288,8 @@ private:
         ~ChangeGuard() { data->endChange(); }
         TBaseData* data;
     };
+    // sets the cells of one column, loaded row by loaded row, in one reset
+    void setCells(TField& column, size_t given, const std::function<void(size_t)>& set);
     void moveTo(int recNo, bool eof, bool bof);
     int currentStorageRow(const QString& field, const TField** column) const;
     QString rawText(const TField& field, int storageRow) const {

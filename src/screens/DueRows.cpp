@@ -27,3 +27,20 @@ const QColor& TDueRowsDelegate::MoneyGreen() {
     static const QColor green(192, 220, 192);
     return green;
 }
+
+TNegativeInRedDelegate::TNegativeInRedDelegate(QStringList fields, QObject* parent)
+    : QStyledItemDelegate(parent), m_fields(std::move(fields)) {}
+
+void TNegativeInRedDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                             const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto* data = qobject_cast<const TBaseData*>(index.model());
+    if (!data || !m_fields.contains(data->Field(index.column()).FieldName, Qt::CaseInsensitive))
+        return;
+    const QVariant value = data->Value(index.row(), index.column());
+    const bool negative = value.metaType() == QMetaType::fromType<Money>()
+                              ? value.value<Money>() < Money()
+                              : value.isValid() && value.toDouble() < 0;
+    if (negative)
+        option->palette.setColor(QPalette::Text, QColor(0xc6, 0x28, 0x28));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -26,4 +27,16 @@ public:
     TDueRowsDelegate(TRowTest isDue, QObject* parent);
 
     static const QColor& MoneyGreen();
+};
+
+// Writes in red the figures below zero of the named columns (a loss).
+class TNegativeInRedDelegate : public QStyledItemDelegate {
+public:
+    TNegativeInRedDelegate(QStringList fields, QObject* parent);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    QStringList m_fields;
 };

@@ -167,6 +167,23 @@ void chartOfAccounts(QPainter& p) {
     p.drawRoundedRect(QRectF(18.5, 21, 11, 7.5), 1.5, 1.5);
 }
 
+// the going price of a thousand points: a price line over a coin
+void quotes(QPainter& p) {
+    p.setPen(outline(1.6, QColor(0x6b, 0x75, 0x80)));
+    p.drawLine(QPointF(4, 4), QPointF(4, 28));
+    p.drawLine(QPointF(4, 28), QPointF(29, 28));
+    p.setPen(outline(2.6, QColor(0x2e, 0x6d, 0xb5)));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF(
+        {QPointF(6, 22), QPointF(11, 15), QPointF(16, 19), QPointF(22, 9), QPointF(28, 6)}));
+    const QColor gold(0xe0, 0xa8, 0x1e);
+    p.setPen(outline(1.1, QColor(0x8a, 0x5a, 0x00)));
+    p.setBrush(shade(gold, 17, 27));
+    p.drawEllipse(QPointF(22.5, 21.5), 5.5, 5.5);
+    p.setPen(outline(1.4, QColor(0x8a, 0x5a, 0x00)));
+    p.drawLine(QPointF(22.5, 18.5), QPointF(22.5, 24.5));
+}
+
 void forecasts(QPainter& p) {
     p.setPen(outline(1.3));
     p.setBrush(QColor(0xfd, 0xfd, 0xfb));
@@ -253,6 +270,7 @@ const QHash<QString, Drawing>& drawings() {
         {QStringLiteral("buysBtn"), buys},
         {QStringLiteral("historicPointsBtn"), history},
         {QStringLiteral("salesBtn"), sales},
+        {QStringLiteral("quoteBtn"), quotes},
         {QStringLiteral("planBtn"), chartOfAccounts},
         {QStringLiteral("financialForecastBtn"), forecasts},
         {QStringLiteral("financialLancBtn"), entries},

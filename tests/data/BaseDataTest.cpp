@@ -36,6 +36,13 @@ protected:
             result << data->fint("seq");
         return result;
     }
+    // the texts of a column in the grid's order
+    QStringList shown(const char* field) {
+        QStringList texts;
+        for (int row = 0; row < data->Count(); ++row)
+            texts << data->DisplayText(row, data->FieldIndex(field));
+        return texts;
+    }
     std::unique_ptr<TBaseData> data;
 };
 
@@ -378,6 +385,31 @@ TEST_F(BaseDataTest, MarkerColumnIsCheckedAndUnchecked) {
     data->CheckUnCheckAllRows(false, "marker");
     data->filterStr("marker = 'S'");
     EXPECT_TRUE(data->IsEmpty());
+}
+
+// Figures the program works out after the select (a typed null there) read, sort and filter
+// as if the select had given them, and a reload drops them.
+TEST_F(BaseDataTest, ColumnsFilledByTheProgramSortAndFilterLikeTheOthers) {
+    data = context().NewClientOOP("select seq, cast(null as numeric(18,2)) worked, "
+                                  "cast(null as date) dia, valor_total from movement order by seq");
+    data->SetFloatFormat({"worked=2"});
+    data->SetMoneyColumn("worked", {Money::fromCents(150), std::nullopt, Money::fromCents(-25),
+                                    Money::fromCents(99999), Money::fromCents(0)});
+    data->SetMoneyColumn("valor_total", {Money::fromCents(1), Money::fromCents(2)});
+    data->SetDateColumn("dia", {TDateTime::fromDate(QDate(2025, 3, 1)), TDateTime()});
+    EXPECT_EQ(shown("worked"), QStringList({"1,50", "", "-0,25", "999,99", "0,00"}));
+    EXPECT_EQ(shown("dia"), QStringList({"01/03/2025", "", "", "", ""}));
+    EXPECT_EQ(data->fmoney("valor_total"), Money::fromCents(1)); // a float column takes it too
+    data->AddIndex("IDX$Aworked", "worked", false);
+    data->SetIndexName("IDX$Aworked");
+    EXPECT_EQ(seqs(), QList<int>({2, 3, 5, 1, 4}));
+    data->filterStr("worked > 1");
+    EXPECT_EQ(seqs(), QList<int>({1, 4}));
+    EXPECT_THROW(data->SetMoneyColumn("seq", {}), Exception);
+    EXPECT_THROW(data->SetDateColumn("worked", {}), Exception);
+    data->filterClear();
+    data->Refresh();
+    EXPECT_EQ(shown("worked"), QStringList({"", "", "", "", ""}));
 }
 
 TEST_F(BaseDataTest, IndexesSortByOneOrSeveralColumns) {

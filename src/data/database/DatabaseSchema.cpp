@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 16;
+const int kSchemaVersion = 17;
 }
 
 int DatabaseSchema::Version() {

@@ -35,6 +35,15 @@ constexpr int kTag = TEditFields::kTag;
 
 const int kSalePointType = ptSale;
 
+QString StockTotalsText(const TStockTotals& totals) {
+    QString text = QStringLiteral("Valor de mercado: R$ %1 — Custo das contas cotadas: R$ %2 — "
+                                  "Resultado não realizado: R$ %3")
+                       .arg(totals.market.format(), totals.book.format(), totals.result.format());
+    if (totals.unquoted > 0)
+        text += QStringLiteral(" — %1 conta(s) sem cotação fora do total").arg(totals.unquoted);
+    return text;
+}
+
 QWidget* toolRow(QWidget* parent) {
     auto* bar = new QWidget(parent);
     auto* row = new QHBoxLayout(bar);
@@ -154,7 +163,12 @@ TInventoryView::TInventoryView(QWidget* parent)
     gridEstoque = new TDataGrid(abaEstoque);
     gridEstoque->setObjectName(QStringLiteral("gridEstoque"));
     AttachContextMenu(gridEstoque);
+    gridEstoque->setItemDelegate(new TNegativeInRedDelegate({"unrealized"}, gridEstoque));
     stockLayout->addWidget(gridEstoque, 1);
+    stockTotals = new QLabel(abaEstoque);
+    stockTotals->setObjectName(QStringLiteral("stockTotals"));
+    stockTotals->setContentsMargins(6, 4, 6, 4);
+    stockLayout->addWidget(stockTotals);
     page->addTab(abaEstoque, QStringLiteral("Estoque"));
 
     // "Pontos futuros"
@@ -319,6 +333,7 @@ void TInventoryView::showStock(bool byClub, TDateTime day) {
     m_stockDay = day;
     gridEstoque->SetDataSet(byClub ? stockRepo->GetDataSetActivesByClub(day)
                                    : stockRepo->GetDataSetActivesByAccount(day));
+    stockTotals->setText(StockTotalsText(stockRepo->Valuation().Totals()));
     showTab(abaEstoque);
 }
 

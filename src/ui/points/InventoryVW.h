@@ -9,6 +9,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -80,6 +81,7 @@ public:
     QToolButton* ToolButton12;
     QToolButton* inventoryByDateBtn;
     TDataGrid* gridEstoque;
+    QLabel* stockTotals; // the stock at market value, under the grid
 
     QWidget* abaPontosFuturos;
     QToolButton* undoFuturosBtn;

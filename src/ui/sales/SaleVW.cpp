@@ -10,6 +10,7 @@
 #include "points/InventoryRepo.h"
 #include "registers/AccountClubRepo.h"
 #include "registers/ClientRepo.h"
+#include "registers/ClubQuoteRepo.h"
 #include "screens/EditFields.h"
 #include "screens/UserFormat.h"
 #include "screens/qx_edits_dx.h"
@@ -130,7 +131,12 @@ QWidget* TSaleView::buildHeader() {
     TEditFields fields(header);
     fields.AddText(QStringLiteral("seq"), QStringLiteral("Número"))->setEnabled(false);
     fields.AddDropDownList(QStringLiteral("clientId"), QStringLiteral("Cliente"));
-    fields.AddMasked(QStringLiteral("soldAt"), QStringLiteral("Data venda"), DateMask);
+    // the line form's quote follows the sale's day
+    connect(fields.AddMasked(QStringLiteral("soldAt"), QStringLiteral("Data venda"), DateMask),
+            &QLineEdit::editingFinished, this, [this] {
+                if (milesPages->currentIndex() == 1)
+                    TryPointing([this] { milesFiguresExit(); });
+            });
     finished = new QCheckBox(QStringLiteral("Finalizar venda"), header);
     finished->setObjectName(QStringLiteral("finished"));
     finished->setProperty("tag", TEditFields::kTag);
@@ -177,10 +183,14 @@ QWidget* TSaleView::buildMilesTab() {
     miles_cost = new QLabel(parts.form);
     miles_totalCost = new QLabel(parts.form);
     miles_profit = new QLabel(parts.form);
+    miles_unitPrice = new QLabel(parts.form);
+    miles_quote = new QLabel(parts.form);
     for (const auto& [label, name, caption] :
          {std::tuple{miles_cost, "miles_cost", QStringLiteral("Custo 1k  =")},
           std::tuple{miles_totalCost, "miles_totalCost", QStringLiteral("Custo Total  =")},
-          std::tuple{miles_profit, "miles_profit", QStringLiteral("Lucro  =")}}) {
+          std::tuple{miles_profit, "miles_profit", QStringLiteral("Lucro  =")},
+          std::tuple{miles_unitPrice, "miles_unitPrice", QStringLiteral("Preço 1k  =")},
+          std::tuple{miles_quote, "miles_quote", QStringLiteral("Cotação 1k  =")}}) {
         label->setObjectName(QLatin1String(name));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // a figure needs its room before it is known: the form keeps sizes as first laid out
@@ -192,6 +202,8 @@ QWidget* TSaleView::buildMilesTab() {
     for (TEditQx* figure : {quantity, price, passengers})
         connect(figure, &QLineEdit::editingFinished, this,
                 [this] { TryPointing([this] { milesFiguresExit(); }); });
+    connect(child<QComboBox>(parts.form, "miles_accountClubId"), &QComboBox::activated, this,
+            [this] { TryPointing([this] { milesFiguresExit(); }); });
     connect(child<QToolButton>(tab, "newSaleMiles"), &QToolButton::clicked, this,
             [this] { TryPointing([this] { newSaleMilesClick(); }); });
     connect(child<QToolButton>(tab, "ToolButton2"), &QToolButton::clicked, this,
@@ -416,7 +428,7 @@ void TSaleView::removeBtnClick() {
 void TSaleView::newSaleMilesClick() {
     TSaleMilesModel empty;
     ObjectToControls(formFields, &empty, TEditFields::kTag, QStringLiteral("miles_"));
-    for (QLabel* label : {miles_cost, miles_totalCost, miles_profit})
+    for (QLabel* label : {miles_cost, miles_totalCost, miles_profit, miles_unitPrice, miles_quote})
         label->clear();
     editingLine = -1;
     milesPages->setCurrentIndex(1);
@@ -444,6 +456,7 @@ void TSaleView::milesFiguresExit() {
     TSaleMilesModel line;
     ControlsToObject(formFields, &line, TEditFields::kTag, QStringLiteral("miles_"));
     ControlsToObject(currentSale.get(), TEditFields::kTag);
+    showQuote(line);
     if (line.accountClubId.isEmpty() || currentSale->soldAt.isNull() || !(line.quantity > 0) ||
         line.price <= Money())
         return;
@@ -451,6 +464,28 @@ void TSaleView::milesFiguresExit() {
     miles_cost->setText(FormatNumber(line.cost, 3));
     miles_totalCost->setText(line.totalCost.format());
     miles_profit->setText(line.profit.format());
+}
+
+void TSaleView::showQuote(const TSaleMilesModel& line) {
+    miles_unitPrice->clear();
+    miles_quote->clear();
+    const auto membership =
+        std::find_if(memberships.begin(), memberships.end(),
+                     [&](const auto& listed) { return listed->id == line.accountClubId; });
+    if (membership == memberships.end() || currentSale->soldAt.isNull() || !(line.quantity > 0) ||
+        line.price <= Money())
+        return;
+    // ratios of the exact figures, rounded only where shown
+    const double unitPrice = line.price.toDouble() / line.quantity;
+    miles_unitPrice->setText(FormatNumber(unitPrice, 3));
+    const auto quote = TSingleton<TClubQuoteRepo>::GetInstance()->QuoteAt((*membership)->clubId,
+                                                                          currentSale->soldAt);
+    miles_quote->setText(
+        quote ? QStringLiteral("R$ %1 em %2 (%3%)")
+                    .arg(quote->price.format(),
+                         quote->quotedAt.date().toString(QStringLiteral("dd/MM/yyyy")),
+                         FormatNumber(100 * unitPrice / quote->price.toDouble(), 1))
+              : QStringLiteral("sem cotação"));
 }
 
 void TSaleView::milesPostBtnClick() {

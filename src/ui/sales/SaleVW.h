@@ -57,6 +57,8 @@ public:
     QLabel* miles_cost;
     QLabel* miles_totalCost;
     QLabel* miles_profit;
+    QLabel* miles_unitPrice; // the agreed price per 1K
+    QLabel* miles_quote;     // the club's quote on the sale's day, and the price against it
     TEditQx* profit;
 
 protected:
@@ -72,6 +74,8 @@ private:
     void recompute();
     void showTotals();
     double averageCost(const QString& membership) const;
+    // the line's price per 1K against its club's latest quote on or before the sale's day
+    void showQuote(const TSaleMilesModel& line);
     void readPayment(TSalePaymentModel& payment) const;
     std::shared_ptr<const TPlanTypeModel> chosenPlan() const;
     // the card of that id among the listed ones; "Nenhum" for none

@@ -3,6 +3,7 @@
 #include "MessageRecorder.h"
 #include "base/Exception.h"
 #include "points/InventoryRepo.h"
+#include "registers/ClubQuoteRepo.h"
 #include "screens/DataGrid.h"
 #include "screens/FileDialogs.h"
 #include "screens/FormControls.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -60,6 +62,19 @@ protected:
         signatures().Post(plan);
     }
     bool on(QWidget* tab) const { return view->page->currentWidget() == tab; }
+    // one cell of a grid as its delegate paints it on white, 300 pixels wide
+    static QImage painted(QTableView* grid, const QModelIndex& cell) {
+        QImage image(300, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled;
+        grid->itemDelegate()->paint(&painter, option, cell);
+        painter.end();
+        return image;
+    }
 
     std::unique_ptr<TInventoryView> view;
     MessageRecorder messages{true};
@@ -251,6 +266,55 @@ TEST_F(InventoryScreenTest, StockIsShownByMembershipOrByClubNowOrOnADay) {
     EXPECT_FALSE(view->StockByClub());
     view->undoEstoqueBtn->click();
     EXPECT_TRUE(on(view->abaGrid));
+}
+
+// The stock at the latest quote: a loss in red, the totals under the grid, the memberships of a
+// club without a quote left out and counted.
+TEST_F(InventoryScreenTest, StockShowsItsMarketValueAndTheResultNotYetRealized) {
+    purchase(destination, 100, At(2024, 1, 10, 9), "1800.00");
+    purchase(source, 50, At(2024, 2, 10, 9), "1000.00");
+    TClubQuote quote;
+    quote.clubId = destino;
+    quote.quotedAt = Day(2024, 1, 15);
+    quote.price = M("16.00");
+    TSingleton<TClubQuoteRepo>::GetInstance()->Post(quote);
+    open();
+    const QString totals = "Valor de mercado: R$ 1.600,00 — Custo das contas cotadas: R$ 1.800,00 "
+                           "— Resultado não realizado: R$ -200,00 — 1 conta(s) sem cotação fora "
+                           "do total";
+    for (QToolButton* button : {view->invetoryByAccountBtn, view->ToolButton12}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        button->click();
+        TBaseData* stock = view->gridEstoque->DataSet();
+        QStringList shown;
+        for (int row = 0; row < stock->Count(); ++row) {
+            QStringList cells;
+            for (const char* field :
+                 {"club", "quoteprice", "quotedat", "marketvalue", "unrealized"})
+                cells << stock->DisplayText(row, stock->FieldIndex(field));
+            shown << cells.join('|');
+        }
+        EXPECT_EQ(shown, QStringList({"Clube Destino|16,00|15/01/2024|1.600,00|-200,00",
+                                      "Clube Origem|sem cotação|||"}));
+        EXPECT_EQ(view->stockTotals->text(), totals);
+        EXPECT_TRUE(view->stockTotals->isVisible());
+    }
+
+    // the loss is written in red, the other figures in the grid's colour
+    TBaseData* stock = view->gridEstoque->DataSet();
+    const auto reddish = [&](int row, const char* field) {
+        const QImage image =
+            painted(view->gridEstoque, stock->index(row, stock->FieldIndex(field)));
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor pixel(image.pixel(x, y));
+                if (pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(reddish(0, "unrealized"));
+    EXPECT_FALSE(reddish(0, "marketvalue"));
 }
 
 TEST_F(InventoryScreenTest, TheChartDrawsTheMovementsOfTheSelectedMembership) {
@@ -449,17 +513,7 @@ TEST_F(InventoryScreenTest, DueCreditsArePaintedMoneyGreen) {
     ASSERT_GE(credits->Count(), 2);
     const int column = credits->FieldIndex("historic");
     const auto background = [&](int row) {
-        QImage image(300, 24, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QStyleOptionViewItem option;
-        option.initFrom(view->gridPontosFuturos);
-        option.rect = image.rect();
-        option.state = QStyle::State_Enabled;
-        view->gridPontosFuturos->itemDelegate()->paint(&painter, option,
-                                                       credits->index(row, column));
-        painter.end();
-        return QColor(image.pixel(295, 3));
+        return QColor(painted(view->gridPontosFuturos, credits->index(row, column)).pixel(295, 3));
     };
     const int last = credits->Count() - 1;
     ASSERT_FALSE(credits->fdatet("createdat") > TDateTime::now());

@@ -4,6 +4,7 @@
 
 #include "data/EnumTypes.h"
 #include "points/InventoryRepo.h"
+#include "registers/ClubQuoteRepo.h"
 #include "screens/qx_edits_dx.h"
 #include "ui/sales/SaleVW.h"
 
@@ -217,6 +218,58 @@ TEST_F(SaleScreenTest, TheSaleScreenDoesWhatItShows) {
     EXPECT_EQ(messages.last().kind, TMessageKind::Warning);
     EXPECT_EQ(messages.last().text, "Vendas não são excluídas: reabra a venda para alterá-la.");
     EXPECT_EQ(count("select count(*) from sales"), 1);
+}
+
+// The line's price per 1K against its club's latest quote on or before the sale's day, told again
+// as the membership, the figures or the day change.
+TEST_F(SaleScreenTest, ALineShowsItsPricePerThousandAgainstTheQuote) {
+    const QString bia = NewAccount("Bia");
+    const QString aereaB = NewClub("Aérea B");
+    const QString cofre = NewClub("Cofre", ctBank);
+    newMembership(bia, aereaB);
+    newMembership(bia, cofre);
+    const struct {
+        QString club;
+        TDateTime day;
+        const char* price;
+    } quotes[] = {{aereaB, Day(2025, 3, 10), "25.00"},
+                  {aereaB, Day(2025, 3, 20), "24.00"},
+                  {cofre, Day(2025, 4, 1), "9.80"},
+                  {cofre, Day(2025, 4, 5), "10.10"}};
+    for (const auto& q : quotes) {
+        TClubQuote row;
+        row.clubId = q.club;
+        row.quotedAt = q.day;
+        row.price = M(q.price);
+        TSingleton<TClubQuoteRepo>::GetInstance()->Post(row);
+    }
+    view->addBtn->click();
+    TypeAndLeave(control<QLineEdit>("soldAt"), "25/03/2025");
+    click("newSaleMiles");
+    EXPECT_EQ(view->miles_unitPrice->text(), "");
+    choose("miles_accountClubId", "Aérea B - Bia");
+    TypeAndLeave(control<TEditQx>("miles_quantity"), "40");
+    EXPECT_EQ(view->miles_quote->text(), ""); // no price yet
+    TypeAndLeave(control<TEditQx>("miles_price"), "940,00");
+
+    const struct {
+        const char* membership;
+        const char* soldAt;
+        const char* quote;
+    } cases[] = {
+        {"Aérea B - Bia", "25/03/2025", "R$ 24,00 em 20/03/2025 (97,9%)"},
+        // the first quote of Cofre comes after the sale
+        {"Cofre - Bia", "25/03/2025", "sem cotação"},
+        // a quote of the sale's own day counts
+        {"Cofre - Bia", "01/04/2025", "R$ 9,80 em 01/04/2025 (239,8%)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quote);
+        choose("miles_accountClubId", c.membership);
+        TypeAndLeave(control<QLineEdit>("soldAt"), c.soldAt);
+        EXPECT_EQ(view->miles_unitPrice->text(), "23,500");
+        EXPECT_EQ(view->miles_quote->text(), QString::fromUtf8(c.quote));
+    }
 }
 
 } // namespace
