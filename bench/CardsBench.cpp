@@ -199,11 +199,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unexpected lists: %d cards, %d purchases\n", rows, bought);
         return 1;
     }
+    const TRatios listSpread = RatiosOf(listRatios);
     std::printf("card list (50 cards):     %7.3f ms  its 20,000 purchases summed in the engine: "
                 "%7.3f ms  per-round ratio median %.2f min %.2f max %.2f (goal <= 2)\n",
-                median(list), median(summed), median(listRatios),
-                *std::min_element(listRatios.begin(), listRatios.end()),
-                *std::max_element(listRatios.begin(), listRatios.end()));
+                median(list), median(summed), listSpread.median, listSpread.min, listSpread.max);
     std::printf("purchases of one invoice: %7.3f ms  plain select of the same rows:       "
                 "%7.3f ms  ratio %.2f (goal <= 2)\n",
                 median(purchases), median(plainPurchases),

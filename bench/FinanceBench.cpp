@@ -135,9 +135,9 @@ double total(const Timings& timings, size_t round) {
 }
 
 void reportRatios(const char* what, const std::vector<double>& ratios, double goal) {
-    std::printf("%-58s median %5.2f  min %5.2f  max %5.2f  (goal <= %.1f)\n", what, median(ratios),
-                *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()), goal);
+    const TRatios spread = RatiosOf(ratios);
+    std::printf("%-58s median %5.2f  min %5.2f  max %5.2f  (goal <= %.1f)\n", what, spread.median,
+                spread.min, spread.max, goal);
 }
 
 } // namespace

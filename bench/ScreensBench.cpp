@@ -163,11 +163,10 @@ int main(int argc, char** argv) {
         }));
         ratios.push_back(whole.back() / (whole.back() - charts.back()));
     }
+    const TRatios spread = RatiosOf(ratios);
     std::printf("daily view with its chart: %.1f ms, of which the chart %.1f ms; against the "
                 "grid alone: median %.2f (min %.2f, max %.2f; goal <= 2)\n",
-                median(whole), median(charts), median(ratios),
-                *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
+                median(whole), median(charts), spread.median, spread.min, spread.max);
     ledgerAgainstItsRows(view);
     TSingletons::ReleaseAll();
     return 0;

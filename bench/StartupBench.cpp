@@ -154,9 +154,9 @@ int main(int argc, char** argv) {
                 "and a status line %.1f ms, the program %.1f ms\n",
                 rounds, median(bare), median(text), median(program));
     const auto report = [](const char* what, const std::vector<double>& ratios) {
+        const TRatios spread = RatiosOf(ratios);
         std::printf("per-round ratio %-38s median %.2f min %.2f max %.2f (goal <= 1.3)\n", what,
-                    median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()));
+                    spread.median, spread.min, spread.max);
     };
     report("program / bare QMainWindow:", toBare);
     report("program / with a menu and a status line:", toText);
