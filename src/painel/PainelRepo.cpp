@@ -2,6 +2,7 @@
 
 #include "data/BaseContext.h"
 #include "data/BaseSingleton.h"
+#include "points/StockValuation.h"
 
 #include <algorithm>
 
@@ -74,6 +75,31 @@ TPainelFigures TPainelRepo::Read(QDate day) {
                                         QStringLiteral("nowait")});
     TPainelFigures figures;
     figures.day = day;
+
+    // each membership's figures at the end of its last day up to day: one seek each
+    eachRow(connection, snapshot,
+            // clang-format off
+            QStringLiteral(
+                "select c.name, d.totalquantity, d.averagecost "
+                "from account_club ac "
+                "inner join club c on c.id = ac.clubid "
+                "inner join inventory_day d on d.accountclubid = ac.id "
+                "and d.movementday = (select max(l.movementday) "
+                "from inventory_day l "
+                "where l.accountclubid = ac.id and l.movementday <= :day) "
+                "order by c.name, c.id"),
+            // clang-format on
+            {{"day", day}}, [&](const FbQuery& row) {
+                const QString club = row.asString(0).trimmed();
+                if (figures.stock.empty() || figures.stock.back().clubName != club)
+                    figures.stock.push_back({club, 0, Money()});
+                const double thousands = row.asDouble(1);
+                figures.stock.back().thousands += thousands;
+                if (TStockValuation::Valued(thousands))
+                    figures.stock.back().cost +=
+                        TStockValuation::BookValue(thousands, row.asDouble(2));
+            });
+    between();
 
     const QDate firstOfMonth(day.year(), day.month(), 1);
     eachRow(connection, snapshot,

@@ -7,6 +7,13 @@
 #include <functional>
 #include <vector>
 
+// The stock of a club at the end of the day: its memberships' K and their cost.
+struct TPainelClubStock {
+    QString clubName;
+    double thousands = 0;
+    Money cost; // each membership's K at its average, rounded to the cent, then summed
+};
+
 // Payables of a span: how many and how much.
 struct TPainelDue {
     int count = 0;
@@ -32,7 +39,8 @@ struct TPainelCpfSlots {
 // The figures of the Painel, all read at one instant.
 struct TPainelFigures {
     QDate day;
-    Money monthProfit; // the sales finished from the 1st of day's month to day
+    std::vector<TPainelClubStock> stock; // by club name
+    Money monthProfit;                   // the sales finished from the 1st of day's month to day
     int monthSales = 0;
     TPainelDue overdue;  // open payables due before day
     TPainelDue within7;  // due from day to day + 7

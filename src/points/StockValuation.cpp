@@ -41,9 +41,8 @@ TStockRowValue membershipValue(const TBaseData& byAccount, size_t row,
     const double quantity = numberAt(byAccount.FieldByName(QStringLiteral("totalquantity")), row);
     const double average = numberAt(byAccount.FieldByName(QStringLiteral("averagecost")), row);
     TStockRowValue value;
-    // the stock view's rule, as the engine rounds: half away from zero
-    value.valued = std::round(quantity * 10) != 0;
-    value.book = Money::fromDouble(quantity * average);
+    value.valued = TStockValuation::Valued(quantity);
+    value.book = TStockValuation::BookValue(quantity, average);
     const auto quote =
         quotes.find(byAccount.FieldByName(QStringLiteral("clubid")).TextAt(row).toString());
     if (quote != quotes.end())
@@ -118,4 +117,13 @@ TStockValuation TStockValuation::ByClub(TDateTime day) {
     TBaseContext* context = TSingleton<TBaseContext>::GetInstance();
     return OfClubs(*context->NewClientOOP(TInventoryByAccountRepo::ByAccountSql(day)),
                    *context->NewClientOOP(TInventoryByAccountRepo::ByClubSql(day)), day);
+}
+
+// as the engine rounds: half away from zero
+bool TStockValuation::Valued(double thousands) {
+    return std::round(thousands * 10) != 0;
+}
+
+Money TStockValuation::BookValue(double thousands, double averageCost) {
+    return Money::fromDouble(thousands * averageCost);
 }

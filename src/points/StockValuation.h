@@ -44,6 +44,11 @@ public:
     static TStockValuation ByAccount(TDateTime day);
     static TStockValuation ByClub(TDateTime day);
 
+    // The stock view's rule: a balance that rounds to 0,0 K is not valued.
+    static bool Valued(double thousands);
+    // A membership's balance at its average cost per 1K, rounded to the cent.
+    static Money BookValue(double thousands, double averageCost);
+
     const std::vector<TStockRowValue>& Rows() const { return m_rows; }
     const TStockTotals& Totals() const { return m_totals; }
 

@@ -127,6 +127,14 @@ protected:
 
 TEST_F(PainelTest, TheWorkedBookReadsItsFiguresOnTheDay) {
     const TPainelFigures figures = TPainelRepo().Read(kDay);
+    // 70 K at 18,000 and 65 K at 14,000; 200 K at 12,500
+    ASSERT_EQ(figures.stock.size(), 2u);
+    EXPECT_EQ(figures.stock[0].clubName, "Aurora");
+    EXPECT_NEAR(figures.stock[0].thousands, 135, 1e-9);
+    EXPECT_EQ(figures.stock[0].cost, M("2170.00"));
+    EXPECT_EQ(figures.stock[1].clubName, "Cofre");
+    EXPECT_NEAR(figures.stock[1].thousands, 200, 1e-9);
+    EXPECT_EQ(figures.stock[1].cost, M("2500.00"));
     // S1 only: S2 was finished in April and S3 is open
     EXPECT_EQ(figures.monthSales, 1);
     EXPECT_EQ(figures.monthProfit, M("360.00"));
@@ -163,6 +171,7 @@ using EmptyPainelTest = FinanceTest;
 
 TEST_F(EmptyPainelTest, AnEmptyBookReadsZerosAndNoSlots) {
     const TPainelFigures figures = TPainelRepo().Read(kDay);
+    EXPECT_TRUE(figures.stock.empty());
     EXPECT_EQ(figures.monthSales, 0);
     EXPECT_EQ(figures.monthProfit, Money());
     EXPECT_EQ(figures.overdue.count + figures.within7.count + figures.within30.count, 0);
