@@ -23,6 +23,11 @@ namespace {
 
 const int kPixelsPerBar = 4;
 
+// halfway to white: the same hue, plainly lighter
+QColor paler(const QColor& color) {
+    return QColor((color.red() + 255) / 2, (color.green() + 255) / 2, (color.blue() + 255) / 2);
+}
+
 Money moneyAt(const TBaseData& flow, int row, int column) {
     if (column < 0 || flow.IsNull(row, column))
         return Money();
@@ -48,6 +53,9 @@ TCashFlowChart::TCashFlowChart(QWidget* parent) : QChartView(new QChart, parent)
     m_in->setColor(QColor(76, 153, 76));
     m_out = new QBarSet(QStringLiteral("Saída"));
     m_out->setColor(QColor(204, 110, 64));
+    // the bars after today's period are what is expected: the same colours, lighter
+    m_in->setSelectedColor(paler(m_in->color()));
+    m_out->setSelectedColor(paler(m_out->color()));
     m_bars = new QBarSeries;
     m_bars->append(m_in);
     m_bars->append(m_out);
@@ -111,6 +119,10 @@ void TCashFlowChart::Show(const TBaseData& flow, EnumCashFlowType cfType, TDateT
     const int outcoming = flow.FieldIndex(QStringLiteral("outcoming"));
     const int balance = flow.FieldIndex(QStringLiteral("balance"));
     const int expected = flow.FieldIndex(QStringLiteral("forecast_balance"));
+    const int expectedIn[] = {flow.FieldIndex(QStringLiteral("forecast_in")),
+                              flow.FieldIndex(QStringLiteral("recurrence_in"))};
+    const int expectedOut[] = {flow.FieldIndex(QStringLiteral("forecast_out")),
+                               flow.FieldIndex(QStringLiteral("recurrence_out"))};
     m_categories.clear();
     m_incoming.clear();
     m_outgoing.clear();
@@ -121,10 +133,17 @@ void TCashFlowChart::Show(const TBaseData& flow, EnumCashFlowType cfType, TDateT
         const QVariant began = flow.Value(row, day);
         m_categories << PeriodText(began.toDate(), cfType);
         // the chart draws in doubles; the amounts are read as money, exactly as the grid shows
-        const qreal in = moneyAt(flow, row, incoming).toDouble();
-        const qreal out = moneyAt(flow, row, outcoming).toDouble();
-        // after today's period the line follows the balance expected
+        // after today's period the bars add what is expected and the line follows the balance
+        // expected
         const bool ahead = !flow.IsNull(row, day) && began.toDate() > today.date();
+        Money inMoney = moneyAt(flow, row, incoming);
+        Money outMoney = moneyAt(flow, row, outcoming);
+        for (int i = 0; ahead && i < 2; ++i) {
+            inMoney += moneyAt(flow, row, expectedIn[i]);
+            outMoney += moneyAt(flow, row, expectedOut[i]);
+        }
+        const qreal in = inMoney.toDouble();
+        const qreal out = outMoney.toDouble();
         const qreal saldo =
             moneyAt(flow, row, ahead && expected >= 0 ? expected : balance).toDouble();
         m_incoming << in;
@@ -159,6 +178,15 @@ void TCashFlowChart::draw() {
     m_out->remove(0, m_out->count());
     m_in->append(PlotColumns::SumBy(m_incoming, step));
     m_out->append(PlotColumns::SumBy(m_outgoing, step));
+    // a bar is lighter when its first period comes after today's
+    const qsizetype aheadFrom = m_todayIndex + 1;
+    QList<int> ahead;
+    for (int bar = int((aheadFrom + step - 1) / step); bar < m_in->count(); ++bar)
+        ahead << bar;
+    m_in->deselectAllBars();
+    m_out->deselectAllBars();
+    m_in->selectBars(ahead);
+    m_out->selectBars(ahead);
     // bar i stands over the periods i * step to i * step + step - 1
     m_barSlots->setRange(-0.5, qreal(std::max<qsizetype>(periods, 1)) / step - 0.5);
 
@@ -239,6 +267,10 @@ QList<qreal> TCashFlowChart::Incoming() const {
     for (int i = 0; i < m_in->count(); ++i)
         values << m_in->at(i);
     return values;
+}
+
+QList<int> TCashFlowChart::ExpectedBars() const {
+    return m_in->selectedBars();
 }
 
 QList<qreal> TCashFlowChart::Outgoing() const {

@@ -16,8 +16,9 @@ class QValueAxis;
 class TBaseData;
 
 // The cash flow as a picture, drawn from the rows the grid already holds (no query of its
-// own): incoming and outgoing as bars per period, the balance as a line, solid up to today's
-// period and dashed after it, where it follows the balance expected, red where it is below zero.
+// own): incoming and outgoing as bars per period (after today's period, with what is expected,
+// lighter), the balance as a line, solid up to today's period and dashed after it, where it
+// follows the balance expected, red where it is below zero.
 // However many periods there are, it draws two line series and at most one bar and four line points
 // per pixel column of its plot: a long daily view costs what its width costs.
 class TCashFlowChart : public QChartView {
@@ -39,6 +40,8 @@ public:
     // the bars drawn: one per period, or the sum of the periods one pixel column holds
     QList<qreal> Incoming() const;
     QList<qreal> Outgoing() const;
+    // the bars drawn lighter: those that stand for periods after today's
+    QList<int> ExpectedBars() const;
     // one point per period: x the period's index, y its balance
     QList<QPointF> BalancePoints() const { return m_balancePoints; }
     // the balance line: up to today's period (solid), and from it on (dashed)

@@ -502,6 +502,9 @@ TEST_F(FinancialScreenTest, TheBalanceLineIsDashedAfterTodayAndRedBelowZero) {
               QStringList({"100,00", "-200,00", "250,00", "-150,00"}));
     EXPECT_EQ(chart->BalanceSeries().last()->points(),
               QList<QPointF>({{1, -200}, {2, 250}, {3, -150}}));
+    // the bars after this month add what is expected, and are drawn lighter
+    EXPECT_EQ(chart->Outgoing(), QList<qreal>({0, 300, 50, 400}));
+    EXPECT_EQ(chart->ExpectedBars(), QList<int>({2, 3}));
 }
 
 // A five-year daily view draws two line series and no more bars or points than the plot has
