@@ -270,7 +270,9 @@ QList<qreal> TCashFlowChart::Incoming() const {
 }
 
 QList<int> TCashFlowChart::ExpectedBars() const {
-    return m_in->selectedBars();
+    QList<int> bars = m_in->selectedBars();
+    std::sort(bars.begin(), bars.end());
+    return bars;
 }
 
 QList<qreal> TCashFlowChart::Outgoing() const {
