@@ -45,14 +45,20 @@ create table account (
 
 -- Loyalty programme. clubtype: 0 airline, 1 bank.
 -- restarttype: 0 not applicable, 1 never, 2 start of the year, 3 after 365 days.
+-- validitymonths and bonusvaliditymonths: how long incoming points last (0:
+-- they never expire); noexpirywithsub 1: they do not expire while a
+-- subscription of the membership runs (see the lots in 030_procedures.sql).
 create table club (
-  id              varchar(36) not null,
-  seq             integer,
-  name            varchar(100),
-  clubtype        integer default 0,
-  limitemissions  integer default 0,
-  restarttype     integer default 0,
-  isactive        integer default 1 not null,
+  id                   varchar(36) not null,
+  seq                  integer,
+  name                 varchar(100),
+  clubtype             integer default 0,
+  limitemissions       integer default 0,
+  restarttype          integer default 0,
+  isactive             integer default 1 not null,
+  validitymonths       smallint default 0 not null,
+  bonusvaliditymonths  smallint default 0 not null,
+  noexpirywithsub      smallint default 0 not null,
   constraint pk_club primary key (id)
 );
 
@@ -150,7 +156,12 @@ create table batch_payment (
 );
 
 -- Ledger of points, one row per movement. movementday, totalquantity and
--- averagecost belong to the database (see 040_triggers.sql).
+-- averagecost belong to the database (see 040_triggers.sql). Every active
+-- movement above zero is a lot: expiresat is the day its points are lost
+-- (null: never), and a loss that writes a lot off names it in lotid. lotleft,
+-- uncovered, openexpiry and uncoveredat belong to the database too: what a
+-- lot still holds, the K an outgoing movement took from no lot, and the two
+-- keys that reach open lots and uncovered movements without reading the rest.
 create table inventory (
   id                varchar(36) not null,
   accountclubid     varchar(36) not null,
@@ -166,7 +177,27 @@ create table inventory (
   passagercount     smallint default 0,
   signaturepointid  varchar(36),
   salesid           varchar(36),
+  expiresat         date,
+  lotid             varchar(36),
+  lotleft           double precision default 0 not null,
+  uncovered         double precision default 0 not null,
+  openexpiry        date,
+  uncoveredat       timestamp,
   constraint pk_inventory primary key (id)
+);
+
+-- The K an outgoing movement took from a lot (030_procedures.sql, the lots).
+-- usedat is the moment the walk made the use: the outgoing movement's for a
+-- take, the lot's for uncovered K it paid back later; a walk from a moment
+-- gives back the uses made from it on.
+create table inventory_lot_use (
+  id             varchar(36) not null,
+  accountclubid  varchar(36) not null,
+  outid          varchar(36) not null,
+  lotid          varchar(36) not null,
+  quantity       double precision not null,
+  usedat         timestamp not null,
+  constraint pk_inventory_lot_use primary key (id)
 );
 
 -- The running balance and average cost of a membership at the end of each

@@ -149,6 +149,15 @@ create descending index ix_inventory_ac_createdat_desc on inventory (accountclub
 -- The sales and transfers out of a membership on a day, whose cost is the average
 -- of the end of that day.
 create index ix_inventory_ac_type_createdat on inventory (accountclubid, pointtype, createdat);
+-- The lots of a membership still holding points, the one expiring first first;
+-- the outgoing movements that still have uncovered K, the oldest first; the
+-- loss of a lot.
+create index ix_inventory_open on inventory (accountclubid, openexpiry);
+create index ix_inventory_uncovered on inventory (accountclubid, uncoveredat);
+create index ix_inventory_lotid on inventory (lotid);
+-- The uses a walk from a moment gives back; those of one outgoing movement.
+create index ix_lot_use_usedat on inventory_lot_use (accountclubid, usedat);
+create index ix_lot_use_outid on inventory_lot_use (outid);
 
 -- The days of an account from the latest back.
 create descending index ix_plan_balance_day_desc on plan_balance_day (planid, factday);

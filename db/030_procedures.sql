@@ -44,6 +44,26 @@
     figures are worked out when read (inventory_figure, inventory_steps), so
     a change before later movements rewrites their days, not them.
 
+  Lots of points (inventory_lot_take, inventory_lot_repay), kept by the same walk:
+  - Every active movement above zero is a lot. A new lot without expiresat
+    takes its day plus the club's months (inventory_lot_due): the bonus
+    validity for bonus types 3 and 4, the base validity for every other
+    type; 0 months: it never expires. The day it really expires
+    (inventory_lot_expiry) moves past a subscription of the membership that
+    runs on it, in a club whose points do not expire with one.
+  - An outgoing movement takes its K from the lots before it in the order of
+    the walk whose expiry is after its day, the one expiring first first,
+    lots that never expire last, lots expiring the same day in the order of
+    the walk. A loss that names a lot (lotid) takes from that lot only. What
+    the lots cannot give stays uncovered on the movement; the next lots pay
+    the oldest uncovered K first.
+  - Lots decide which K leave and when they expire, never their cost.
+  - For each membership: the sum of lotleft minus the sum of uncovered is the
+    balance after its last movement.
+  - A walk from a moment gives back the uses made from that moment on
+    (inventory_lots_give_back) and makes them again; lots and movements are
+    written only where their figures change.
+
   Scheduled credits of a plan (signature_point_calendar):
   - Subscription (pointtype 1): one credit a month on daypoint, from
     startsat to endsat, both included. The first credit is the first
@@ -449,7 +469,9 @@ end^
 create procedure inventory_steps (accountclubid varchar(36), from_ts timestamp, to_ts timestamp,
                                   total double precision, average double precision)
 returns (id varchar(36), createdat timestamp, quantity double precision,
-         follows smallint, totalquantity double precision, averagecost double precision)
+         follows smallint, totalquantity double precision, averagecost double precision,
+         pointtype smallint, lotid varchar(36), expiresat date, lotleft double precision,
+         openexpiry date, uncovered double precision)
 as
 declare cost double precision;
 begin
@@ -458,12 +480,14 @@ begin
   from_ts = coalesce(from_ts, timestamp '0001-01-01 00:00:00');
   to_ts = coalesce(to_ts, timestamp '9999-12-31 23:59:59');
   for select i.id, i.createdat, coalesce(i.quantity, 0), coalesce(i.cost, 0),
-             iif(i.quantity < 0 and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2)), 1, 0)
+             iif(i.quantity < 0 and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2)), 1, 0),
+             i.pointtype, i.lotid, i.expiresat, i.lotleft, i.openexpiry, i.uncovered
         from inventory i
        where i.accountclubid = :accountclubid and i.isactive = 1
          and i.createdat >= :from_ts and i.createdat <= :to_ts
        order by i.createdat, i.quantity desc, i.id
-        into :id, :createdat, :quantity, :cost, :follows do
+        into :id, :createdat, :quantity, :cost, :follows,
+             :pointtype, :lotid, :expiresat, :lotleft, :openexpiry, :uncovered do
   begin
     if (quantity > 0) then
       averagecost = iif(totalquantity > 0.000000001,
@@ -487,6 +511,227 @@ begin
    where d.accountclubid = :accountclubid and d.movementday < :day_
    order by d.accountclubid desc, d.movementday desc
     into :totalquantity, :averagecost;
+  suspend;
+end^
+
+/* --------------------------------------------------------------------- lots */
+
+-- The day a lot of the membership taken at moment loses its points by the
+-- club's rule (rules at the top of this file); null when it never does.
+create function inventory_lot_due (accountclubid varchar(36), pointtype smallint, moment timestamp)
+returns date
+as
+declare months smallint;
+begin
+  select iif(:pointtype in (3, 4), c.bonusvaliditymonths, c.validitymonths)
+    from account_club ac
+    inner join club c on c.id = ac.clubid
+   where ac.id = :accountclubid
+    into :months;
+  if (coalesce(months, 0) <= 0 or moment is null) then
+    return null;
+  return dateadd(months month to cast(moment as date));
+end^
+
+-- The day a lot due on expiresat really loses its points: where the club keeps
+-- points while a subscription runs, the day after the end of the subscription
+-- plan of the membership running on that day (endsat, else its last scheduled
+-- credit), again while another one runs on the new day. Null: never.
+create function inventory_lot_expiry (accountclubid varchar(36), expiresat date) returns date
+as
+declare day_ date;
+declare plan_end date;
+declare turns smallint = 0;
+begin
+  if (expiresat is null) then
+    return null;
+  if (not exists(select 1
+                   from account_club ac
+                   inner join club c on c.id = ac.clubid
+                  where ac.id = :accountclubid and c.noexpirywithsub = 1)) then
+    return expiresat;
+  day_ = expiresat;
+  while (turns < 100) do
+  begin
+    plan_end = null;
+    select max(p.ends)
+      from (select cast(s.startsat as date) starts,
+                   cast(coalesce(s.endsat, (select max(d.createdat)
+                                              from aclub_signature_point_dates d
+                                             where d.signaturepointid = s.id)) as date) ends
+              from aclub_signature_point s
+             where s.accountclubid = :accountclubid and s.pointtype = 1) p
+     where p.starts <= :day_ and p.ends >= :day_
+      into :plan_end;
+    if (plan_end is null) then
+      leave;
+    day_ = dateadd(1 day to plan_end);
+    turns = turns + 1;
+  end
+  return day_;
+end^
+
+-- The key of an open lot in ix_inventory_open: its real expiry, the last
+-- possible day for a lot that never expires.
+create function inventory_lot_open_key (accountclubid varchar(36), expiresat date) returns date
+as
+begin
+  return coalesce(inventory_lot_expiry(:accountclubid, :expiresat), date '9999-12-31');
+end^
+
+-- Gives back the uses made from the moment from_ts on: their K return to the
+-- lots, and to the outgoing movements before from_ts that later lots had paid
+-- back (those from from_ts on are worked out again by the walk). Returns the
+-- K still uncovered on the outgoing movements before from_ts.
+create procedure inventory_lots_give_back (accountclubid varchar(36), from_ts timestamp)
+returns (uncovered double precision)
+as
+declare out_id varchar(36);
+declare lot_id varchar(36);
+declare quantity double precision;
+begin
+  for select u.outid, u.lotid, u.quantity
+        from inventory_lot_use u
+       where u.accountclubid = :accountclubid and u.usedat >= :from_ts
+        into :out_id, :lot_id, :quantity do
+  begin
+    update inventory i
+       set i.lotleft = i.lotleft + :quantity,
+           i.openexpiry = coalesce(i.openexpiry, inventory_lot_open_key(i.accountclubid, i.expiresat))
+     where i.id = :lot_id;
+    update inventory i
+       set i.uncovered = i.uncovered + :quantity, i.uncoveredat = i.createdat
+     where i.id = :out_id and i.createdat < :from_ts;
+  end
+  delete from inventory_lot_use u
+   where u.accountclubid = :accountclubid and u.usedat >= :from_ts;
+  select coalesce(sum(i.uncovered), 0)
+    from inventory i
+   where i.accountclubid = :accountclubid
+     and i.uncoveredat >= timestamp '0001-01-01 00:00:00' and i.uncoveredat < :from_ts
+    into :uncovered;
+end^
+
+-- K taken from one lot by one movement.
+create procedure inventory_lot_use_of (accountclubid varchar(36), out_id varchar(36), lot_id varchar(36),
+                                       quantity double precision, usedat timestamp)
+as
+begin
+  insert into inventory_lot_use (id, accountclubid, outid, lotid, quantity, usedat)
+  values (new_key(), :accountclubid, :out_id, :lot_id, :quantity, :usedat);
+  update inventory i
+     set i.lotleft = iif(i.lotleft - :quantity > 0.0000005, i.lotleft - :quantity, 0),
+         i.openexpiry = iif(i.lotleft - :quantity > 0.0000005, i.openexpiry, null)
+   where i.id = :lot_id;
+end^
+
+-- The outgoing movement out_id of moment takes need K from the lots (rules at
+-- the top of this file); a loss of the lot lot_id only from it. Returns the K
+-- no lot could give.
+create procedure inventory_lot_take (accountclubid varchar(36), out_id varchar(36), moment timestamp,
+                                     need double precision, lot_id varchar(36))
+returns (uncovered double precision)
+as
+declare after_day date;
+declare next_day date;
+declare open_id varchar(36);
+declare lot_left double precision;
+declare taken double precision;
+begin
+  uncovered = need;
+  if (lot_id is not null) then
+  begin
+    lot_left = 0;
+    select i.lotleft
+      from inventory i
+     where i.id = :lot_id and i.accountclubid = :accountclubid and i.isactive = 1
+       and i.quantity > 0 and i.createdat <= :moment
+      into :lot_left;
+    taken = minvalue(lot_left, uncovered);
+    if (taken > 0) then
+      execute procedure inventory_lot_use_of(:accountclubid, :out_id, :lot_id, :taken, :moment);
+    uncovered = uncovered - taken;
+  end
+  else
+  begin
+    after_day = cast(moment as date);
+    while (uncovered > 0.0000005) do
+    begin
+      -- the next expiry day among the open lots, then its lots in the order of the walk
+      next_day = null;
+      select first 1 i.openexpiry
+        from inventory i
+       where i.accountclubid = :accountclubid and i.openexpiry > :after_day
+         and i.createdat <= :moment
+       order by i.accountclubid, i.openexpiry
+        into :next_day;
+      if (next_day is null) then
+        leave;
+      for select i.id, i.lotleft
+            from inventory i
+           where i.accountclubid = :accountclubid and i.openexpiry = :next_day
+             and i.createdat <= :moment
+           order by i.createdat, i.quantity desc, i.id
+            into :open_id, :lot_left do
+      begin
+        taken = minvalue(lot_left, uncovered);
+        execute procedure inventory_lot_use_of(:accountclubid, :out_id, :open_id, :taken, :moment);
+        uncovered = uncovered - taken;
+        if (uncovered <= 0.0000005) then
+          leave;
+      end
+      after_day = next_day;
+    end
+  end
+  if (uncovered <= 0.0000005) then
+    uncovered = 0;
+end^
+
+-- The lot lot_id of moment, holding lot_left K, pays the oldest uncovered K of
+-- the outgoing movements before it. Returns the K it paid.
+create procedure inventory_lot_repay (accountclubid varchar(36), lot_id varchar(36), moment timestamp,
+                                      lot_left double precision)
+returns (repaid double precision)
+as
+declare out_id varchar(36);
+declare owed double precision;
+declare taken double precision;
+begin
+  repaid = 0;
+  for select i.id, i.uncovered
+        from inventory i
+       where i.accountclubid = :accountclubid
+         and i.uncoveredat >= timestamp '0001-01-01 00:00:00' and i.uncoveredat < :moment
+       order by i.uncoveredat, i.quantity desc, i.id
+        into :out_id, :owed do
+  begin
+    taken = minvalue(owed, lot_left - repaid);
+    execute procedure inventory_lot_use_of(:accountclubid, :out_id, :lot_id, :taken, :moment);
+    update inventory i
+       set i.uncovered = iif(i.uncovered - :taken > 0.0000005, i.uncovered - :taken, 0),
+           i.uncoveredat = iif(i.uncovered - :taken > 0.0000005, i.uncoveredat, null)
+     where i.id = :out_id;
+    repaid = repaid + taken;
+    if (lot_left - repaid <= 0.0000005) then
+      leave;
+  end
+end^
+
+-- The average cost per 1K of a membership at moment, after the movements of
+-- that moment that come before an outgoing one (what a loss leaves at).
+create procedure inventory_average_at (accountclubid varchar(36), moment timestamp)
+returns (averagecost double precision)
+as
+declare total double precision;
+begin
+  select d.totalquantity, d.averagecost
+    from inventory_day_before(:accountclubid, cast(:moment as date)) d
+    into :total, :averagecost;
+  for select s.averagecost
+        from inventory_steps(:accountclubid, cast(:moment as date), :moment, :total, :averagecost) s
+        into :averagecost do
+  begin
+  end
   suspend;
 end^
 
@@ -525,6 +770,18 @@ declare short_pending smallint = 0;
 declare change_day_checked smallint = 0;
 declare arrive_day date;
 declare membership_name varchar(200);
+declare checks smallint;
+declare point_type smallint;
+declare lot_id varchar(36);
+declare expires_at date;
+declare lot_left double precision;
+declare open_expiry date;
+declare stored_uncovered double precision;
+declare open_key date;
+declare sub_option smallint = 0;
+declare uncovered_total double precision;
+declare still_uncovered double precision;
+declare repaid double precision;
 -- At the end of a day walked: its figures kept when it has movements (kept
 -- 1), and the sales and transfers that follow its average.
 declare procedure close_day (accountclubid varchar(36), day_ date, total double precision,
@@ -577,10 +834,59 @@ begin
   before_change = total;
   old_total = total;
 
-  for select s.id, s.createdat, s.quantity, s.follows, s.totalquantity, s.averagecost
+  -- A write-off records what the programme already took: it is not refused.
+  checks = iif(changed_id is null, 0, 1);
+  if (checks = 1 and exists(select 1 from inventory i where i.id = :changed_id and i.pointtype = 10)) then
+    checks = 0;
+  select c.noexpirywithsub
+    from account_club ac
+    inner join club c on c.id = ac.clubid
+   where ac.id = :accountclubid
+    into :sub_option;
+  -- The lots are worked out again from where the walk starts.
+  execute procedure inventory_lots_give_back(:accountclubid, :start_ts) returning_values :uncovered_total;
+  if (changed_id is not null) then
+    update inventory i
+       set i.lotleft = iif(i.isactive = 1 and i.quantity > 0, i.lotleft, 0),
+           i.openexpiry = iif(i.isactive = 1 and i.quantity > 0, i.openexpiry, null),
+           i.uncovered = iif(i.isactive = 1 and i.quantity < 0, i.uncovered, 0),
+           i.uncoveredat = iif(i.isactive = 1 and i.quantity < 0, i.uncoveredat, null)
+     where i.id = :changed_id
+       and ((not (i.isactive = 1 and i.quantity > 0) and (i.lotleft <> 0 or i.openexpiry is not null))
+            or (not (i.isactive = 1 and i.quantity < 0) and (i.uncovered <> 0 or i.uncoveredat is not null)));
+
+  for select s.id, s.createdat, s.quantity, s.follows, s.totalquantity, s.averagecost,
+             s.pointtype, s.lotid, s.expiresat, s.lotleft, s.openexpiry, s.uncovered
         from inventory_steps(:accountclubid, :start_ts, null, :total, :average) s
-        into :movement_id, :moment, :qty, :follows, :total_after, :average_after do
+        into :movement_id, :moment, :qty, :follows, :total_after, :average_after,
+             :point_type, :lot_id, :expires_at, :lot_left, :open_expiry, :stored_uncovered do
   begin
+    if (qty > 0) then
+    begin
+      open_key = iif(sub_option = 1, inventory_lot_open_key(:accountclubid, :expires_at),
+                     coalesce(expires_at, date '9999-12-31'));
+      if (lot_left <> qty or open_expiry is distinct from open_key) then
+        update inventory i set i.lotleft = :qty, i.openexpiry = :open_key where i.id = :movement_id;
+      if (uncovered_total > 0.0000005) then
+      begin
+        execute procedure inventory_lot_repay(:accountclubid, :movement_id, :moment, :qty)
+          returning_values :repaid;
+        uncovered_total = uncovered_total - repaid;
+      end
+    end
+    else if (qty < 0) then
+    begin
+      execute procedure inventory_lot_take(:accountclubid, :movement_id, :moment, -qty,
+                                           iif(point_type = 10, lot_id, null))
+        returning_values :still_uncovered;
+      if (still_uncovered <> stored_uncovered) then
+        update inventory i
+           set i.uncovered = :still_uncovered,
+               i.uncoveredat = iif(:still_uncovered > 0, i.createdat, null)
+         where i.id = :movement_id;
+      uncovered_total = uncovered_total + still_uncovered;
+    end
+
     if (moment < from_ts) then
     begin
       total = total_after;
@@ -600,7 +906,7 @@ begin
       if (change_day_checked = 0) then
       begin
         change_day_checked = 1;
-        if (changed_id is not null and total < -0.0000005 and total < before_change - 0.0000005) then
+        if (checks = 1 and total < -0.0000005 and total < before_change - 0.0000005) then
         begin
           short_day = change_day;
           short_have = before_change;
@@ -630,7 +936,7 @@ begin
       old_total = old_total + qty;
       before_change = old_total;
       -- a later movement short of what it had, and the first one that has it again
-      if (changed_id is not null and day_ > change_day
+      if (checks = 1 and day_ > change_day
           and (total < -0.0000005 or short_pending = 1)) then
       begin
         if (total < -0.0000005 and total < before_change - 0.0000005) then
@@ -667,7 +973,7 @@ begin
                            and i.createdat >= d.movementday
                            and i.createdat < dateadd(1 day to d.movementday));
 
-  if (changed_id is not null and change_day_checked = 0
+  if (checks = 1 and change_day_checked = 0
       and total < -0.0000005 and total < before_change - 0.0000005) then
   begin
     short_day = change_day;
@@ -743,6 +1049,48 @@ create procedure inventory_recompute (accountclubid varchar(36), from_ts timesta
 as
 begin
   execute procedure inventory_change(:accountclubid, :from_ts, null, null, null);
+end^
+
+-- The lots of a membership take their real expiry again (a subscription plan
+-- or the club's option changed), and the membership is walked from from_ts.
+create procedure inventory_lots_reexpire (accountclubid varchar(36), from_ts timestamp)
+as
+declare dummy integer;
+begin
+  dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', '1');
+  update inventory i
+     set i.openexpiry = inventory_lot_open_key(i.accountclubid, i.expiresat)
+   where i.accountclubid = :accountclubid and i.openexpiry >= date '0001-01-01'
+     and i.openexpiry is distinct from inventory_lot_open_key(i.accountclubid, i.expiresat);
+  execute procedure inventory_change(:accountclubid, coalesce(:from_ts, timestamp '0001-01-01 00:00:00'),
+                                     null, null, null);
+end^
+
+-- The club's validity changed and the user applies it to the lots that still
+-- hold points: each takes its expiry again from its day, membership by
+-- membership in id order.
+create procedure club_lots_revalidate (clubid varchar(36))
+as
+declare accountclubid varchar(36);
+declare first_ts timestamp;
+declare dummy integer;
+begin
+  for select ac.id from account_club ac where ac.clubid = :clubid order by ac.id into :accountclubid do
+  begin
+    dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', '1');
+    first_ts = null;
+    select min(i.createdat)
+      from inventory i
+     where i.accountclubid = :accountclubid and i.openexpiry >= date '0001-01-01'
+      into :first_ts;
+    update inventory i
+       set i.expiresat = inventory_lot_due(i.accountclubid, i.pointtype, i.createdat)
+     where i.accountclubid = :accountclubid and i.openexpiry >= date '0001-01-01'
+       and i.expiresat is distinct from inventory_lot_due(i.accountclubid, i.pointtype, i.createdat);
+    dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', null);
+    if (first_ts is not null) then
+      execute procedure inventory_lots_reexpire(:accountclubid, :first_ts);
+  end
 end^
 
 -- The running balance (which = 0) or average cost per 1K (which = 1) of the

@@ -15,6 +15,10 @@
     earliest moment touched (inventory_change), which also refuses a change
     that leaves it short. While the walk runs, the context variable
     INVENTORY_RECOMPUTE is set and these triggers step aside.
+  - inventory lots: a lot without expiresat takes the club's rule, a movement
+    that is not a lot has none; lotleft, uncovered, openexpiry and
+    uncoveredat are the walk's, whatever a user writes. A subscription plan
+    or the club's option moves the lots' expiry and walks the membership.
   - bank_statement_line.closeid: cleared when the entry of its payment is
     deleted.
   - aclub_signature_point_dates: rebuilt when a plan is inserted or its
@@ -162,7 +166,9 @@ end^
 /* ---------------------------------------------------------------- inventory */
 
 -- A movement without a moment takes the moment of its batch (a transfer
--- credit left undated arrives with the transfer), else the present one.
+-- credit left undated arrives with the transfer), else the present one. A lot
+-- without an expiry takes the club's rule; a movement that is not a lot has
+-- none. The lot figures start as those of a lot nothing has taken from yet.
 create trigger inventory_bi for inventory active before insert position 0
 as
 begin
@@ -171,6 +177,18 @@ begin
   new.movementday = cast(cast(new.createdat as date) as timestamp);
   if (new.isactive is null) then
     new.isactive = 1;
+  if (new.quantity > 0) then
+  begin
+    if (new.expiresat is null) then
+      new.expiresat = inventory_lot_due(new.accountclubid, new.pointtype, new.createdat);
+  end
+  else
+    new.expiresat = null;
+  new.lotleft = iif(new.isactive = 1 and new.quantity > 0, new.quantity, 0);
+  new.openexpiry = iif(new.isactive = 1 and new.quantity > 0,
+                       inventory_lot_open_key(new.accountclubid, new.expiresat), null);
+  new.uncovered = 0;
+  new.uncoveredat = null;
 end^
 
 create trigger inventory_ai for inventory active after insert position 0
@@ -198,6 +216,22 @@ begin
   new.movementday = cast(cast(new.createdat as date) as timestamp);
   if (new.isactive is null) then
     new.isactive = old.isactive;
+  -- the lot figures are the walk's
+  new.lotleft = old.lotleft;
+  new.openexpiry = old.openexpiry;
+  new.uncovered = old.uncovered;
+  new.uncoveredat = old.uncoveredat;
+  -- a blank expiry follows the club's rule, and so does one that did when the lot moves
+  if (new.quantity > 0) then
+  begin
+    if (new.expiresat is null
+        or (new.createdat <> old.createdat
+            and new.expiresat = old.expiresat
+            and old.expiresat = inventory_lot_due(old.accountclubid, old.pointtype, old.createdat))) then
+      new.expiresat = inventory_lot_due(new.accountclubid, new.pointtype, new.createdat);
+  end
+  else
+    new.expiresat = null;
 end^
 
 create trigger inventory_au for inventory active after update position 0
@@ -216,7 +250,9 @@ begin
   else if (new.createdat is distinct from old.createdat
            or new.quantity is distinct from old.quantity
            or new.cost is distinct from old.cost
-           or new.isactive is distinct from old.isactive) then
+           or new.isactive is distinct from old.isactive
+           or new.expiresat is distinct from old.expiresat
+           or new.lotid is distinct from old.lotid) then
     execute procedure inventory_change(new.accountclubid, minvalue(old.createdat, new.createdat), new.id,
                                        iif(old.isactive = 1, old.createdat, null), old.quantity);
 
@@ -252,6 +288,57 @@ begin
            or new.endsat is distinct from old.endsat
            or new.daypoint is distinct from old.daypoint) then
     execute procedure signature_point_schedule(new.id);
+end^
+
+-- Where the club keeps points while a subscription runs, a subscription plan
+-- that changes moves the expiry of the membership's lots.
+create trigger aclub_signature_point_lots for aclub_signature_point
+  active after insert or update or delete position 1
+as
+begin
+  if (coalesce(new.pointtype, 0) <> 1 and coalesce(old.pointtype, 0) <> 1) then
+    exit;
+  if (updating and new.accountclubid = old.accountclubid
+      and new.pointtype is not distinct from old.pointtype
+      and new.startsat is not distinct from old.startsat
+      and new.endsat is not distinct from old.endsat
+      and new.interval is not distinct from old.interval
+      and new.daypoint is not distinct from old.daypoint) then
+    exit;
+  if (new.accountclubid is not null
+      and exists(select 1
+                   from account_club ac
+                   inner join club c on c.id = ac.clubid
+                  where ac.id = new.accountclubid and c.noexpirywithsub = 1)) then
+    execute procedure inventory_lots_reexpire(new.accountclubid,
+                                              minvalue(coalesce(new.startsat, old.startsat),
+                                                       coalesce(old.startsat, new.startsat)));
+  if (old.accountclubid is distinct from new.accountclubid
+      and exists(select 1
+                   from account_club ac
+                   inner join club c on c.id = ac.clubid
+                  where ac.id = old.accountclubid and c.noexpirywithsub = 1)) then
+    execute procedure inventory_lots_reexpire(old.accountclubid, old.startsat);
+end^
+
+-- The option of keeping points while a subscription runs moves the expiry of
+-- the lots of every membership with a subscription plan.
+create trigger club_au_lots for club active after update position 0
+as
+declare accountclubid varchar(36);
+declare from_ts timestamp;
+begin
+  if (new.noexpirywithsub is not distinct from old.noexpirywithsub) then
+    exit;
+  for select ac.id, (select min(s.startsat)
+                       from aclub_signature_point s
+                      where s.accountclubid = ac.id and s.pointtype = 1)
+        from account_club ac
+       where ac.clubid = new.id
+       order by ac.id
+        into :accountclubid, :from_ts do
+    if (from_ts is not null) then
+      execute procedure inventory_lots_reexpire(:accountclubid, :from_ts);
 end^
 
 /* ------------------------------------------------------------ daily balances */

@@ -11,3 +11,7 @@ grant select, insert, update, delete on plan_balance_total to procedure plan_bal
 
 -- The figures of the points ledger per day: kept by the walk alone.
 grant select, insert, update, delete on inventory_day to procedure inventory_walk;
+
+-- The uses of the lots: kept by the walk's lot routines alone.
+grant select, insert, update, delete on inventory_lot_use to procedure inventory_lots_give_back;
+grant select, insert, update, delete on inventory_lot_use to procedure inventory_lot_use_of;

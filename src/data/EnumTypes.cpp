@@ -11,9 +11,10 @@ const QStringList& clubTypes() {
     return texts;
 }
 const QStringList& pointTypes() {
-    static const QStringList texts{
-        "Compra",         "Assinatura", "Transferencia",     "Bonus",         "Bonus Compras",
-        "Cartão Crédito", "Venda",      "Cancelamento pago", "Voo cancelado", "Estorno"};
+    static const QStringList texts{"Compra",  "Assinatura",        "Transferencia",
+                                   "Bonus",   "Bonus Compras",     "Cartão Crédito",
+                                   "Venda",   "Cancelamento pago", "Voo cancelado",
+                                   "Estorno", "Vencimento"};
     return texts;
 }
 const QStringList& kinds() {

@@ -18,7 +18,8 @@ enum EnumPointType {
     ptSale,
     ptPaidCancel,
     ptFlyCanceled,
-    ptChargeBack
+    ptChargeBack,
+    ptExpiry // a lot written off on the day it expired
 };
 enum EnumKind { kCashOrBank, kRevenue, kExpense, kOuthersIn, kOuthersOut };
 using EnumKinds = QSet<EnumKind>;

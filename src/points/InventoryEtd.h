@@ -3,7 +3,8 @@
 #include "data/Object.h"
 
 // One movement of points in a membership's ledger. The database keeps movementDay,
-// totalQuantity (the running balance in K) and averageCost (per 1K).
+// totalQuantity (the running balance in K) and averageCost (per 1K), and the lot figures:
+// what a lot still holds (lotLeft) and the K an outgoing movement took from no lot (uncovered).
 class TInventory : public TObject {
     KESTRAM_CLASS(TInventory)
 public:
@@ -23,4 +24,8 @@ public:
     qint16 passagerCount = 0;
     QString signaturePointId;
     QString salesId;
+    TDate expiresAt; // a lot's last day is the day before; null: the club's rule
+    QString lotId;   // the lot a write-off takes from
+    double lotLeft = 0;
+    double uncovered = 0;
 };
