@@ -24,8 +24,9 @@
     its cost.
   - An outgoing movement leaves at the average, so the average does not
     change. A zero quantity changes nothing.
-  - A sale or the source side of a transfer takes the average at the end of
-    its day (what a sale reads when it is costed). When a change before it
+  - A sale, the source side of a transfer or a write-off of a lot (point type
+    10) takes the average at the end of its day (what a sale reads when it is
+    costed). When a change before it
     moves that average, its cost follows, and so does what was derived from
     it: the lines, cost and prices of the sale (sale_reprice, the rule of
     the sale screen), or the transfer credits costed from the source
@@ -434,8 +435,9 @@ begin
   end
 end^
 
--- At the end of a day of one membership: its sales and transfers out take
--- the average of the end of that day, and what was derived from them follows.
+-- At the end of a day of one membership: its sales, transfers out and
+-- write-offs take the average of the end of that day, and what was derived
+-- from them follows (a write-off's total cost, to the cent).
 create procedure inventory_day_end (accountclubid varchar(36), day_ date, average double precision)
 as
 declare movement_id varchar(36);
@@ -446,18 +448,20 @@ declare batchid varchar(36);
 begin
   for select i.id, coalesce(i.cost, 0), i.quantity, i.salesid, i.batchid
         from inventory i
-       where i.accountclubid = :accountclubid and i.pointtype in (2, 6)
+       where i.accountclubid = :accountclubid and i.pointtype in (2, 6, 10)
          and i.createdat >= :day_ and i.createdat < dateadd(1 day to :day_)
          and i.isactive = 1 and i.quantity < 0
-         and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2))
+         and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2) or i.pointtype = 10)
          and i.cost is distinct from :average
         into :movement_id, :old_cost, :quantity, :salesid, :batchid do
   begin
     update inventory i set i.cost = :average where i.id = :movement_id;
     if (salesid is not null) then
       execute procedure sale_cost_follow(:salesid, :accountclubid, :average);
-    else
+    else if (batchid is not null) then
       execute procedure transfer_cost_follow(:batchid, -quantity, average - old_cost);
+    else
+      update inventory i set i.totalcost = money_of(-:quantity * :average) where i.id = :movement_id;
   end
 end^
 
@@ -480,7 +484,8 @@ begin
   from_ts = coalesce(from_ts, timestamp '0001-01-01 00:00:00');
   to_ts = coalesce(to_ts, timestamp '9999-12-31 23:59:59');
   for select i.id, i.createdat, coalesce(i.quantity, 0), coalesce(i.cost, 0),
-             iif(i.quantity < 0 and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2)), 1, 0),
+             iif(i.quantity < 0 and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2)
+                                     or i.pointtype = 10), 1, 0),
              i.pointtype, i.lotid, i.expiresat, i.lotleft, i.openexpiry, i.uncovered
         from inventory i
        where i.accountclubid = :accountclubid and i.isactive = 1
@@ -717,21 +722,21 @@ begin
   end
 end^
 
--- The average cost per 1K of a membership at moment, after the movements of
--- that moment that come before an outgoing one (what a loss leaves at).
+-- The average cost per 1K of a membership at the end of the day of moment:
+-- what a loss of that day leaves at, as a sale does.
 create procedure inventory_average_at (accountclubid varchar(36), moment timestamp)
 returns (averagecost double precision)
 as
-declare total double precision;
 begin
-  select d.totalquantity, d.averagecost
-    from inventory_day_before(:accountclubid, cast(:moment as date)) d
-    into :total, :averagecost;
-  for select s.averagecost
-        from inventory_steps(:accountclubid, cast(:moment as date), :moment, :total, :averagecost) s
-        into :averagecost do
-  begin
-  end
+  averagecost = null;
+  select d.averagecost
+    from inventory_day d
+   where d.accountclubid = :accountclubid and d.movementday = cast(:moment as date)
+    into :averagecost;
+  if (averagecost is null) then
+    select d.averagecost
+      from inventory_day_before(:accountclubid, dateadd(1 day to cast(:moment as date))) d
+      into :averagecost;
   suspend;
 end^
 

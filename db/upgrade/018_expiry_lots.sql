@@ -3,8 +3,10 @@
   a validity (base and bonus, in months) and the option of keeping points
   while a subscription runs; every incoming movement is a lot with the day
   it expires, outgoing movements take the lots that expire first, and what
-  no lot covers stays uncovered. Validities start at 0, so nothing expires;
-  the last phase walks every membership once to make its lots.
+  no lot covers stays uncovered. A write-off of a lot (point type 10) leaves
+  at the average of the end of its day, as a sale does. Validities start at
+  0, so nothing expires; the last phase walks every membership once to make
+  its lots.
 */
 
 alter table club
@@ -48,6 +50,36 @@ create index ix_lot_use_outid on inventory_lot_use (outid);
 
 set term ^ ;
 
+-- At the end of a day of one membership: its sales, transfers out and
+-- write-offs take the average of the end of that day, and what was derived
+-- from them follows (a write-off's total cost, to the cent).
+create or alter procedure inventory_day_end (accountclubid varchar(36), day_ date, average double precision)
+as
+declare movement_id varchar(36);
+declare old_cost double precision;
+declare quantity double precision;
+declare salesid varchar(36);
+declare batchid varchar(36);
+begin
+  for select i.id, coalesce(i.cost, 0), i.quantity, i.salesid, i.batchid
+        from inventory i
+       where i.accountclubid = :accountclubid and i.pointtype in (2, 6, 10)
+         and i.createdat >= :day_ and i.createdat < dateadd(1 day to :day_)
+         and i.isactive = 1 and i.quantity < 0
+         and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2) or i.pointtype = 10)
+         and i.cost is distinct from :average
+        into :movement_id, :old_cost, :quantity, :salesid, :batchid do
+  begin
+    update inventory i set i.cost = :average where i.id = :movement_id;
+    if (salesid is not null) then
+      execute procedure sale_cost_follow(:salesid, :accountclubid, :average);
+    else if (batchid is not null) then
+      execute procedure transfer_cost_follow(:batchid, -quantity, average - old_cost);
+    else
+      update inventory i set i.totalcost = money_of(-:quantity * :average) where i.id = :movement_id;
+  end
+end^
+
 -- The active movements of one membership from the moment from_ts up to
 -- to_ts (no bound where null) in the order of the walk, each with the
 -- running balance and average cost per 1K after it, starting from the
@@ -67,7 +99,8 @@ begin
   from_ts = coalesce(from_ts, timestamp '0001-01-01 00:00:00');
   to_ts = coalesce(to_ts, timestamp '9999-12-31 23:59:59');
   for select i.id, i.createdat, coalesce(i.quantity, 0), coalesce(i.cost, 0),
-             iif(i.quantity < 0 and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2)), 1, 0),
+             iif(i.quantity < 0 and (i.salesid is not null or (i.batchid is not null and i.pointtype = 2)
+                                     or i.pointtype = 10), 1, 0),
              i.pointtype, i.lotid, i.expiresat, i.lotleft, i.openexpiry, i.uncovered
         from inventory i
        where i.accountclubid = :accountclubid and i.isactive = 1
@@ -286,21 +319,21 @@ begin
   end
 end^
 
--- The average cost per 1K of a membership at moment, after the movements of
--- that moment that come before an outgoing one (what a loss leaves at).
+-- The average cost per 1K of a membership at the end of the day of moment:
+-- what a loss of that day leaves at, as a sale does.
 create or alter procedure inventory_average_at (accountclubid varchar(36), moment timestamp)
 returns (averagecost double precision)
 as
-declare total double precision;
 begin
-  select d.totalquantity, d.averagecost
-    from inventory_day_before(:accountclubid, cast(:moment as date)) d
-    into :total, :averagecost;
-  for select s.averagecost
-        from inventory_steps(:accountclubid, cast(:moment as date), :moment, :total, :averagecost) s
-        into :averagecost do
-  begin
-  end
+  averagecost = null;
+  select d.averagecost
+    from inventory_day d
+   where d.accountclubid = :accountclubid and d.movementday = cast(:moment as date)
+    into :averagecost;
+  if (averagecost is null) then
+    select d.averagecost
+      from inventory_day_before(:accountclubid, dateadd(1 day to cast(:moment as date))) d
+      into :averagecost;
   suspend;
 end^
 
