@@ -240,9 +240,30 @@ double TInventoryRepo::UncoveredAtDayEnd(const QString& accountClubId) {
                        "inner join inventory o on o.id = u.outid "
                        "where u.accountclubid = %1 "
                        "and cast(u.usedat as date) > cast(o.createdat as date)")
-                   // clang-format on
-                   .arg(membership))
+                       // clang-format on
+                       .arg(membership))
                .AsFloat;
+}
+
+// The K of a membership's lots valid at the end of a day: lots of that day or before, not expired
+// on it, with what they held then.
+double TInventoryRepo::ValidAtDayEnd(const QString& accountClubId, TDateTime day) {
+    const QString nextDay = DateToSql(TDateTime(std::floor(day.value()) + 1));
+    return context
+        ->SqlScalar(
+            // clang-format off
+            QStringLiteral(
+                "select coalesce(sum(l.lotleft + (select coalesce(sum(u.quantity), 0) "
+                                                 "from inventory_lot_use u "
+                                                 "inner join inventory o on o.id = u.outid "
+                                                 "where u.lotid = l.id and o.createdat >= %2)), 0) "
+                "from inventory l "
+                "where l.accountclubid = %1 and l.isactive = 1 and l.quantity > 0 "
+                "and l.createdat < %2 "
+                "and inventory_lot_open_key(l.accountclubid, l.expiresat) >= %2")
+                // clang-format on
+                .arg(TBaseContext::QuotedStr(accountClubId), nextDay))
+        .AsFloat;
 }
 
 TExpiredShortfall TInventoryRepo::ExpiredShortfallOf(const QString& accountClubId, TDateTime day,
@@ -269,14 +290,14 @@ TExpiredShortfall TInventoryRepo::ExpiredShortfallOf(const QString& accountClubI
                 throw;
             return false;
         }
-        shortfall.valid = context
-                              ->SqlScalar(QStringLiteral("select coalesce(sum(u.quantity), 0) "
-                                                         "from inventory_lot_use u "
-                                                         "where u.outid = %1 "
-                                                         "and u.usedat = %2")
-                                              .arg(TBaseContext::QuotedStr(probeId),
-                                                   DateTimeToSql(dayEnd)))
-                              .AsFloat;
+        shortfall.valid =
+            context
+                ->SqlScalar(QStringLiteral("select coalesce(sum(u.quantity), 0) "
+                                           "from inventory_lot_use u "
+                                           "where u.outid = %1 "
+                                           "and u.usedat = %2")
+                                .arg(TBaseContext::QuotedStr(probeId), DateTimeToSql(dayEnd)))
+                .AsFloat;
         shortfall.uncovered = quantity - shortfall.valid;
         if (shortfall.uncovered < 0.0000005)
             shortfall.uncovered = 0;
@@ -310,7 +331,8 @@ TExpiredShortfall TInventoryRepo::ExpiredShortfallOfChange(const QString& moveme
         shortfall.uncovered = UncoveredAtDayEnd(stored->accountClubId) - before;
         if (shortfall.uncovered < 0.0000005)
             shortfall.uncovered = 0;
-        shortfall.valid = std::max(0.0, stored->quantity - shortfall.uncovered);
+        shortfall.valid =
+            ValidAtDayEnd(stored->accountClubId, remove ? stored->createdAt : newMoment);
         shortfall.membership = MembershipName(stored->accountClubId);
         return false;
     });

@@ -20,8 +20,8 @@ struct TRunningFigures {
 // An operation that takes more K from a membership than its lots valid at the end of the
 // operation's day hold: the rest stays uncovered until later lots pay it back.
 struct TExpiredShortfall {
-    QString membership; // "club - holder"
-    double valid = 0;     // K the lots gave
+    QString membership;   // "club - holder"
+    double valid = 0;     // K of the lots valid at the end of the operation's day
     double uncovered = 0; // K none gave; 0: no shortfall
     // "Na data da operação, … Gravar assim mesmo?"; empty without a shortfall
     QString Question() const;
@@ -61,10 +61,11 @@ public:
     // What taking quantity K from the membership at the end of that day would leave uncovered
     // by lots still valid then. Tried in a transaction of its own that is rolled back; nothing
     // when the change would be refused anyway (ShortfallOf).
-    TExpiredShortfall ExpiredShortfallOf(const QString& accountClubId, TDateTime day, double quantity);
+    TExpiredShortfall ExpiredShortfallOf(const QString& accountClubId, TDateTime day,
+                                         double quantity);
     // The same for a credit removed (remove) or moved to newMoment: the K its membership's
     // outgoing movements would then have uncovered at the end of their own days, beyond those
-    // uncovered already.
+    // uncovered already; valid is then what the lots hold at the end of the credit's (new) day.
     TExpiredShortfall ExpiredShortfallOfChange(const QString& movementId, bool remove,
                                                TDateTime newMoment);
     // The finished sales whose cost the last committed write changed, by number; taken once.
@@ -100,6 +101,7 @@ private:
                         TInventoryChange change);
     QString MembershipName(const QString& accountClubId);
     double UncoveredAtDayEnd(const QString& accountClubId);
+    double ValidAtDayEnd(const QString& accountClubId, TDateTime day);
     // the memberships of the movements whose column has this value, as stored now
     QStringList StoredMembership(const QString& column, const QString& value);
 

@@ -472,6 +472,65 @@ TEST_F(LedgerFollowsTest, AnExpiredLotIsWrittenOffAndAPurchasePaysBackWhatWasUnc
     EXPECT_EQ(lotFaults(), QStringList());
 }
 
+// Before an operation takes points, what the lots valid at the end of its day cannot give: a sale
+// after a lot expired, a credit removed or moved after the sale that needed it. Nothing is written.
+TEST_F(LedgerFollowsTest, AnOperationBeyondTheValidPointsIsToldBeforeItIsWritten) {
+    validity(aurora, 24, 12);
+    lot(aurora, "2024-01-10 10:00", 100, ptBuy, 18);
+    const QString credit = lot(aurora, "2024-02-15 10:00", 60, ptTransfer, 15);
+    // lot A expired on 10/01/2026: the sale takes 50 K of B
+    lot(aurora, "2026-01-20 10:00", -50, ptSale, 16.875);
+    const QStringList before = lots(aurora);
+
+    struct Case {
+        const char* name;
+        std::function<TExpiredShortfall()> ask;
+        double valid, uncovered;
+    };
+    const std::vector<Case> cases{
+        {"a sale after lot A expired",
+         [&] { return inventory().ExpiredShortfallOf(aurora, Day(2026, 1, 12), 70); }, 60, 10},
+        {"a sale within the valid points",
+         [&] { return inventory().ExpiredShortfallOf(aurora, Day(2025, 12, 1), 70); }, 70, 0},
+        {"a sale a lot of the same day covers",
+         [&] {
+             lot(aurora, "2026-01-12 18:00", 15, ptBuy, 20);
+             const auto asked = inventory().ExpiredShortfallOf(aurora, Day(2026, 1, 12), 70);
+             exec("delete from inventory where createdat = '2026-01-12 18:00'");
+             return asked;
+         },
+         70, 0},
+        {"the credit the sale took removed",
+         [&] { return inventory().ExpiredShortfallOfChange(credit, true, TDateTime()); }, 100, 50},
+        {"the credit moved after the sale, which it then pays back",
+         [&] { return inventory().ExpiredShortfallOfChange(credit, false, Day(2026, 1, 25)); }, 10,
+         50},
+        {"the credit moved to the sale's morning",
+         [&] {
+             return inventory().ExpiredShortfallOfChange(
+                 credit, false, TDateTime(Day(2026, 1, 20).value() + 8.0 / 24));
+         },
+         10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TExpiredShortfall asked = c.ask();
+        EXPECT_NEAR(asked.valid, c.valid, 1e-9);
+        EXPECT_NEAR(asked.uncovered, c.uncovered, 1e-9);
+        EXPECT_EQ(asked.Question().isEmpty(), c.uncovered == 0);
+        EXPECT_EQ(lots(aurora), before);
+    }
+    EXPECT_EQ(inventory().ExpiredShortfallOf(aurora, Day(2026, 1, 12), 70).Question(),
+              QString("Na data da operação, %1 tem 60,000 K dentro da validade; 10,000 K ficam "
+                      "a descoberto. Gravar assim mesmo?")
+                  .arg(rows(QString("select trim(c.name) || ' - ' || trim(a.name) from "
+                                    "account_club ac inner join club c on c.id = ac.clubid "
+                                    "inner join account a on a.id = ac.accountid where ac.id = "
+                                    "'%1'")
+                                .arg(aurora))
+                           .first()));
+}
+
 // Purchases, transfers, sales, back-dated inserts, re-dates and removals in a seeded random
 // order (the refused ones included): per membership the cost brought in less the cost taken
 // out stays the stock times its average, no balance falls below zero, and every finished sale
