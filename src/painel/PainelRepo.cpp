@@ -28,51 +28,66 @@ void between() {
 
 // The balance of every bank and cash account at the end of each day ahead, from the cash flow
 // as it stands on day: what is due before day counts on day.
-TPainelProjection projectionOf(FbConnection* connection, FbTransaction& snapshot, QDate day) {
-    TPainelProjection projection;
-    projection.until = day.addDays(TPainelRepo::kProjectionDays);
-    Money realised, expected;
-    std::vector<std::pair<QDate, Money>> path;
+std::vector<TPainelProjectedDay> projectedDaysOf(FbConnection* connection, FbTransaction& snapshot,
+                                                 QDate day) {
+    std::vector<TPainelProjectedDay> path{{day, Money(), Money(), Money(), Money()}};
+    Money realised;
     eachRow(connection, snapshot,
             // clang-format off
             QStringLiteral(
-                "select c.daybalance, c.balance, "
-                "c.forecast_in - c.forecast_out + c.recurrence_in - c.recurrence_out, "
-                "c.forecast_balance "
+                "select c.daybalance, c.balance, c.forecast_in, c.forecast_out, "
+                "c.recurrence_in - c.recurrence_out, c.forecast_balance "
                 "from cash_flow(2, :day) c "
                 "where c.daybalance <= :until "
                 "order by c.daybalance"),
             // clang-format on
-            {{"day", day}, {"until", projection.until}}, [&](const FbQuery& row) {
+            {{"day", day}, {"until", day.addDays(TPainelRepo::kProjectionDays)}},
+            [&](const FbQuery& row) {
                 const QDate rowDay = row.value(0).toDate();
-                if (rowDay <= day) {
-                    realised = row.asMoney(1);
-                    expected += row.asMoney(2);
-                } else
-                    path.emplace_back(rowDay, row.asMoney(3));
+                if (rowDay > day) {
+                    path.push_back(
+                        {rowDay, row.asMoney(2), row.asMoney(3), row.asMoney(4), row.asMoney(5)});
+                    return;
+                }
+                realised = row.asMoney(1);
+                path.front().forecastIn += row.asMoney(2);
+                path.front().forecastOut += row.asMoney(3);
+                path.front().recurrences += row.asMoney(4);
             });
-    path.insert(path.begin(), {day, realised + expected});
+    TPainelProjectedDay& first = path.front();
+    first.balance = realised + first.forecastIn - first.forecastOut + first.recurrences;
+    return path;
+}
+
+// The first day below zero, or else the lowest balance, the earliest of equals.
+TPainelProjection projectionOf(const std::vector<TPainelProjectedDay>& path, QDate day) {
+    TPainelProjection projection;
+    projection.until = day.addDays(TPainelRepo::kProjectionDays);
     const auto negative = std::find_if(path.begin(), path.end(),
-                                       [](const auto& point) { return point.second < Money(); });
-    // the first below zero, or else the lowest, the earliest of equals
+                                       [](const auto& point) { return point.balance < Money(); });
     const auto chosen =
         negative != path.end()
             ? negative
             : std::min_element(path.begin(), path.end(),
-                               [](const auto& a, const auto& b) { return a.second < b.second; });
+                               [](const auto& a, const auto& b) { return a.balance < b.balance; });
     projection.goesNegative = negative != path.end();
-    projection.day = chosen->first;
-    projection.balance = chosen->second;
+    projection.day = chosen->day;
+    projection.balance = chosen->balance;
     return projection;
+}
+
+// One read-only snapshot: every figure read in it stands at the same instant.
+const QStringList& snapshotParams() {
+    static const QStringList params{QStringLiteral("concurrency"), QStringLiteral("read"),
+                                    QStringLiteral("nowait")};
+    return params;
 }
 
 } // namespace
 
 TPainelFigures TPainelRepo::Read(QDate day) {
-    TBaseContext* context = TSingleton<TBaseContext>::GetInstance();
-    FbConnection* connection = context->Banco();
-    FbTransaction snapshot(connection, {QStringLiteral("concurrency"), QStringLiteral("read"),
-                                        QStringLiteral("nowait")});
+    FbConnection* connection = TSingleton<TBaseContext>::GetInstance()->Banco();
+    FbTransaction snapshot(connection, snapshotParams());
     TPainelFigures figures;
     figures.day = day;
 
@@ -135,13 +150,19 @@ TPainelFigures TPainelRepo::Read(QDate day) {
             });
     between();
 
-    figures.projection = projectionOf(connection, snapshot, day);
+    figures.projection = projectionOf(projectedDaysOf(connection, snapshot, day), day);
     between();
 
     eachRow(connection, snapshot,
             // clang-format off
             QStringLiteral(
-                "select c.name, a.name, accountclub_pass_count_at(ac.id, :day), c.limitemissions "
+                "select c.name, a.name, accountclub_pass_count_at(ac.id, :day), c.limitemissions, "
+                "ac.id, "
+                // the first day the count takes in, as accountclub_pass_count_at starts it
+                "cast(case c.restarttype "
+                "when 2 then month_first_day(extract(year from cast(:day as date)), 1) "
+                "when 3 then dateadd(-365 day to cast(:day as date)) "
+                "end as date) "
                 "from account_club ac "
                 "inner join club c on c.id = ac.clubid "
                 "inner join account a on a.id = ac.accountid "
@@ -149,9 +170,18 @@ TPainelFigures TPainelRepo::Read(QDate day) {
                 "order by 3 desc, 1, 2"),
             // clang-format on
             {{"day", day}}, [&](const FbQuery& row) {
-                figures.cpfSlots.push_back({row.asString(0).trimmed(), row.asString(1).trimmed(),
-                                            int(row.asInt64(2)), int(row.asInt64(3))});
+                figures.cpfSlots.push_back({row.asString(4).trimmed(), row.asString(0).trimmed(),
+                                            row.asString(1).trimmed(), int(row.asInt64(2)),
+                                            int(row.asInt64(3)), row.value(5).toDate()});
             });
     snapshot.commit();
     return figures;
+}
+
+std::vector<TPainelProjectedDay> TPainelRepo::ProjectedDays(QDate day) {
+    FbConnection* connection = TSingleton<TBaseContext>::GetInstance()->Banco();
+    FbTransaction snapshot(connection, snapshotParams());
+    std::vector<TPainelProjectedDay> path = projectedDaysOf(connection, snapshot, day);
+    snapshot.commit();
+    return path;
 }
