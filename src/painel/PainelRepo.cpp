@@ -26,36 +26,59 @@ void between() {
         TPainelRepo::BetweenFigures();
 }
 
-// The balance of every bank and cash account at the end of each day ahead, from the cash flow
-// as it stands on day: what is due before day counts on day.
+// The balance of every bank and cash account at the end of each day ahead, as the daily cash
+// flow gives it from day: what is due before day counts on day. It reads only the days ahead:
+// the balance on day is each account's last balance less its entries dated after day, and of
+// the forecasts only the open ones.
 std::vector<TPainelProjectedDay> projectedDaysOf(FbConnection* connection, FbTransaction& snapshot,
                                                  QDate day) {
-    std::vector<TPainelProjectedDay> path{{day, Money(), Money(), Money(), Money()}};
-    Money realised;
+    Money balance;
     eachRow(connection, snapshot,
             // clang-format off
             QStringLiteral(
-                "select c.daybalance, c.balance, c.forecast_in, c.forecast_out, "
-                "c.recurrence_in - c.recurrence_out, c.forecast_balance "
-                "from cash_flow(2, :day) c "
-                "where c.daybalance <= :until "
-                "order by c.daybalance"),
+                "select coalesce(sum(t.balance), 0) - coalesce(("
+                "select sum(pb.incoming - pb.outgoing) "
+                "from plan_balance_total l "
+                "inner join plan_balance_day pb on pb.planid = l.planid and pb.factday > :day), 0) "
+                "from plan_balance_total t"),
+            // clang-format on
+            {{"day", day}}, [&](const FbQuery& row) { balance = row.asMoney(0); });
+    std::vector<TPainelProjectedDay> path{{day, Money(), Money(), Money(), balance}};
+    eachRow(connection, snapshot,
+            // clang-format off
+            QStringLiteral(
+                "select maxvalue(x.d, cast(:day as date)), sum(x.entries), sum(x.fi), sum(x.fo), "
+                "sum(x.r) "
+                "from (select pb.factday d, pb.incoming - pb.outgoing entries, "
+                "0 fi, 0 fo, 0 r "
+                "from plan_balance_total t "
+                "inner join plan_balance_day pb on pb.planid = t.planid "
+                "and pb.factday > :day and pb.factday <= :until "
+                "union all "
+                "select cast(f.dueat as date), 0, iif(f.direction = 0, f.amount, 0), "
+                "iif(f.direction = 0, 0, f.amount), 0 "
+                "from financial_forecast f "
+                "where f.status = 0 and f.dueat < dateadd(1 day to cast(:until as date)) "
+                "union all "
+                "select r.creditday, 0, 0, 0, iif(r.direction = 0, r.amount, -r.amount) "
+                "from financial_recurrence_months r "
+                "where r.creditday <= :until) x "
+                "group by 1 "
+                "order by 1"),
             // clang-format on
             {{"day", day}, {"until", day.addDays(TPainelRepo::kProjectionDays)}},
             [&](const FbQuery& row) {
                 const QDate rowDay = row.value(0).toDate();
-                if (rowDay > day) {
-                    path.push_back(
-                        {rowDay, row.asMoney(2), row.asMoney(3), row.asMoney(4), row.asMoney(5)});
-                    return;
-                }
-                realised = row.asMoney(1);
-                path.front().forecastIn += row.asMoney(2);
-                path.front().forecastOut += row.asMoney(3);
-                path.front().recurrences += row.asMoney(4);
+                if (rowDay > day)
+                    path.push_back({rowDay, Money(), Money(), Money(), Money()});
+                TPainelProjectedDay& point = path.back();
+                point.forecastIn = row.asMoney(2);
+                point.forecastOut = row.asMoney(3);
+                point.recurrences = row.asMoney(4);
+                balance +=
+                    row.asMoney(1) + point.forecastIn - point.forecastOut + point.recurrences;
+                point.balance = balance;
             });
-    TPainelProjectedDay& first = path.front();
-    first.balance = realised + first.forecastIn - first.forecastOut + first.recurrences;
     return path;
 }
 

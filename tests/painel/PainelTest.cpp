@@ -93,6 +93,27 @@ TEST_F(PainelTest, TheProjectionDayByDay) {
                      "25/05 +0.00 -0.00 -600.00 = 250.00", "10/06 +2000.00 -0.00 0.00 = 2250.00",
                      "14/06 +0.00 -1000.00 0.00 = 1250.00", "15/06 +0.00 -500.00 0.00 = 750.00",
                      "25/06 +0.00 -0.00 -600.00 = 150.00", "25/07 +0.00 -0.00 -600.00 = -450.00"}));
+    // it agrees with the daily cash flow from the day, also with entries dated after it (one
+    // beyond the window) and an open receivable without a due day
+    entry(0, bank, "100.00", "2025-06-01");
+    entry(1, "caixa", "40.00", "2025-09-01");
+    exec("insert into financial_forecast (id, seq, direction, planid, amount, status, "
+         "installment, quantityinstallments, historic) values ('nodue', 0, 0, '" +
+         revenue + "', 70.00, 0, 1, 1, 'Sem vencimento')");
+    QStringList flow, painel;
+    FbQuery* row = context().SqlOpen(
+        "select c.daybalance, c.forecast_balance from cash_flow(2, '2025-05-15') c "
+        "where c.daybalance > '2025-05-15' and c.daybalance <= '2025-08-13' order by 1");
+    for (; !row->eof(); row->next())
+        flow << row->value(0).toDate().toString("dd/MM") + " " + row->asMoney(1).toSql();
+    context().Transacao()->commit();
+    const std::vector<TPainelProjectedDay> again = TPainelRepo().ProjectedDays(kDay);
+    for (size_t i = 1; i < again.size(); ++i)
+        painel << again[i].day.toString("dd/MM") + " " + again[i].balance.toSql();
+    EXPECT_EQ(painel, flow);
+    EXPECT_TRUE(painel.contains("01/06 350.00")) << painel.join(", ").toStdString();
+    EXPECT_EQ(again.front().balance, M("600.00"));
+
     // the CPF lines open the membership's sales from the start of its club's period
     const TPainelFigures figures = TPainelRepo().Read(kDay);
     ASSERT_EQ(figures.cpfSlots.size(), 2u);
