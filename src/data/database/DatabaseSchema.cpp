@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 17;
+const int kSchemaVersion = 18;
 }
 
 int DatabaseSchema::Version() {
