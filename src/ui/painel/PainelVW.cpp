@@ -153,16 +153,6 @@ void TPainelView::SetOpensAtStart(bool opens) {
     RegistroWin::Write(kPreferences, kOpensAtStart, opens);
 }
 
-QGroupBox* TPainelView::tile(const QString& caption, QVBoxLayout*& lines) {
-    auto* box = new QGroupBox(caption, abaPainel);
-    QFont bold = box->font();
-    bold.setBold(true);
-    box->setFont(bold);
-    lines = new QVBoxLayout(box);
-    lines->setSpacing(2);
-    return box;
-}
-
 QPushButton* TPainelView::lineButton(QWidget* parent, const char* name) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -186,43 +176,34 @@ void TPainelView::buildTiles() {
     auto* area = new QWidget(scroll);
     auto* grid = new QGridLayout(area);
     grid->setSpacing(10);
-    QVBoxLayout* lines = nullptr;
-    const auto place = [&](QGroupBox* box, int row, int column) {
-        box->setParent(area);
+    // a tile at its place in the grid, with a button for each of its lines
+    const auto tileAt = [&](const QString& caption, int row, int column,
+                            const std::vector<std::pair<QPushButton**, const char*>>& buttons) {
+        auto* box = new QGroupBox(caption, area);
+        QFont bold = box->font();
+        bold.setBold(true);
+        box->setFont(bold);
+        auto* lines = new QVBoxLayout(box);
+        lines->setSpacing(2);
+        for (const auto& [button, name] : buttons) {
+            *button = lineButton(box, name);
+            lines->addWidget(*button);
+        }
         lines->addStretch();
         grid->addWidget(box, row, column);
+        return box;
     };
-
-    QGroupBox* stock = tile(QStringLiteral("Estoque por programa"), lines);
-    stockBtn = lineButton(stock, "stockBtn");
-    lines->addWidget(stockBtn);
-    place(stock, 0, 0);
-
-    QGroupBox* profit = tile(QStringLiteral("Lucro do mês"), lines);
-    profitBtn = lineButton(profit, "profitBtn");
-    lines->addWidget(profitBtn);
-    place(profit, 0, 1);
-
-    QGroupBox* payables = tile(QStringLiteral("Contas a pagar"), lines);
-    overdueBtn = lineButton(payables, "overdueBtn");
-    within7Btn = lineButton(payables, "within7Btn");
-    within30Btn = lineButton(payables, "within30Btn");
-    for (QPushButton* line : {overdueBtn, within7Btn, within30Btn})
-        lines->addWidget(line);
-    place(payables, 0, 2);
-
-    QGroupBox* projection = tile(QStringLiteral("Saldo previsto (90 dias)"), lines);
-    projectionBtn = lineButton(projection, "projectionBtn");
-    lines->addWidget(projectionBtn);
-    place(projection, 1, 0);
-
-    QGroupBox* expiring = tile(QStringLiteral("Pontos a vencer em 30 dias"), lines);
-    expiringBtn = lineButton(expiring, "expiringBtn");
-    lines->addWidget(expiringBtn);
-    place(expiring, 1, 1);
-
-    cpfTile = tile(QStringLiteral("CPFs usados no período"), m_cpfLines);
+    tileAt(QStringLiteral("Estoque por programa"), 0, 0, {{&stockBtn, "stockBtn"}});
+    tileAt(QStringLiteral("Lucro do mês"), 0, 1, {{&profitBtn, "profitBtn"}});
+    tileAt(
+        QStringLiteral("Contas a pagar"), 0, 2,
+        {{&overdueBtn, "overdueBtn"}, {&within7Btn, "within7Btn"}, {&within30Btn, "within30Btn"}});
+    tileAt(QStringLiteral("Saldo previsto (90 dias)"), 1, 0, {{&projectionBtn, "projectionBtn"}});
+    tileAt(QStringLiteral("Pontos a vencer em 30 dias"), 1, 1, {{&expiringBtn, "expiringBtn"}});
+    // its lines come with each read
+    cpfTile = tileAt(QStringLiteral("CPFs usados no período"), 1, 2, {});
     cpfTile->setObjectName(QStringLiteral("cpfTile"));
+    m_cpfLines = static_cast<QVBoxLayout*>(cpfTile->layout());
     noCpfLimit = new QLabel(QStringLiteral("Nenhum clube com limite de CPFs"), cpfTile);
     noCpfLimit->setObjectName(QStringLiteral("noCpfLimit"));
     QFont plain = noCpfLimit->font();
@@ -230,9 +211,7 @@ void TPainelView::buildTiles() {
     noCpfLimit->setFont(plain);
     noCpfLimit->setContentsMargins(6, 4, 6, 4);
     noCpfLimit->hide();
-    m_cpfLines->addWidget(noCpfLimit);
-    lines = m_cpfLines;
-    place(cpfTile, 1, 2);
+    m_cpfLines->insertWidget(0, noCpfLimit);
 
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);

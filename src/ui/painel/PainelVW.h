@@ -75,7 +75,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QGroupBox* tile(const QString& caption, QVBoxLayout*& lines);
     QPushButton* lineButton(QWidget* parent, const char* name);
     void buildTiles();
     void showFigures();

@@ -1,10 +1,10 @@
 #include "../../painel/PainelBook.h"
 #include "../finance/FinanceScreenFixture.h"
+#include "MainWindowOnDatabase.h"
 
 #include "app/MainView.h"
 #include "data/EnumTypes.h"
 #include "screens/FormControls.h"
-#include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 #include "ui/finance/CashFlowPage.h"
 #include "ui/finance/FinancialForecastVW.h"
@@ -231,19 +231,10 @@ protected:
         exec("insert into client (id, seq, name, nickname, isactive) values "
              "('c1', 1, 'Cliente Um', 'Um', 1)");
         exec("update sales set clientid = 'c1'");
-        RegistroWin::Write("DB", "ServerName", QString("127.0.0.1"));
-        RegistroWin::Write("DB", "DataBaseName", databasePath());
-        TAppSettings::UseAsConnectionSource();
-        main = std::make_unique<TMainView>();
-        main->show();
-        main->setGeometry(0, 0, 1366, 768);
-        QCoreApplication::processEvents();
+        main = ShowMainViewOn(databasePath());
     }
     void TearDown() override {
-        main.reset();
-        for (int round = 0; round < 3; ++round)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TSingleton<TAppSettings>::ReleaseInstance();
+        CloseMainView(main);
         PainelScreenTest::TearDown();
     }
     TPainelView* painel() {
