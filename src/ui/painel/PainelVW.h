@@ -33,8 +33,6 @@ public:
     // The day the figures are of: today, unless fixed (tests fix it).
     QDate Day() const;
     void FixDay(QDate day);
-    // the figures the tiles show; empty after a failed read
-    const TPainelFigures& Figures() const { return m_figures; }
     // "Saldo previsto (90 dias)": the page of the projection, day by day
     void ShowBalancePage();
 
