@@ -1,3 +1,4 @@
+#include "../../bench/PainelBenchBook.h"
 #include "../finance/FinanceFixture.h"
 #include "PainelBook.h"
 
@@ -159,6 +160,90 @@ TEST_F(PainelTest, OddDataGivesAClearResult) {
     EXPECT_EQ(figures.projection.day, QDate(2025, 7, 25));
     EXPECT_EQ(figures.projection.balance, M("-450.00"));
     EXPECT_EQ(cpfLines(figures), "Aurora – Titular A: 8 de 25; Aurora – Titular B: 2 de 25");
+}
+
+using PainelBenchBookTest = DatabaseTest;
+
+// On a smaller book shaped as the benchmark's, each figure equals a plain query of the tables.
+TEST_F(PainelBenchBookTest, EachFigureEqualsAPlainQuery) {
+    const QDate day(2025, 1, 20);
+    WritePainelBenchBook(context(), day, {20, 730, 60, 300, 300, 1000});
+    const TPainelFigures figures = TPainelRepo().Read(day);
+    const auto rows = [&](const QString& sql) {
+        QStringList lines;
+        for (FbQuery* row = context().SqlOpen(sql); !row->eof(); row->next())
+            lines << row->value(0).toString().trimmed() + " " + row->value(1).toString();
+        context().Transacao()->commit();
+        return lines;
+    };
+    const auto money = [](Money value) { return value.toSql(); };
+
+    // the stock: every active movement up to the end of the day, by club
+    QStringList stock;
+    for (const TPainelClubStock& club : figures.stock)
+        stock << club.clubName + " " + QString::number(club.thousands, 'f', 3);
+    EXPECT_EQ(stock,
+              rows("select c.name, cast(cast(sum(i.quantity) as numeric(18,3)) as varchar(30)) "
+                   "from inventory i "
+                   "inner join account_club ac on ac.id = i.accountclubid "
+                   "inner join club c on c.id = ac.clubid "
+                   "where i.isactive = 1 and i.createdat < '2025-01-21' "
+                   "group by c.name "
+                   "order by c.name"));
+    EXPECT_EQ(figures.stock.size(), 4u);
+
+    // the sales finished from the 1st
+    EXPECT_EQ(rows("select count(*), cast(sum(s.total - s.totalcost) as varchar(30)) from sales s "
+                   "where s.finishedat >= '2025-01-01' and s.finishedat < '2025-01-21'"),
+              QStringList{QString::number(figures.monthSales) + " " + money(figures.monthProfit)});
+    EXPECT_GT(figures.monthSales, 0);
+
+    // the open payables of each span
+    const auto payables = [&](const char* from, const char* to) {
+        return rows(QString("select count(*), cast(coalesce(sum(f.amount), 0) as varchar(30)) "
+                            "from financial_forecast f "
+                            "where f.status = 0 and f.direction = 1 and f.dueat >= '%1' "
+                            "and f.dueat < '%2'")
+                        .arg(from, to));
+    };
+    const auto due = [&](const TPainelDue& span) {
+        return QStringList{QString::number(span.count) + " " + money(span.amount)};
+    };
+    EXPECT_EQ(payables("1900-01-01", "2025-01-20"), due(figures.overdue));
+    EXPECT_EQ(payables("2025-01-20", "2025-01-28"), due(figures.within7));
+    EXPECT_EQ(payables("2025-01-20", "2025-02-20"), due(figures.within30));
+    EXPECT_GT(figures.overdue.count, 0);
+
+    // the days ahead, as the daily cash flow from the day gives them
+    QStringList ahead;
+    for (const TPainelProjectedDay& point : TPainelRepo().ProjectedDays(day))
+        if (point.day > day)
+            ahead << point.day.toString("yyyy-MM-dd") + " " + money(point.balance);
+    EXPECT_EQ(
+        ahead,
+        rows("select cast(c.daybalance as varchar(10)), cast(c.forecast_balance as varchar(30)) "
+             "from cash_flow(2, '2025-01-20') c "
+             "where c.daybalance > '2025-01-20' and c.daybalance <= '2025-04-20' "
+             "order by 1"));
+    EXPECT_GT(ahead.size(), 30);
+
+    // the passengers of each membership with a limit, from the start of its club's period
+    ASSERT_EQ(figures.cpfSlots.size(), 10u);
+    for (const TPainelCpfSlots& slot : figures.cpfSlots) {
+        SCOPED_TRACE(slot.accountClubId.toStdString());
+        const QString since =
+            slot.periodStart.isValid() ? slot.periodStart.toString("yyyy-MM-dd") : "1900-01-01";
+        EXPECT_EQ(context()
+                      .SqlScalar(QString("select coalesce(sum(i.passagercount), 0) "
+                                         "from inventory i "
+                                         "where i.accountclubid = '%1' and i.isactive = 1 "
+                                         "and i.pointtype = 6 and i.createdat >= '%2' "
+                                         "and i.createdat < '2025-01-21'")
+                                     .arg(slot.accountClubId, since))
+                      .AsInteger,
+                  slot.used);
+        context().Transacao()->commit();
+    }
 }
 
 // The Painel on a server: the book there, and another user at hand.
