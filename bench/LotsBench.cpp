@@ -122,10 +122,24 @@ int main(int argc, char** argv) {
                 median(backMixed), median(backIncoming));
     report("purchase a year back, 10 % outgoing against incoming only", backRatios, "2");
 
-    // the upgrade's last phase on the 100,000 movements of the two ledgers above
+    // the upgrade's last phase on the 100,000 movements of the two ledgers above, from the state
+    // the step's new columns start in
     const int movements =
         db.SqlScalar("select count(*) from inventory where accountclubid in ('mixed', 'incoming')")
             .AsInteger;
+    db.SqlExec(
+        // clang-format off
+        "execute block as "
+        "declare dummy integer; "
+        "begin "
+        "dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', '1'); "
+        "delete from inventory_lot_use u where u.accountclubid in ('mixed', 'incoming'); "
+        "update inventory i set i.lotleft = 0, i.openexpiry = null, i.expiresat = null, "
+        "i.uncovered = 0, i.uncoveredat = null "
+        "where i.accountclubid in ('mixed', 'incoming'); "
+        "end");
+    // clang-format on
+    db.Transacao()->commit();
     const double upgradeWalk = millisecondsOf([&] {
         db.SqlExec(
             // clang-format off
@@ -134,9 +148,7 @@ int main(int argc, char** argv) {
             "declare dummy integer; "
             "begin "
             "dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', '1'); "
-            "delete from inventory_lot_use u where u.accountclubid in ('mixed', 'incoming'); "
-            "update inventory i set i.lotleft = i.quantity, i.openexpiry = date '9999-12-31', "
-            "i.expiresat = null, i.uncovered = 0, i.uncoveredat = null "
+            "update inventory i set i.lotleft = i.quantity, i.openexpiry = date '9999-12-31' "
             "where i.accountclubid in ('mixed', 'incoming') and i.isactive = 1 and i.quantity > 0; "
             "for select ac.id from account_club ac where ac.id in ('mixed', 'incoming') "
             "order by ac.id into :membership do "

@@ -138,6 +138,8 @@ create index ix_client_name on client (name);
 create index ix_plan_type_name on plan_type (name);
 create index ix_account_card_name on account_card (name);
 create index ix_sales_seq on sales (seq);
+-- The sales finished in a month (the profit of the month).
+create index ix_sales_finishedat on sales (finishedat);
 
 -- Batch list, newest first.
 create descending index ix_batch_createdat_desc on batch (createdat);
@@ -170,6 +172,9 @@ create index ix_invoice_card_open on invoice_card (accountcardid, status, year_,
 create index ix_forecast_closeid on financial_forecast (closeid);
 -- The two rows of one transfer or invoice advance.
 create index ix_forecast_pairid on financial_forecast (pairid);
+-- The open forecasts up to a day (payables due, the projected balance): the
+-- paid history is not read.
+create index ix_forecast_status_dueat on financial_forecast (status, dueat);
 
 -- Entries of one account on one day (daily balance), rows of one payment.
 create index ix_financial_plan_paidat on financial (planid, paidat);

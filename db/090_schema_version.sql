@@ -4,4 +4,4 @@
   and add the step that brings the previous version here to db/upgrade.
 */
 
-insert into schema_version (version) values (18);
+insert into schema_version (version) values (19);

@@ -14,6 +14,7 @@
 #include "settings/BaseSettings.h"
 #include "settings/RegistroWin.h"
 #include "ui/finance/StartingChartOffer.h"
+#include "ui/painel/PainelVW.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -264,6 +265,11 @@ QIcon TMainView::ScreenIcon(const QString& screenClass) const {
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     return QIcon(blank);
+}
+
+void TMainView::OpenPainelAtStart() {
+    if (TPainelView::OpensAtStart())
+        OpenScreen(QStringLiteral("TPainelView"));
 }
 
 QWidget* TMainView::Screen(const QString& screenClass) const {

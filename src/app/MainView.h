@@ -35,6 +35,9 @@ public:
     QWidget* Screen(const QString& screenClass) const;
     // The screen classes the menu and toolbar can open.
     static QStringList ScreenClasses();
+    // Opens the Painel once the window is shown, unless the user unticked "Abrir o Painel ao
+    // iniciar". Opening it connects to the database: a server's login is asked then.
+    void OpenPainelAtStart();
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
     QToolBar* toolBar() const { return m_toolBar; }

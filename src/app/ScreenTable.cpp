@@ -1,11 +1,14 @@
 #include "ScreenTable.h"
 
+#include "PainelTargets.h"
+
 #include "ui/cards/AccountCardVW.h"
 #include "ui/finance/BankStatementVW.h"
 #include "ui/finance/FinancialForecastVW.h"
 #include "ui/finance/FinancialRecurrenceVW.h"
 #include "ui/finance/FinancialVW.h"
 #include "ui/finance/PlanTypeVW.h"
+#include "ui/painel/PainelVW.h"
 #include "ui/points/BatchVW.h"
 #include "ui/points/InventoryVW.h"
 #include "ui/registers/AccountClubVW.h"
@@ -19,6 +22,15 @@ namespace {
 
 template <typename TScreen> std::function<QWidget*()> make() {
     return [] { return new TScreen; };
+}
+
+// the Painel opens the screens its figures come from
+std::function<QWidget*()> makePainel() {
+    return [] {
+        auto* painel = new TPainelView;
+        ConnectPainelTargets(painel);
+        return painel;
+    };
 }
 
 } // namespace
@@ -47,8 +59,11 @@ const std::vector<TScreenEntry>& ScreenTable() {
          "Contasdeadministracao1", "Clubes1", "Clubes", false,
          "clubsBtn", "Clubes", 2},
 
+        {"TPainelView", makePainel(),
+         "Movimento1", "Painel1", "Painel", false,
+         "painelBtn", "Painel", 0},
         {"TBatchView", make<TBatchView>(),
-         "Movimento1", "Compravendatransferencias1", "Compra / venda / transferências", false,
+         "Movimento1", "Compravendatransferencias1", "Compra / venda / transferências", true,
          "buysBtn", "Compras e transferências de pontos", 3},
         {"TInventoryView", make<TInventoryView>(),
          "Movimento1", "Historicodepontos1", "Histórico de pontos", false,

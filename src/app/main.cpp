@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QTextStream>
+#include <QTimer>
 #include <cstring>
 
 namespace {
@@ -129,6 +130,8 @@ int main(int argc, char* argv[]) {
         mainView.show();
         if (firstRun == StartUp::TFirstRun::AskLocation)
             mainView.ConfigurarBanco();
+        else // once the window is on the screen, for the login a server may ask
+            QTimer::singleShot(0, &mainView, &TMainView::OpenPainelAtStart);
         code = app.exec();
     }
     // the screens are gone; release what they shared while the database client is alive

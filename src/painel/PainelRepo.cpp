@@ -26,53 +26,91 @@ void between() {
         TPainelRepo::BetweenFigures();
 }
 
-// The balance of every bank and cash account at the end of each day ahead, from the cash flow
-// as it stands on day: what is due before day counts on day.
-TPainelProjection projectionOf(FbConnection* connection, FbTransaction& snapshot, QDate day) {
-    TPainelProjection projection;
-    projection.until = day.addDays(TPainelRepo::kProjectionDays);
-    Money realised, expected;
-    std::vector<std::pair<QDate, Money>> path;
+// The balance of every bank and cash account at the end of each day ahead, as the daily cash
+// flow gives it from day: what is due before day counts on day. It reads only the days ahead:
+// the balance on day is each account's last balance less its entries dated after day, and of
+// the forecasts only the open ones.
+std::vector<TPainelProjectedDay> projectedDaysOf(FbConnection* connection, FbTransaction& snapshot,
+                                                 QDate day) {
+    Money balance;
     eachRow(connection, snapshot,
             // clang-format off
             QStringLiteral(
-                "select c.daybalance, c.balance, "
-                "c.forecast_in - c.forecast_out + c.recurrence_in - c.recurrence_out, "
-                "c.forecast_balance "
-                "from cash_flow(2, :day) c "
-                "where c.daybalance <= :until "
-                "order by c.daybalance"),
+                "select coalesce(sum(t.balance), 0) - coalesce(("
+                "select sum(pb.incoming - pb.outgoing) "
+                "from plan_balance_total l "
+                "inner join plan_balance_day pb on pb.planid = l.planid and pb.factday > :day), 0) "
+                "from plan_balance_total t"),
             // clang-format on
-            {{"day", day}, {"until", projection.until}}, [&](const FbQuery& row) {
+            {{"day", day}}, [&](const FbQuery& row) { balance = row.asMoney(0); });
+    std::vector<TPainelProjectedDay> path{{day, Money(), Money(), Money(), balance}};
+    eachRow(connection, snapshot,
+            // clang-format off
+            QStringLiteral(
+                "select maxvalue(x.d, cast(:day as date)), sum(x.entries), sum(x.fi), sum(x.fo), "
+                "sum(x.r) "
+                "from (select pb.factday d, pb.incoming - pb.outgoing entries, "
+                "0 fi, 0 fo, 0 r "
+                "from plan_balance_total t "
+                "inner join plan_balance_day pb on pb.planid = t.planid "
+                "and pb.factday > :day and pb.factday <= :until "
+                "union all "
+                "select cast(f.dueat as date), 0, iif(f.direction = 0, f.amount, 0), "
+                "iif(f.direction = 0, 0, f.amount), 0 "
+                "from financial_forecast f "
+                "where f.status = 0 and f.dueat < dateadd(1 day to cast(:until as date)) "
+                "union all "
+                "select r.creditday, 0, 0, 0, iif(r.direction = 0, r.amount, -r.amount) "
+                "from financial_recurrence_months r "
+                "where r.creditday <= :until) x "
+                "group by 1 "
+                "order by 1"),
+            // clang-format on
+            {{"day", day}, {"until", day.addDays(TPainelRepo::kProjectionDays)}},
+            [&](const FbQuery& row) {
                 const QDate rowDay = row.value(0).toDate();
-                if (rowDay <= day) {
-                    realised = row.asMoney(1);
-                    expected += row.asMoney(2);
-                } else
-                    path.emplace_back(rowDay, row.asMoney(3));
+                if (rowDay > day)
+                    path.push_back({rowDay, Money(), Money(), Money(), Money()});
+                TPainelProjectedDay& point = path.back();
+                point.forecastIn = row.asMoney(2);
+                point.forecastOut = row.asMoney(3);
+                point.recurrences = row.asMoney(4);
+                balance +=
+                    row.asMoney(1) + point.forecastIn - point.forecastOut + point.recurrences;
+                point.balance = balance;
             });
-    path.insert(path.begin(), {day, realised + expected});
+    return path;
+}
+
+// The first day below zero, or else the lowest balance, the earliest of equals.
+TPainelProjection projectionOf(const std::vector<TPainelProjectedDay>& path, QDate day) {
+    TPainelProjection projection;
+    projection.until = day.addDays(TPainelRepo::kProjectionDays);
     const auto negative = std::find_if(path.begin(), path.end(),
-                                       [](const auto& point) { return point.second < Money(); });
-    // the first below zero, or else the lowest, the earliest of equals
+                                       [](const auto& point) { return point.balance < Money(); });
     const auto chosen =
         negative != path.end()
             ? negative
             : std::min_element(path.begin(), path.end(),
-                               [](const auto& a, const auto& b) { return a.second < b.second; });
+                               [](const auto& a, const auto& b) { return a.balance < b.balance; });
     projection.goesNegative = negative != path.end();
-    projection.day = chosen->first;
-    projection.balance = chosen->second;
+    projection.day = chosen->day;
+    projection.balance = chosen->balance;
     return projection;
+}
+
+// One read-only snapshot: every figure read in it stands at the same instant.
+const QStringList& snapshotParams() {
+    static const QStringList params{QStringLiteral("concurrency"), QStringLiteral("read"),
+                                    QStringLiteral("nowait")};
+    return params;
 }
 
 } // namespace
 
 TPainelFigures TPainelRepo::Read(QDate day) {
-    TBaseContext* context = TSingleton<TBaseContext>::GetInstance();
-    FbConnection* connection = context->Banco();
-    FbTransaction snapshot(connection, {QStringLiteral("concurrency"), QStringLiteral("read"),
-                                        QStringLiteral("nowait")});
+    FbConnection* connection = TSingleton<TBaseContext>::GetInstance()->Banco();
+    FbTransaction snapshot(connection, snapshotParams());
     TPainelFigures figures;
     figures.day = day;
 
@@ -135,13 +173,38 @@ TPainelFigures TPainelRepo::Read(QDate day) {
             });
     between();
 
-    figures.projection = projectionOf(connection, snapshot, day);
+    figures.projection = projectionOf(projectedDaysOf(connection, snapshot, day), day);
+    between();
+
+    // the lots still holding points that expire within 30 days, and those expired already,
+    // reached through each membership's open lots
+    eachRow(connection, snapshot,
+            // clang-format off
+            QStringLiteral(
+                "select coalesce(sum(iif(i.openexpiry > :day, i.lotleft, 0)), 0), "
+                "coalesce(sum(iif(i.openexpiry > :day, 1, 0)), 0), "
+                "count(distinct iif(i.openexpiry > :day, i.accountclubid, null)), "
+                "coalesce(sum(iif(i.openexpiry <= :day, i.lotleft, 0)), 0) "
+                "from account_club ac "
+                "inner join inventory i on i.accountclubid = ac.id "
+                "and i.openexpiry >= date '0001-01-01' and i.openexpiry <= :after30"),
+            // clang-format on
+            {{"day", day}, {"after30", day.addDays(30)}}, [&](const FbQuery& row) {
+                figures.expiring = {row.value(0).toDouble(), int(row.asInt64(1)),
+                                    int(row.asInt64(2)), row.value(3).toDouble()};
+            });
     between();
 
     eachRow(connection, snapshot,
             // clang-format off
             QStringLiteral(
-                "select c.name, a.name, accountclub_pass_count_at(ac.id, :day), c.limitemissions "
+                "select c.name, a.name, accountclub_pass_count_at(ac.id, :day), c.limitemissions, "
+                "ac.id, "
+                // the first day the count takes in, as accountclub_pass_count_at starts it
+                "cast(case c.restarttype "
+                "when 2 then month_first_day(extract(year from cast(:day as date)), 1) "
+                "when 3 then dateadd(-365 day to cast(:day as date)) "
+                "end as date) "
                 "from account_club ac "
                 "inner join club c on c.id = ac.clubid "
                 "inner join account a on a.id = ac.accountid "
@@ -149,9 +212,18 @@ TPainelFigures TPainelRepo::Read(QDate day) {
                 "order by 3 desc, 1, 2"),
             // clang-format on
             {{"day", day}}, [&](const FbQuery& row) {
-                figures.cpfSlots.push_back({row.asString(0).trimmed(), row.asString(1).trimmed(),
-                                            int(row.asInt64(2)), int(row.asInt64(3))});
+                figures.cpfSlots.push_back({row.asString(4).trimmed(), row.asString(0).trimmed(),
+                                            row.asString(1).trimmed(), int(row.asInt64(2)),
+                                            int(row.asInt64(3)), row.value(5).toDate()});
             });
     snapshot.commit();
     return figures;
+}
+
+std::vector<TPainelProjectedDay> TPainelRepo::ProjectedDays(QDate day) {
+    FbConnection* connection = TSingleton<TBaseContext>::GetInstance()->Banco();
+    FbTransaction snapshot(connection, snapshotParams());
+    std::vector<TPainelProjectedDay> path = projectedDaysOf(connection, snapshot, day);
+    snapshot.commit();
+    return path;
 }

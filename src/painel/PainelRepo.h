@@ -30,10 +30,30 @@ struct TPainelProjection {
 
 // A membership of a club with a limit of passengers (CPFs) per period.
 struct TPainelCpfSlots {
+    QString accountClubId;
     QString clubName;
     QString holderName;
     int used = 0;
     int limit = 0;
+    QDate periodStart; // the first day its count takes in; null when it never restarts
+};
+
+// Points whose lots expire within 30 days, and those already expired and not written off.
+struct TPainelExpiring {
+    double thousands = 0;
+    int lots = 0;
+    int memberships = 0;
+    double expiredThousands = 0;
+};
+
+// One day of the projection: what is expected that day and the balance at its end. The first
+// day also takes what fell due before it.
+struct TPainelProjectedDay {
+    QDate day;
+    Money forecastIn;
+    Money forecastOut;
+    Money recurrences; // expected recurrences in, less those out
+    Money balance;
 };
 
 // The figures of the Painel, all read at one instant.
@@ -46,6 +66,7 @@ struct TPainelFigures {
     TPainelDue within7;  // due from day to day + 7
     TPainelDue within30; // due from day to day + 30
     TPainelProjection projection;
+    TPainelExpiring expiring;
     std::vector<TPainelCpfSlots> cpfSlots; // the most used first
 };
 
@@ -57,6 +78,8 @@ public:
     static constexpr int kProjectionDays = 90;
 
     TPainelFigures Read(QDate day);
+    // The projection's path day by day, from day to day + kProjectionDays.
+    std::vector<TPainelProjectedDay> ProjectedDays(QDate day);
 
     // for the tests: runs between two figures of a read
     static std::function<void()> BetweenFigures;

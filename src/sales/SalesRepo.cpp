@@ -43,6 +43,16 @@ TSalesRepo::TSalesRepo() {
 }
 
 TBaseData* TSalesRepo::GetDataSetActives() {
+    return openList(QString());
+}
+
+TBaseData* TSalesRepo::GetDataSetFinishedBetween(QDate first, QDate last) {
+    return openList(QStringLiteral("where s.finishedat >= %1 and s.finishedat < %2 ")
+                        .arg(DateToSql(TDateTime::fromDate(first)),
+                             DateToSql(TDateTime::fromDate(last.addDays(1)))));
+}
+
+TBaseData* TSalesRepo::openList(const QString& where) {
     return GetDataSet(
         // clang-format off
         QStringLiteral(
@@ -50,9 +60,10 @@ TBaseData* TSalesRepo::GetDataSetActives() {
             "(s.total - s.totalCost) profit "
             "from %1 s "
             "inner join client c on c.id = clientid "
+            "%2"
             "order by s.seq")
             // clang-format on
-            .arg(tableName));
+            .arg(tableName, where));
 }
 
 void TSalesRepo::ConfigureFields() {

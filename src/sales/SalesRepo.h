@@ -10,6 +10,8 @@ class TSalesRepo : public TBaseRepo {
 public:
     TSalesRepo();
     TBaseData* GetDataSetActives();
+    // the sales finished from first to last, both included, into the same list
+    TBaseData* GetDataSetFinishedBetween(QDate first, QDate last);
     void ConfigureFields() override;
     // an empty model (no id, no closing date) when there is no such sale
     std::unique_ptr<TSalesModel> GetModelById(const QString& id);
@@ -19,4 +21,7 @@ public:
     // Reopens a finished sale: its movements leave the inventory, its open forecasts go.
     bool Reverse(const QString& id);
     bool Remove(const QString&) override { return true; }
+
+private:
+    TBaseData* openList(const QString& where);
 };

@@ -261,8 +261,31 @@ void leave(QPainter& p) {
     p.drawPolygon(QPolygonF({QPointF(30, 16), QPointF(23, 10.5), QPointF(23, 21.5)}));
 }
 
+// a dial over three bars: the figures of the business at a glance
+void painel(QPainter& p) {
+    p.setPen(outline(1.3));
+    p.setBrush(shade(QColor(0xf4, 0xf1, 0xe8), 3, 29));
+    p.drawRoundedRect(QRectF(2, 3, 28, 26), 3, 3);
+    p.setPen(outline(2.2, QColor(0x2a, 0x9d, 0x8f)));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(7, 7, 18, 18), 0, 180 * 16);
+    p.setPen(outline(1.8, QColor(0xc6, 0x28, 0x28)));
+    p.drawLine(QPointF(16, 16), QPointF(21.5, 10.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kOutline);
+    p.drawEllipse(QPointF(16, 16), 1.6, 1.6);
+    const QColor bars[] = {QColor(0x2f, 0x6d, 0xb5), QColor(0x43, 0xa0, 0x47),
+                           QColor(0xf2, 0xc1, 0x4e)};
+    const qreal heights[] = {4, 7, 5.5};
+    for (int bar = 0; bar < 3; ++bar) {
+        p.setBrush(bars[bar]);
+        p.drawRect(QRectF(7 + bar * 6.5, 27 - heights[bar], 5, heights[bar]));
+    }
+}
+
 const QHash<QString, Drawing>& drawings() {
     static const QHash<QString, Drawing> table{
+        {QStringLiteral("painelBtn"), painel},
         {QStringLiteral("customerBtn"), customers},
         {QStringLiteral("accountsBtn"), accounts},
         {QStringLiteral("cardsBtn"), cards},

@@ -94,6 +94,8 @@ TEST_F(MainViewTest, MenuListsEveryScreenEveryOneBuilt) {
         "Contas de administração > Administração de contas",
         "Contas de administração > Cartões",
         "Contas de administração > Clubes",
+        "Movimento > Painel",
+        "Movimento > -",
         "Movimento > Compra / venda / transferências",
         "Movimento > Histórico de pontos",
         "Movimento > Vendas",
@@ -130,6 +132,8 @@ TEST_F(MainViewTest, ToolbarButtonsInOrderWithHintsAndPictures) {
         EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
     }
     const QStringList expected{
+        "painelBtn Painel",
+        "|",
         "customerBtn Clientes",
         "|",
         "accountsBtn Contas",

@@ -1,4 +1,5 @@
 #include "../sales/SalesFixture.h"
+#include "MainWindowOnDatabase.h"
 #include "MessageRecorder.h"
 
 #include "app/MainView.h"
@@ -6,8 +7,6 @@
 #include "screens/BaseVW.h"
 #include "screens/DataGrid.h"
 #include "screens/qx_edits_dx.h"
-#include "settings/BaseSettings.h"
-#include "settings/RegistroWin.h"
 #include "ui/points/InventoryVW.h"
 #include "ui/sales/SaleVW.h"
 
@@ -31,20 +30,10 @@ protected:
         SalesTest::SetUp();
         smallBook();
         newCard(NewAccount("Maria Aparecida dos Santos Figueiredo"), "Cartão Platinum", 5, 15);
-        RegistroWin::Write("DB", "ServerName", QString("127.0.0.1"));
-        RegistroWin::Write("DB", "DataBaseName", databasePath());
-        TAppSettings::UseAsConnectionSource();
-        main = std::make_unique<TMainView>();
-        main->show();
-        main->setGeometry(0, 0, 1366, 768);
-        QCoreApplication::processEvents();
+        main = ShowMainViewOn(databasePath());
     }
     void TearDown() override {
-        main.reset();
-        // closed screens go with deleteLater: deleting one may schedule another
-        for (int round = 0; round < 3; ++round)
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TSingleton<TAppSettings>::ReleaseInstance();
+        CloseMainView(main);
         SalesTest::TearDown();
     }
 

@@ -21,8 +21,9 @@ set(allowed_ui_cards base data settings screens cards finance)
 set(allowed_ui_points base data settings screens points registers finance cards)
 set(allowed_ui_finance base data settings screens finance cards)
 set(allowed_ui_sales base data settings screens sales points registers finance cards)
-set(allowed_app base data data/database data/firebird settings sales screens ui/registers ui/cards ui/points
-    ui/finance ui/sales)
+set(allowed_ui_painel base data settings screens painel sales points registers finance cards)
+set(allowed_app base data data/database data/firebird settings sales painel screens ui/registers ui/cards
+    ui/points ui/finance ui/sales ui/painel)
 
 # The folder of a file under src/: its directory relative to SOURCE_DIR.
 function(folder_of path out)

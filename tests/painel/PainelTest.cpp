@@ -1,107 +1,18 @@
+#include "../../bench/PainelBenchBook.h"
 #include "../finance/FinanceFixture.h"
+#include "PainelBook.h"
 
 #include "painel/PainelRepo.h"
 
 namespace {
 
-const QDate kDay(2025, 5, 15);
-
-// A reseller's book on 15/05/2025, written straight into the tables: two clubs, three
-// memberships with purchases and sales, entries on two cash accounts, open payables and
-// receivables, one paid payable and a monthly rent still expected.
-void WriteBook(const std::function<void(const QString&)>& exec, const QString& bank,
-               const QString& revenue, const QString& expense) {
-    exec("insert into plan_type (id, seq, name, kind, iscashorbank) values "
-         "('caixa', 0, 'Caixa', 0, 1)");
-    int entries = 0;
-    const auto entry = [&](int direction, const QString& planId, const char* amount,
-                           const char* day) {
-        exec(QString("insert into financial (id, direction, planid, amount, paidat) values "
-                     "('e%1', %2, '%3', %4, '%5')")
-                 .arg(++entries)
-                 .arg(direction)
-                 .arg(planId, amount, day));
-    };
-    exec("insert into club (id, seq, name, clubtype, limitemissions, restarttype) values "
-         "('aurora', 1, 'Aurora', 0, 25, 2)");
-    exec("insert into club (id, seq, name, clubtype, limitemissions, restarttype) values "
-         "('cofre', 2, 'Cofre', 1, 0, 0)");
-    exec("insert into account (id, seq, name) values ('ta', 1, 'Titular A')");
-    exec("insert into account (id, seq, name) values ('tb', 2, 'Titular B')");
-    exec("insert into account_club (id, accountid, clubid) values ('ta-aurora', 'ta', "
-         "'aurora')");
-    exec("insert into account_club (id, accountid, clubid) values ('tb-aurora', 'tb', "
-         "'aurora')");
-    exec("insert into account_club (id, accountid, clubid) values ('ta-cofre', 'ta', 'cofre')");
-    // membership, day, K, cost per 1K, point type (0 purchase, 3 bonus, 6 sale), passengers
-    const struct {
-        const char* membership;
-        const char* day;
-        const char* quantity;
-        const char* cost;
-        int type;
-        int passengers;
-    } movements[] = {
-        {"tb-aurora", "2024-06-01", "25", "0", 3, 0},
-        {"ta-aurora", "2024-12-10", "10", "18", 0, 0},
-        {"ta-aurora", "2024-12-15", "-10", "0", 6, 5},
-        {"ta-aurora", "2025-01-10", "100", "18", 0, 0},
-        {"tb-aurora", "2025-02-05", "50", "21", 0, 0},
-        {"ta-cofre", "2025-04-01", "200", "12.5", 0, 0},
-        {"tb-aurora", "2025-04-28", "-10", "0", 6, 2},
-        {"ta-aurora", "2025-05-03", "-30", "0", 6, 3},
-    };
-    int id = 0;
-    for (const auto& m : movements)
-        exec(QString("insert into inventory (id, accountclubid, historic, createdat, quantity, "
-                     "cost, isactive, pointtype, passagercount) values ('i%1', '%2', "
-                     "'Movimento', '%3', %4, %5, 1, %6, %7)")
-                 .arg(++id)
-                 .arg(m.membership, m.day, m.quantity, m.cost)
-                 .arg(m.type)
-                 .arg(m.passengers));
-    exec("insert into sales (id, seq, soldat, finishedat, total, totalcost) values "
-         "('s1', 1, '2025-05-03', '2025-05-03', 900.00, 540.00)");
-    exec("insert into sales (id, seq, soldat, finishedat, total, totalcost) values "
-         "('s2', 2, '2025-04-28', '2025-04-28', 400.00, 200.00)");
-    exec("insert into sales (id, seq, soldat, total, totalcost) values "
-         "('s3', 3, '2025-05-10', 500.00, 0)");
-    entry(0, bank, "1500.00", "2025-05-01");
-    entry(1, bank, "500.00", "2025-05-05");
-    entry(0, "caixa", "100.00", "2025-05-02");
-    // direction, amount, due day, status
-    const struct {
-        int direction;
-        const char* amount;
-        const char* due;
-        int status;
-    } forecasts[] = {
-        {1, "300.00", "2025-05-10", 0},  {1, "200.00", "2025-05-15", 0},
-        {1, "150.00", "2025-05-22", 0},  {1, "400.00", "2025-05-23", 0},
-        {1, "1000.00", "2025-06-14", 0}, {1, "500.00", "2025-06-15", 0},
-        {1, "999.00", "2025-05-12", 1},  {0, "800.00", "2025-05-20", 0},
-        {0, "2000.00", "2025-06-10", 0},
-    };
-    int forecastId = 0;
-    for (const auto& f : forecasts)
-        exec(QString("insert into financial_forecast (id, seq, direction, planid, amount, "
-                     "dueat, status, installment, quantityinstallments, historic, eventday) "
-                     "values ('f%1', 0, %2, '%3', %4, '%5', %6, 1, 1, 'Previsão', "
-                     "'2025-01-01')")
-                 .arg(++forecastId)
-                 .arg(f.direction)
-                 .arg(f.direction == 0 ? revenue : expense, f.amount, f.due)
-                 .arg(f.status));
-    exec("insert into financial_recurrence (id, direction, planid, amount, dayrecurrence, "
-         "historic, validitystarts, validityends, appliedmonth) values ('rent', 1, '" +
-         expense + "', 600.00, 25, 'Aluguel', '2025-01', '2025-12', '2025-04')");
-}
+const QDate kDay = kPainelBookDay;
 
 class PainelTest : public FinanceTest {
 protected:
     void SetUp() override {
         FinanceTest::SetUp();
-        WriteBook([this](const QString& sql) { exec(sql); }, bank, revenue, expense);
+        WritePainelBook([this](const QString& sql) { exec(sql); }, bank, revenue, expense);
     }
 
     void entry(int direction, const QString& planId, const char* amount, const char* day) {
@@ -150,6 +61,11 @@ TEST_F(PainelTest, TheWorkedBookReadsItsFiguresOnTheDay) {
     EXPECT_EQ(figures.projection.day, QDate(2025, 7, 25));
     EXPECT_EQ(figures.projection.balance, M("-450.00"));
     EXPECT_EQ(figures.projection.until, QDate(2025, 8, 13));
+    // Titular B's bonus lot, which the April sale took first, expires on 01/06/2025
+    EXPECT_NEAR(figures.expiring.thousands, 15, 1e-9);
+    EXPECT_EQ(figures.expiring.lots, 1);
+    EXPECT_EQ(figures.expiring.memberships, 1);
+    EXPECT_NEAR(figures.expiring.expiredThousands, 0, 1e-9);
     // December's 5 passengers fall before the 1st of January; the bank club has no limit
     EXPECT_EQ(cpfLines(figures), "Aurora – Titular A: 3 de 25; Aurora – Titular B: 2 de 25");
 
@@ -163,8 +79,60 @@ TEST_F(PainelTest, TheWorkedBookReadsItsFiguresOnTheDay) {
     // a month earlier nothing goes below zero within 90 days: the lowest balance and its day
     const TPainelProjection april = TPainelRepo().Read(QDate(2025, 4, 1)).projection;
     EXPECT_FALSE(april.goesNegative);
+    // a week after the bonus lot expired, its 15 K wait to be written off
+    const TPainelExpiring june = TPainelRepo().Read(QDate(2025, 6, 8)).expiring;
+    EXPECT_EQ(june.lots, 0);
+    EXPECT_NEAR(june.expiredThousands, 15, 1e-9);
     EXPECT_EQ(april.day, QDate(2025, 4, 1));
     EXPECT_EQ(april.balance, Money());
+}
+
+// The path behind the projection, one row per day with something expected: the first day takes
+// the 300,00 overdue with its own 200,00; the rent comes on the 25th of each month.
+TEST_F(PainelTest, TheProjectionDayByDay) {
+    const std::vector<TPainelProjectedDay> days = TPainelRepo().ProjectedDays(kDay);
+    QStringList path;
+    for (const TPainelProjectedDay& day : days)
+        path << QString("%1 +%2 -%3 %4 = %5")
+                    .arg(day.day.toString("dd/MM"), day.forecastIn.toSql(), day.forecastOut.toSql(),
+                         day.recurrences.toSql(), day.balance.toSql());
+    EXPECT_EQ(
+        path,
+        QStringList({"15/05 +0.00 -500.00 0.00 = 600.00", "20/05 +800.00 -0.00 0.00 = 1400.00",
+                     "22/05 +0.00 -150.00 0.00 = 1250.00", "23/05 +0.00 -400.00 0.00 = 850.00",
+                     "25/05 +0.00 -0.00 -600.00 = 250.00", "10/06 +2000.00 -0.00 0.00 = 2250.00",
+                     "14/06 +0.00 -1000.00 0.00 = 1250.00", "15/06 +0.00 -500.00 0.00 = 750.00",
+                     "25/06 +0.00 -0.00 -600.00 = 150.00", "25/07 +0.00 -0.00 -600.00 = -450.00"}));
+    // it agrees with the daily cash flow from the day, also with entries dated after it (one
+    // beyond the window) and an open receivable without a due day
+    entry(0, bank, "100.00", "2025-06-01");
+    entry(1, "caixa", "40.00", "2025-09-01");
+    exec("insert into financial_forecast (id, seq, direction, planid, amount, status, "
+         "installment, quantityinstallments, historic) values ('nodue', 0, 0, '" +
+         revenue + "', 70.00, 0, 1, 1, 'Sem vencimento')");
+    QStringList flow, painel;
+    FbQuery* row = context().SqlOpen(
+        "select c.daybalance, c.forecast_balance from cash_flow(2, '2025-05-15') c "
+        "where c.daybalance > '2025-05-15' and c.daybalance <= '2025-08-13' order by 1");
+    for (; !row->eof(); row->next())
+        flow << row->value(0).toDate().toString("dd/MM") + " " + row->asMoney(1).toSql();
+    context().Transacao()->commit();
+    const std::vector<TPainelProjectedDay> again = TPainelRepo().ProjectedDays(kDay);
+    for (size_t i = 1; i < again.size(); ++i)
+        painel << again[i].day.toString("dd/MM") + " " + again[i].balance.toSql();
+    EXPECT_EQ(painel, flow);
+    EXPECT_TRUE(painel.contains("01/06 350.00")) << painel.join(", ").toStdString();
+    EXPECT_EQ(again.front().balance, M("600.00"));
+
+    // the CPF lines open the membership's sales from the start of its club's period
+    const TPainelFigures figures = TPainelRepo().Read(kDay);
+    ASSERT_EQ(figures.cpfSlots.size(), 2u);
+    EXPECT_EQ(figures.cpfSlots[0].accountClubId, "ta-aurora");
+    EXPECT_EQ(figures.cpfSlots[0].periodStart, QDate(2025, 1, 1));
+    exec("update club set restarttype = 3 where id = 'aurora'");
+    EXPECT_EQ(TPainelRepo().Read(kDay).cpfSlots[0].periodStart, QDate(2024, 5, 15));
+    exec("update club set restarttype = 0 where id = 'aurora'");
+    EXPECT_FALSE(TPainelRepo().Read(kDay).cpfSlots[0].periodStart.isValid());
 }
 
 using EmptyPainelTest = FinanceTest;
@@ -179,6 +147,7 @@ TEST_F(EmptyPainelTest, AnEmptyBookReadsZerosAndNoSlots) {
     EXPECT_FALSE(figures.projection.goesNegative);
     EXPECT_EQ(figures.projection.day, kDay);
     EXPECT_EQ(figures.projection.balance, Money());
+    EXPECT_EQ(figures.expiring.lots, 0);
     EXPECT_TRUE(figures.cpfSlots.empty());
 }
 
@@ -203,6 +172,90 @@ TEST_F(PainelTest, OddDataGivesAClearResult) {
     EXPECT_EQ(cpfLines(figures), "Aurora – Titular A: 8 de 25; Aurora – Titular B: 2 de 25");
 }
 
+using PainelBenchBookTest = DatabaseTest;
+
+// On a smaller book shaped as the benchmark's, each figure equals a plain query of the tables.
+TEST_F(PainelBenchBookTest, EachFigureEqualsAPlainQuery) {
+    const QDate day(2025, 1, 20);
+    WritePainelBenchBook(context(), day, {20, 730, 60, 300, 300, 1000});
+    const TPainelFigures figures = TPainelRepo().Read(day);
+    const auto rows = [&](const QString& sql) {
+        QStringList lines;
+        for (FbQuery* row = context().SqlOpen(sql); !row->eof(); row->next())
+            lines << row->value(0).toString().trimmed() + " " + row->value(1).toString();
+        context().Transacao()->commit();
+        return lines;
+    };
+    const auto money = [](Money value) { return value.toSql(); };
+
+    // the stock: every active movement up to the end of the day, by club
+    QStringList stock;
+    for (const TPainelClubStock& club : figures.stock)
+        stock << club.clubName + " " + QString::number(club.thousands, 'f', 3);
+    EXPECT_EQ(stock,
+              rows("select c.name, cast(cast(sum(i.quantity) as numeric(18,3)) as varchar(30)) "
+                   "from inventory i "
+                   "inner join account_club ac on ac.id = i.accountclubid "
+                   "inner join club c on c.id = ac.clubid "
+                   "where i.isactive = 1 and i.createdat < '2025-01-21' "
+                   "group by c.name "
+                   "order by c.name"));
+    EXPECT_EQ(figures.stock.size(), 4u);
+
+    // the sales finished from the 1st
+    EXPECT_EQ(rows("select count(*), cast(sum(s.total - s.totalcost) as varchar(30)) from sales s "
+                   "where s.finishedat >= '2025-01-01' and s.finishedat < '2025-01-21'"),
+              QStringList{QString::number(figures.monthSales) + " " + money(figures.monthProfit)});
+    EXPECT_GT(figures.monthSales, 0);
+
+    // the open payables of each span
+    const auto payables = [&](const char* from, const char* to) {
+        return rows(QString("select count(*), cast(coalesce(sum(f.amount), 0) as varchar(30)) "
+                            "from financial_forecast f "
+                            "where f.status = 0 and f.direction = 1 and f.dueat >= '%1' "
+                            "and f.dueat < '%2'")
+                        .arg(from, to));
+    };
+    const auto due = [&](const TPainelDue& span) {
+        return QStringList{QString::number(span.count) + " " + money(span.amount)};
+    };
+    EXPECT_EQ(payables("1900-01-01", "2025-01-20"), due(figures.overdue));
+    EXPECT_EQ(payables("2025-01-20", "2025-01-28"), due(figures.within7));
+    EXPECT_EQ(payables("2025-01-20", "2025-02-20"), due(figures.within30));
+    EXPECT_GT(figures.overdue.count, 0);
+
+    // the days ahead, as the daily cash flow from the day gives them
+    QStringList ahead;
+    for (const TPainelProjectedDay& point : TPainelRepo().ProjectedDays(day))
+        if (point.day > day)
+            ahead << point.day.toString("yyyy-MM-dd") + " " + money(point.balance);
+    EXPECT_EQ(
+        ahead,
+        rows("select cast(c.daybalance as varchar(10)), cast(c.forecast_balance as varchar(30)) "
+             "from cash_flow(2, '2025-01-20') c "
+             "where c.daybalance > '2025-01-20' and c.daybalance <= '2025-04-20' "
+             "order by 1"));
+    EXPECT_GT(ahead.size(), 30);
+
+    // the passengers of each membership with a limit, from the start of its club's period
+    ASSERT_EQ(figures.cpfSlots.size(), 10u);
+    for (const TPainelCpfSlots& slot : figures.cpfSlots) {
+        SCOPED_TRACE(slot.accountClubId.toStdString());
+        const QString since =
+            slot.periodStart.isValid() ? slot.periodStart.toString("yyyy-MM-dd") : "1900-01-01";
+        EXPECT_EQ(context()
+                      .SqlScalar(QString("select coalesce(sum(i.passagercount), 0) "
+                                         "from inventory i "
+                                         "where i.accountclubid = '%1' and i.isactive = 1 "
+                                         "and i.pointtype = 6 and i.createdat >= '%2' "
+                                         "and i.createdat < '2025-01-21'")
+                                     .arg(slot.accountClubId, since))
+                      .AsInteger,
+                  slot.used);
+        context().Transacao()->commit();
+    }
+}
+
 // The Painel on a server: the book there, and another user at hand.
 class ConcurrentPainelTest : public FinanceOnServerTest {
 protected:
@@ -210,7 +263,7 @@ protected:
         FinanceOnServerTest::SetUp();
         if (IsSkipped())
             return;
-        WriteBook(
+        WritePainelBook(
             [this](const QString& sql) {
                 context().SqlExec(sql);
                 context().Transacao()->commit();

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 namespace {
-const int kSchemaVersion = 18;
+const int kSchemaVersion = 19;
 }
 
 int DatabaseSchema::Version() {

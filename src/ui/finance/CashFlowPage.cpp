@@ -152,6 +152,23 @@ void TCashFlowPage::Open() {
     emit showRequested(QStringLiteral("Fluxo de Caixa"));
 }
 
+void TCashFlowPage::OpenDailyOn(QDate day) {
+    if (flowType->ItemIndex() == cfDaily)
+        Open();
+    else
+        flowType->SetItemIndex(cfDaily); // which opens it
+    const int column = dataSetFlow->FieldIndex(QStringLiteral("daybalance"));
+    int found = -1;
+    for (int row = 0; row < dataSetFlow->Count(); ++row)
+        if (TFieldValue(*dataSetFlow, column, row).AsDateTime().date() <= day)
+            found = row;
+    if (found < 0)
+        return;
+    gridFlow->selectRow(found);
+    gridFlow->scrollTo(gridFlow->model()->index(found, column),
+                       QAbstractItemView::PositionAtCenter);
+}
+
 void TCashFlowPage::drawChart() {
     if (dataSetFlow)
         chartFlow->Show(*dataSetFlow, EnumCashFlowType(std::max(flowType->ItemIndex(), 0)));

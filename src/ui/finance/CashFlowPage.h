@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDate>
 #include <QWidget>
 #include <functional>
 
@@ -33,6 +34,8 @@ public:
     // Opens the page, or reloads it: the cash flow in the chosen format and the recurrences;
     // asks to be shown.
     void Open();
+    // The daily cash flow, the cursor on the day (or on the last day before it).
+    void OpenDailyOn(QDate day);
 
     void closeFlowClick();
     void applyRecurrenceBtnClick();

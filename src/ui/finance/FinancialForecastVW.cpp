@@ -127,7 +127,35 @@ void TFinancialForecastView::buildPayPage() {
 }
 
 TBaseData* TFinancialForecastView::OpenGrid() {
+    if (!m_dueFilters.empty())
+        return repo()->SearchBase(m_dueFilters);
     return repo()->GetDataSetActives({QStringLiteral("f.status = 0")});
+}
+
+void TFinancialForecastView::ShowPayablesDue(QDate first, QDate last) {
+    const auto filter = [](const char* field, TFieldPropsType type) {
+        TFilterProps made;
+        made.field = QLatin1String(field);
+        made.condition = QStringLiteral("=");
+        made.type = type;
+        return made;
+    };
+    TFilterProps open = filter("status", TFieldPropsType::ftInteger);
+    open.isEnum = true;
+    open.value = QString::number(fsOpen);
+    TFilterProps out = filter("direction", TFieldPropsType::ftInteger);
+    out.isEnum = true;
+    out.value = QString::number(goOut);
+    TFilterProps due = filter("dueat", TFieldPropsType::ftDate);
+    // a range, or every day up to last
+    due.condition = QStringLiteral("<=");
+    due.date1 = TDateTime::fromDate(first.isValid() ? first : last);
+    if (first.isValid())
+        due.date2 = TDateTime::fromDate(last);
+    m_dueFilters = {open, out, due};
+    page->setCurrentWidget(abaGrid);
+    if (GridDataSet()) // once shown; else its first showing searches so
+        SetGridDataSet(OpenGrid());
 }
 
 void TFinancialForecastView::showEvent(QShowEvent* event) {

@@ -33,6 +33,9 @@ public:
     void payAmountExit();
     void payConfirmBtnClick();
     void payFinanUndoBtnClick();
+    // Entry point of the Painel: the open payables due from first (null: any day before) to
+    // last, as a search for them would list them.
+    void ShowPayablesDue(QDate first, QDate last);
 
     QToolButton* ToolButton1;
     QToolButton* ToolButton3;
@@ -76,4 +79,5 @@ private:
     std::unique_ptr<TFinancialPaymentModel> currentPayment;
     TComboItems plans, cards, banks, difPlans;
     bool m_searchable = false;
+    std::vector<TFilterProps> m_dueFilters; // the list's first search; empty: the open ones
 };

@@ -96,11 +96,19 @@ TBaseData* TFinancialView::OpenGrid() {
 
 void TFinancialView::showEvent(QShowEvent* event) {
     TRegisterView::showEvent(event);
+    prepareCashFlow();
+}
+
+void TFinancialView::prepareCashFlow() {
     if (m_prepared)
         return;
     m_prepared = true;
-    // "Mensal" first; another choice reloads the page
     abaFluxoDeCaixa->PrepareFormat();
+}
+
+void TFinancialView::ShowCashFlowOn(QDate day) {
+    prepareCashFlow();
+    abaFluxoDeCaixa->OpenDailyOn(day);
 }
 
 /* ------------------------------------------------------------------ the list and its entries */

@@ -25,6 +25,8 @@ public:
     void saveBtnClick() override;
     void RemoveRecord() override;
     void directionExit();
+    // Entry point of the Painel: the page of the cash flow, daily, on the day.
+    void ShowCashFlowOn(QDate day);
 
     QToolButton* flowBtn;
     QToolButton* ToolButton10;
@@ -49,6 +51,8 @@ private:
     // a page beside the list: shown when it asks, the list back when it closes, and the list
     // refreshed as well when it is done
     template <typename TPage> void hostSidePage(TPage* tab);
+    // "Mensal" first; another choice reloads the cash flow
+    void prepareCashFlow();
 
     std::unique_ptr<TFinancialModel> currentFinancial;
     TComboItems plans;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -227,7 +228,7 @@ void TInventoryView::showEvent(QShowEvent* event) {
     m_shown = true;
     TryRun([this] {
         repo->SetPeriodStart(PeriodStart());
-        search({});
+        search(m_filters);
         InitView(QStringLiteral("Ponto"), QStringLiteral("Registro de pontos"), true);
     });
 }
@@ -247,6 +248,40 @@ void TInventoryView::periodoChange() {
         return; // the first opening reads the period chosen
     repo->SetPeriodStart(PeriodStart());
     search(m_filters);
+}
+
+void TInventoryView::ShowSalesOf(const QString& accountClubId, QDate first, QDate last) {
+    const auto filter = [](const char* field, const QString& condition, const QString& value,
+                           TFieldPropsType type) {
+        TFilterProps made;
+        made.field = QLatin1String(field);
+        made.condition = condition;
+        made.value = value;
+        made.type = type;
+        return made;
+    };
+    TFilterProps sales = filter("pointtype", QStringLiteral("="), QString::number(kSalePointType),
+                                TFieldPropsType::ftInteger);
+    sales.isEnum = true;
+    const TDateTime endOfLast = TDateTime::fromDateTime(last, QTime(23, 59, 59));
+    TFilterProps period =
+        filter("createdat", QStringLiteral("<="), QString(), TFieldPropsType::ftDateTime);
+    period.date1 = first.isValid() ? TDateTime::fromDate(first) : endOfLast;
+    if (first.isValid())
+        period.date2 = endOfLast;
+    // a period older than the ledger's last year needs every movement
+    if (!first.isValid() || (PeriodStart().isValid() && first < PeriodStart())) {
+        const QSignalBlocker blocker(periodo);
+        periodo->setCurrentIndex(1);
+    }
+    m_filters = {
+        sales, filter("accountclubid", QStringLiteral("="), accountClubId, TFieldPropsType::ftText),
+        period};
+    backToLedger();
+    if (m_shown) {
+        repo->SetPeriodStart(PeriodStart());
+        search(m_filters);
+    }
 }
 
 void TInventoryView::SetFieldConditions(TFieldProps& props) {
@@ -335,6 +370,10 @@ void TInventoryView::showStock(bool byClub, TDateTime day) {
                                    : stockRepo->GetDataSetActivesByAccount(day));
     stockTotals->setText(StockTotalsText(stockRepo->Valuation().Totals()));
     showTab(abaEstoque);
+}
+
+void TInventoryView::ShowStockByClubOn(QDate day) {
+    showStock(true, TDateTime::fromDateTime(day, QTime(23, 59, 59)));
 }
 
 void TInventoryView::invetoryByAccountBtnClick() {

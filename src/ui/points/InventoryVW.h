@@ -48,6 +48,10 @@ public:
     void periodoChange();
     // the first day the period chosen shows; null for "Todos"
     QDate PeriodStart() const;
+    // Entry points of the Painel: the stock by club at the end of the day; the membership's
+    // sales from first (null: its first) to last, the ledger searched for them.
+    void ShowStockByClubOn(QDate day);
+    void ShowSalesOf(const QString& accountClubId, QDate first, QDate last);
 
     // The day of a credit registered on another day, from the digits typed: "5" this month,
     // "0503" this year, "050324" in 2000 + 24, "05032024". Raises "Data inválida" otherwise.

@@ -123,7 +123,24 @@ TSaleView::TSaleView(QWidget* parent)
 TSaleView::~TSaleView() = default;
 
 TBaseData* TSaleView::OpenGrid() {
-    return repo->GetDataSetActives();
+    return m_finishedFirst.isValid()
+               ? repo->GetDataSetFinishedBetween(m_finishedFirst, m_finishedLast)
+               : repo->GetDataSetActives();
+}
+
+void TSaleView::ShowFinishedBetween(QDate first, QDate last) {
+    m_finishedFirst = first;
+    m_finishedLast = last;
+    page->setCurrentWidget(abaGrid);
+    if (GridDataSet()) // once shown; else its first showing opens the list so
+        SetGridDataSet(OpenGrid());
+}
+
+void TSaleView::refreshBtnClick() {
+    if (!m_finishedFirst.isValid())
+        return TRegisterView::refreshBtnClick();
+    m_finishedFirst = m_finishedLast = QDate();
+    SetGridDataSet(OpenGrid());
 }
 
 QWidget* TSaleView::buildHeader() {

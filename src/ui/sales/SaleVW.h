@@ -3,6 +3,7 @@
 #include "sales/SalesRepo.h"
 #include "screens/RegisterVW.h"
 
+#include <QDate>
 #include <memory>
 #include <vector>
 
@@ -61,10 +62,16 @@ public:
     QLabel* miles_quote;     // the club's quote on the sale's day, and the price against it
     TEditQx* profit;
 
+    // Entry point of the Painel: the list holds only the sales finished from first to last,
+    // until "Atualizar" lists them all again.
+    void ShowFinishedBetween(QDate first, QDate last);
+    void refreshBtnClick() override;
+
 protected:
     TBaseData* OpenGrid() override;
 
 private:
+    QDate m_finishedFirst, m_finishedLast; // the list's narrowing; null when it lists all
     QWidget* buildHeader();
     QWidget* buildMilesTab();
     QWidget* buildFinancialTab();
