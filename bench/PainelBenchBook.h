@@ -17,10 +17,10 @@ struct TPainelBenchBook {
 };
 
 // Writes into db, committed, a reseller's book whose history ends on day: memberships of holders
-// in four clubs (two with a limit of passengers restarting by year and by 365 days) with
-// movements each, every tenth a sale; sales finished and entries on three banks over the
-// history; forecasts over as many days centred on day, the past ones paid but 2 % (receivable
-// and payable), the future ones open; 50 recurrences.
+// in four clubs (two airlines with validities and a limit of passengers restarting by year and
+// by 365 days) with movements each, every tenth a sale; sales finished and entries on three
+// banks over the history; forecasts over as many days centred on day, the past ones paid but 2 %
+// (receivable and payable), the future ones open; 50 recurrences.
 inline void WritePainelBenchBook(TBaseContext& db, QDate day, const TPainelBenchBook& book) {
     const int days = book.days, movements = book.movements;
     const QString start = day.addDays(-days).toString("yyyy-MM-dd");
@@ -31,11 +31,13 @@ inline void WritePainelBenchBook(TBaseContext& db, QDate day, const TPainelBench
                        .arg(bank));
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('rev', 0, 'Receita', 1)");
     db.SqlExec("insert into plan_type (id, seq, name, kind) values ('exp', 0, 'Despesa', 2)");
-    // club, type, limit of passengers, restart (2 by year, 3 by 365 days)
-    db.SqlExec("insert into club (id, seq, name, clubtype, limitemissions, restarttype) values "
-               "('c0', 0, 'Aérea Um', 0, 25, 2)");
-    db.SqlExec("insert into club (id, seq, name, clubtype, limitemissions, restarttype) values "
-               "('c1', 0, 'Aérea Dois', 0, 25, 3)");
+    // club, type, limit of passengers, restart (2 by year, 3 by 365 days), validities in months
+    db.SqlExec(
+        "insert into club (id, seq, name, clubtype, limitemissions, restarttype, "
+        "validitymonths, bonusvaliditymonths) values ('c0', 0, 'Aérea Um', 0, 25, 2, 24, 12)");
+    db.SqlExec(
+        "insert into club (id, seq, name, clubtype, limitemissions, restarttype, "
+        "validitymonths, bonusvaliditymonths) values ('c1', 0, 'Aérea Dois', 0, 25, 3, 24, 12)");
     db.SqlExec("insert into club (id, seq, name, clubtype) values ('c2', 0, 'Banco Um', 1)");
     db.SqlExec("insert into club (id, seq, name, clubtype) values ('c3', 0, 'Banco Dois', 1)");
     db.SqlExec(

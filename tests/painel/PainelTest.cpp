@@ -224,6 +224,30 @@ TEST_F(PainelBenchBookTest, EachFigureEqualsAPlainQuery) {
     EXPECT_EQ(payables("2025-01-20", "2025-02-20"), due(figures.within30));
     EXPECT_GT(figures.overdue.count, 0);
 
+    // the lots holding points that expire within 30 days and the K expired, by their real
+    // expiry; three months on, some of the first lots are left to expire
+    for (const QDate on : {day, day.addDays(90)}) {
+        const TPainelExpiring expiring = TPainelRepo().Read(on).expiring;
+        EXPECT_EQ(
+            rows(QString(
+                     "select coalesce(sum(iif(e > '%1', 1, 0)), 0), "
+                     "cast(cast(coalesce(sum(iif(e > '%1', lotleft, 0)), 0) as numeric(18,3)) as "
+                     "varchar(30)) || ' ' || "
+                     "cast(cast(coalesce(sum(iif(e <= '%1', lotleft, 0)), 0) as numeric(18,3)) as "
+                     "varchar(30)) "
+                     "from (select inventory_lot_expiry(accountclubid, expiresat) e, "
+                     "lotleft from inventory "
+                     "where isactive = 1 and quantity > 0 and lotleft > 0) i "
+                     "where e <= '%2'")
+                     .arg(on.toString(Qt::ISODate), on.addDays(30).toString(Qt::ISODate))),
+            QStringList{QString("%1 %2 %3")
+                            .arg(expiring.lots)
+                            .arg(expiring.thousands, 0, 'f', 3)
+                            .arg(expiring.expiredThousands, 0, 'f', 3)})
+            << on.toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_GT(TPainelRepo().Read(day.addDays(90)).expiring.lots, 0);
+
     // the days ahead, as the daily cash flow from the day gives them
     QStringList ahead;
     for (const TPainelProjectedDay& point : TPainelRepo().ProjectedDays(day))
