@@ -12,7 +12,8 @@ public:
     // made by a batch, a sale or a plan credit, whose cost per 1K was worked out when it was
     // written
     bool IsGenerated() const;
-    // A movement entered by hand, before it is written: its day inside the accepted range.
+    // A movement entered by hand, before it is written: its days inside the accepted range, and
+    // a lot's expiry not before its entry day.
     // The first failing check's message and the property it is about.
     bool Valid(QString& error, QString& property) const;
 };

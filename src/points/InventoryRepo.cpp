@@ -73,7 +73,10 @@ void TInventoryRepo::SetPeriodStart(const QDate& from) {
         QStringLiteral(" i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, "
                        "'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, "
                        "a.name conta, i.pointtype, i.historic, r.averagecost, r.totalquantity, "
-                       "i.createdat, i.passagercount"),
+                       "i.createdat, i.passagercount, iif(i.quantity > 0, "
+                       "inventory_lot_expiry(i.accountclubid, i.expiresat), null) venceem, "
+                       "iif(i.quantity > 0, i.lotleft, null) restante, "
+                       "iif(i.quantity < 0, i.uncovered, null) descoberto"),
         QStringLiteral(" inner join account_club ac on ac.id = i.accountclubid inner "
                        "join account a on a.id = ac.accountid inner join club c on c.id "
                        "= ac.clubid inner join inventory_ledger(%1) r on r.id = i.id || ''")
@@ -99,12 +102,14 @@ void TInventoryRepo::ConfigureFields() {
     dataClient->SetFieldGetText({"pointtype"})
         ->SizeTitles({"conta", "clube", "pointtype"}, 1.5)
         ->SizeTitles({"historic"}, 3)
-        ->SetFloatFormat({"cost=2", "totalcost=2", "averagecost=3", "totalquantity=3"})
+        ->SetFloatFormat({"cost=2", "totalcost=2", "averagecost=3", "totalquantity=3", "restante=3",
+                          "descoberto=3"})
         ->MakeInvisible({"id", "accountclubid", "batchid"})
         ->MakeTitles({"e_s=E/S", "movementday=Data", "pointtype=Tipo", "historic=Histórico",
                       "quantity=Quantidade", "cost=Custo", "averagecost=CM 1K",
                       "totalquantity=Qtde acumulada", "totalcost=Custo Operação",
-                      "createdat=Data ordem lançamento", "passagercount=Passageiros"});
+                      "createdat=Data ordem lançamento", "passagercount=Passageiros",
+                      "venceem=Vence em", "restante=Restante", "descoberto=A descoberto"});
 }
 
 void TInventoryRepo::FieldGetText(const TFieldValue& field, QString& text, bool displayText) {

@@ -1,5 +1,6 @@
 #include "InventoryVW.h"
 
+#include "ExpiringLotsPage.h"
 #include "MembershipCostChart.h"
 #include "base/Exception.h"
 #include "data/BaseSingleton.h"
@@ -101,6 +102,9 @@ TInventoryView::TInventoryView(QWidget* parent)
     passagercount =
         fields.AddInteger(QStringLiteral("passagercount"), QStringLiteral("Qtde passageiros"));
     historic = fields.AddText(QStringLiteral("historic"), QStringLiteral("Histórico"), 64);
+    expiresat = fields.AddMasked(QStringLiteral("expiresat"), QStringLiteral("Vence em"),
+                                 TBaseView::DateMask);
+    expiresat->setToolTip(QStringLiteral("Em branco: a validade do clube"));
 
     const auto add = [this](double thousands) { // points in K
         quantity->setAsValue(quantity->AsValue() + thousands);
@@ -131,6 +135,9 @@ TInventoryView::TInventoryView(QWidget* parent)
     chartBtn = AddToolButton(toolbar, "chartBtn",
                              QStringLiteral("Custo médio e saldo da conta selecionada no tempo"),
                              QStyle::SP_ComputerIcon, [this] { chartBtnClick(); });
+    vencimentosBtn =
+        AddToolButton(toolbar, "vencimentosBtn", QStringLiteral("Pontos a vencer por conta"),
+                      QStyle::SP_MessageBoxWarning, [this] { ShowExpiringLots(); });
     // a long ledger opens on its last year; "Todos" lists every movement
     periodo = new QComboBox(toolbar);
     periodo->setObjectName(QStringLiteral("periodo"));
@@ -213,7 +220,17 @@ TInventoryView::TInventoryView(QWidget* parent)
     chartLayout->addWidget(chart, 1);
     page->addTab(abaGrafico, QStringLiteral("Custo no tempo"));
 
-    for (QWidget* tab : {abaEstoque, abaPontosFuturos, abaGrafico})
+    // what expires per membership
+    abaVencimentos = new TExpiringLotsPage(page);
+    connect(abaVencimentos, &TExpiringLotsPage::backRequested, this, [this] { backToLedger(); });
+    connect(abaVencimentos, &TExpiringLotsPage::ledgerChanged, this, [this] {
+        if (GridDataSet())
+            GridDataSet()->Refresh();
+    });
+    page->addTab(abaVencimentos, QStringLiteral("Vencimentos"));
+
+    for (QWidget* tab :
+         {abaEstoque, abaPontosFuturos, abaGrafico, static_cast<QWidget*>(abaVencimentos)})
         page->setTabVisible(page->indexOf(tab), false);
     searchEvent = [this](const std::vector<TFilterProps>& filters) { search(filters); };
 }
@@ -304,10 +321,16 @@ void TInventoryView::quantityExit() {
     passagercount->setEnabled(sale);
     if (!sale)
         passagercount->setAsValue(0);
+    // only a lot expires
+    expiresat->setEnabled(value > 0);
+    if (value <= 0)
+        expiresat->clear();
 }
 
 void TInventoryView::saveBtnClick() {
     ControlsToObject(currentInventory.get(), kTag);
+    if (OnlyDigits(expiresat->text()).isEmpty())
+        currentInventory->expiresAt = TDate(); // the club's rule
     if (currentInventory->accountClubId.trimmed().isEmpty())
         throw Exception(QStringLiteral("Selecione a conta por favor"), accountclubid->objectName());
     if (currentInventory->quantity == 0)
@@ -431,6 +454,13 @@ void TInventoryView::registerCreditOnDay() {
     credit->createdAt = TDateTime::fromDate(CreditDay(answer, today));
     const TWaitCursor wait; // the balances after that day are worked out again
     registerCredit(*credit);
+}
+
+// ---- what expires -----------------------------------------------------------------------
+
+void TInventoryView::ShowExpiringLots(TDateTime day) {
+    abaVencimentos->Open(day);
+    showTab(abaVencimentos);
 }
 
 // ---- the cost of a membership over time -------------------------------------------------
