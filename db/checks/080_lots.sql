@@ -1,7 +1,9 @@
 /*
   Lots of the points ledger: the order in which outgoing movements take
   lots, and what lots and movements keep. Prints one FAIL line per case that
-  does not hold, nothing when all hold.
+  does not hold, nothing when all hold. A state reads id=left for the
+  active lots of a membership and id=-uncovered for its outgoing movements,
+  in the order of the walk of the ledger.
 */
 
 insert into account (id, seq, name) values ('a1', 0, 'Titular A');
@@ -11,7 +13,6 @@ values ('c2', 0, 'Cofre', 1, 1, 1);
 insert into account_club (id, accountid, clubid) values ('m1', 'a1', 'c1');
 insert into account_club (id, accountid, clubid) values ('m2', 'a1', 'c2');
 
--- What each lot of a membership holds, and what each outgoing movement has uncovered.
 create view check_lots (accountclubid, state) as
 select ac.id,
        (select list(x.id || '=' || cast(cast(iif(x.quantity > 0, x.lotleft, -x.uncovered) as numeric(18,3))

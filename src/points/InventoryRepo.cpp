@@ -202,6 +202,148 @@ QString TInventoryRepo::ShortfallOf(const QString& accountClubId, TDateTime day,
     return refusal;
 }
 
+QString TExpiredShortfall::Question() const {
+    if (!(uncovered > 0))
+        return {};
+    return QStringLiteral("Na data da operação, %1 tem %2 K dentro da validade; %3 K ficam a "
+                          "descoberto. Gravar assim mesmo?")
+        .arg(membership, quantityText(valid), quantityText(uncovered));
+}
+
+QString TInventoryRepo::MembershipName(const QString& accountClubId) {
+    return context
+        ->SqlScalar(
+            // clang-format off
+            QStringLiteral(
+                "select trim(c.name) || ' - ' || trim(a.name) "
+                "from account_club ac "
+                "inner join club c on c.id = ac.clubid "
+                "inner join account a on a.id = ac.accountid "
+                "where ac.id = %1")
+                // clang-format on
+                .arg(TBaseContext::QuotedStr(accountClubId)))
+        .AsString;
+}
+
+// The K of a membership's outgoing movements that no lot covers by the end of their own day:
+// those still uncovered, and those a lot of a later day paid back.
+double TInventoryRepo::UncoveredAtDayEnd(const QString& accountClubId) {
+    const QString membership = TBaseContext::QuotedStr(accountClubId);
+    return context
+               ->SqlScalar(QStringLiteral("select coalesce(sum(i.uncovered), 0) "
+                                          "from inventory i "
+                                          "where i.accountclubid = %1 "
+                                          "and i.uncoveredat >= timestamp '0001-01-01 00:00:00'")
+                               .arg(membership))
+               .AsFloat +
+           context
+               ->SqlScalar(
+                   // clang-format off
+                   QStringLiteral(
+                       "select coalesce(sum(u.quantity), 0) "
+                       "from inventory_lot_use u "
+                       "inner join inventory o on o.id = u.outid "
+                       "where u.accountclubid = %1 "
+                       "and cast(u.usedat as date) > cast(o.createdat as date)")
+                       // clang-format on
+                       .arg(membership))
+               .AsFloat;
+}
+
+// The K of a membership's lots valid at the end of a day: lots of that day or before, not expired
+// on it, with what they held then.
+double TInventoryRepo::ValidAtDayEnd(const QString& accountClubId, TDateTime day) {
+    const QString nextDay = DateToSql(TDateTime(std::floor(day.value()) + 1));
+    return context
+        ->SqlScalar(
+            // clang-format off
+            QStringLiteral(
+                "select coalesce(sum(l.lotleft + (select coalesce(sum(u.quantity), 0) "
+                                                 "from inventory_lot_use u "
+                                                 "inner join inventory o on o.id = u.outid "
+                                                 "where u.lotid = l.id and o.createdat >= %2)), 0) "
+                "from inventory l "
+                "where l.accountclubid = %1 and l.isactive = 1 and l.quantity > 0 "
+                "and l.createdat < %2 "
+                "and inventory_lot_open_key(l.accountclubid, l.expiresat) >= %2")
+                // clang-format on
+                .arg(TBaseContext::QuotedStr(accountClubId), nextDay))
+        .AsFloat;
+}
+
+TExpiredShortfall TInventoryRepo::ExpiredShortfallOf(const QString& accountClubId, TDateTime day,
+                                                     double quantity) {
+    TExpiredShortfall shortfall;
+    if (accountClubId.trimmed().isEmpty() || day.isNull() || !(quantity > 0))
+        return shortfall;
+    // the last instant of the day: every lot of the day counts, none repays it the same day
+    const TDateTime dayEnd(std::floor(day.value()) + 86399.0 / 86400.0);
+    const QString probeId = NewId();
+    TTransactionGuard::RunIf(context->Transacao(), [&] {
+        try {
+            context->SqlExec(
+                // clang-format off
+                QStringLiteral(
+                    "insert into %1 (id, accountclubid, createdat, quantity, cost, isactive) "
+                    "values (%2, %3, %4, %5, 0, 1)")
+                    // clang-format on
+                    .arg(tableName, TBaseContext::QuotedStr(probeId),
+                         TBaseContext::QuotedStr(accountClubId), DateTimeToSql(dayEnd),
+                         TBaseContext::float_fb(-quantity)));
+        } catch (const Exception& error) {
+            if (shortMessage(error.message(), TInventoryChange::Sale).isEmpty())
+                throw;
+            return false;
+        }
+        shortfall.valid =
+            context
+                ->SqlScalar(QStringLiteral("select coalesce(sum(u.quantity), 0) "
+                                           "from inventory_lot_use u "
+                                           "where u.outid = %1 "
+                                           "and u.usedat = %2")
+                                .arg(TBaseContext::QuotedStr(probeId), DateTimeToSql(dayEnd)))
+                .AsFloat;
+        shortfall.uncovered = quantity - shortfall.valid;
+        if (shortfall.uncovered < 0.0000005)
+            shortfall.uncovered = 0;
+        shortfall.membership = MembershipName(accountClubId);
+        return false;
+    });
+    return shortfall;
+}
+
+TExpiredShortfall TInventoryRepo::ExpiredShortfallOfChange(const QString& movementId, bool remove,
+                                                           TDateTime newMoment) {
+    TExpiredShortfall shortfall;
+    const auto stored = GetModel(movementId);
+    if (movementId.trimmed().isEmpty() || !stored || stored->id.isEmpty() ||
+        !(stored->quantity > 0) || stored->isActive != 1 || (!remove && newMoment.isNull()))
+        return shortfall;
+    TTransactionGuard::RunIf(context->Transacao(), [&] {
+        const double before = UncoveredAtDayEnd(stored->accountClubId);
+        try {
+            context->SqlExec(
+                QStringLiteral("update %1 set %2 where id = %3")
+                    .arg(tableName,
+                         remove ? QStringLiteral("isactive = 0")
+                                : QStringLiteral("createdat = %1").arg(DateTimeToSql(newMoment)),
+                         TBaseContext::QuotedStr(movementId)));
+        } catch (const Exception& error) {
+            if (shortMessage(error.message(), TInventoryChange::Credit).isEmpty())
+                throw;
+            return false;
+        }
+        shortfall.uncovered = UncoveredAtDayEnd(stored->accountClubId) - before;
+        if (shortfall.uncovered < 0.0000005)
+            shortfall.uncovered = 0;
+        shortfall.valid =
+            ValidAtDayEnd(stored->accountClubId, remove ? stored->createdAt : newMoment);
+        shortfall.membership = MembershipName(stored->accountClubId);
+        return false;
+    });
+    return shortfall;
+}
+
 std::vector<TSaleCostChange> TInventoryRepo::TakeSaleCostChanges() {
     return std::exchange(saleCostChanges, {});
 }

@@ -17,6 +17,16 @@ struct TRunningFigures {
     double averageCost = 0; // per 1K
 };
 
+// An operation that takes more K from a membership than its lots valid at the end of the
+// operation's day hold: the rest stays uncovered until later lots pay it back.
+struct TExpiredShortfall {
+    QString membership;   // "club - holder"
+    double valid = 0;     // K of the lots valid at the end of the operation's day
+    double uncovered = 0; // K none gave; 0: no shortfall
+    // "Na data da operação, … Gravar assim mesmo?"; empty without a shortfall
+    QString Question() const;
+};
+
 // What a refused change was: the refusal adds the day the points arrive for a sale or for
 // another operation that takes points, and nothing for a credit removed or moved.
 enum class TInventoryChange { Sale, Operation, Credit };
@@ -48,6 +58,16 @@ public:
     // Why taking quantity K from the membership on that day would be refused; empty when it
     // would not. Tried in a transaction of its own that is rolled back.
     QString ShortfallOf(const QString& accountClubId, TDateTime day, double quantity);
+    // What taking quantity K from the membership at the end of that day would leave uncovered
+    // by lots still valid then. Tried in a transaction of its own that is rolled back; nothing
+    // when the change would be refused anyway (ShortfallOf).
+    TExpiredShortfall ExpiredShortfallOf(const QString& accountClubId, TDateTime day,
+                                         double quantity);
+    // The same for a credit removed (remove) or moved to newMoment: the K its membership's
+    // outgoing movements would then have uncovered at the end of their own days, beyond those
+    // uncovered already; valid is then what the lots hold at the end of the credit's (new) day.
+    TExpiredShortfall ExpiredShortfallOfChange(const QString& movementId, bool remove,
+                                               TDateTime newMoment);
     // The finished sales whose cost the last committed write changed, by number; taken once.
     std::vector<TSaleCostChange> TakeSaleCostChanges();
     // Tells them to the user (a warning), once; nothing when there are none.
@@ -79,6 +99,9 @@ private:
     // becomes the user's message, and the finished sales whose cost followed are noted.
     void WriteMovements(const std::function<void()>& statements, bool commitTrasaction,
                         TInventoryChange change);
+    QString MembershipName(const QString& accountClubId);
+    double UncoveredAtDayEnd(const QString& accountClubId);
+    double ValidAtDayEnd(const QString& accountClubId, TDateTime day);
     // the memberships of the movements whose column has this value, as stored now
     QStringList StoredMembership(const QString& column, const QString& value);
 

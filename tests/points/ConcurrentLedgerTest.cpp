@@ -49,6 +49,45 @@ TEST_F(ConcurrentLedgerTest, ASecondMovementOfTheSameMembershipWaitsAndTheLedger
               QStringList({"2024-06-03|100|20", "2024-06-05|200|30"}));
 }
 
+// Two users taking points of one membership's lots at once: the second waits for the lock, and
+// no lot gives more than it holds, the one expiring first first.
+TEST_F(ConcurrentLedgerTest, TwoOutgoingMovementsTakeTheLotsOneAfterTheOther) {
+    exec(QString("update club set validitymonths = 24, bonusvaliditymonths = 12 where id = "
+                 "(select clubid from account_club where id = '%1')")
+             .arg(membership));
+    exec(QString("insert into inventory (id, accountclubid, historic, createdat, quantity, cost, "
+                 "isactive, pointtype) values ('base', '%1', 'Compra', '2024-01-10', 100, 18, 1, "
+                 "0)")
+             .arg(membership));
+    exec(QString("insert into inventory (id, accountclubid, historic, createdat, quantity, cost, "
+                 "isactive, pointtype) values ('bonus', '%1', 'Bônus', '2024-02-10', 50, 0, 1, 3)")
+             .arg(membership));
+    writers.SecondWriterOnLock({membership}, [&](TBaseContext& second) {
+        second.SqlExec(QString("insert into inventory (id, accountclubid, historic, createdat, "
+                               "quantity, cost, isactive, pointtype) values ('other', '%1', "
+                               "'Outro', timestamp '2024-06-03 00:00:00', -60, 0, 1, 2)")
+                           .arg(membership));
+    });
+    TInventoryModel taken;
+    taken.accountClubId = membership;
+    taken.createdAt = Day(2024, 6, 5);
+    taken.quantity = -60;
+    taken.totalCost = M("900.00");
+    taken.pointType = qint16(ptChargeBack);
+    const bool posted = TSingleton<TInventoryRepo>::GetInstance()->PostManual(taken);
+    writers.JoinSecond();
+    ASSERT_TRUE(posted);
+    EXPECT_TRUE(writers.sawWaiting) << "the other movement never waited for the membership's lock";
+    EXPECT_EQ(writers.secondError, "");
+    EXPECT_EQ(rows(QString("select cast(createdat as date), quantity, lotleft, uncovered, "
+                           "(select coalesce(sum(u.quantity), 0) from inventory_lot_use u where "
+                           "u.lotid = i.id or u.outid = i.id) from inventory i where "
+                           "accountclubid = '%1' order by createdat")
+                       .arg(membership)),
+              QStringList({"2024-01-10|100|30|0|70", "2024-02-10|50|0|0|50",
+                           "2024-06-03|-60|0|0|60", "2024-06-05|-60|0|0|60"}));
+}
+
 // A sale is costed under its membership's lock: a purchase another user commits while the sale
 // waits for that lock counts in its cost, whatever the screen showed before.
 TEST_F(ConcurrentLedgerTest, ASaleIsCostedAfterThePurchaseItWaitedFor) {

@@ -108,8 +108,89 @@ protected:
                         .arg(membership));
     }
 
+    // the club of a membership takes these validities
+    void validity(const QString& membership, int months, int bonusMonths, int keepWithSub = 0) {
+        exec(QString("update club set validitymonths = %2, bonusvaliditymonths = %3, "
+                     "noexpirywithsub = %4 where id = (select clubid from account_club "
+                     "where id = '%1')")
+                 .arg(membership)
+                 .arg(months)
+                 .arg(bonusMonths)
+                 .arg(keepWithSub));
+    }
+    // a movement written straight into the ledger, of a point type; its id
+    QString lot(const QString& membership, const char* at, double quantity,
+                EnumPointType type = ptBuy, double cost = 10) {
+        const QString id = QString("m%1").arg(++written);
+        exec(QString("insert into inventory (id, accountclubid, createdat, quantity, cost, "
+                     "isactive, pointtype) values ('%1', '%2', '%3', %4, %5, 1, %6)")
+                 .arg(id, membership, at)
+                 .arg(quantity)
+                 .arg(cost)
+                 .arg(int(type)));
+        return id;
+    }
+    // "day:quantity=left" of the lots and "day:quantity=-uncovered" of the outgoing movements
+    // of a membership, in the walk's order; "expiry" adds each lot's real expiry
+    QStringList lots(const QString& membership, bool expiry = false) {
+        return rows(QString("select cast(createdat as date) || ':' || cast(quantity as integer) "
+                            "|| '=' || iif(quantity > 0, cast(lotleft as numeric(18,1)), "
+                            "-cast(uncovered as numeric(18,1))) %2 from inventory "
+                            "where accountclubid = '%1' and isactive = 1 "
+                            "order by createdat, quantity desc, id")
+                        .arg(membership, expiry
+                                             ? "|| iif(quantity > 0, ' ' || coalesce(cast("
+                                               "inventory_lot_expiry(accountclubid, expiresat) as "
+                                               "varchar(10)), 'nunca'), '')"
+                                             : ""));
+    }
+    // the rules every membership keeps after any change: each lot holds its quantity less what
+    // was taken from it, each outgoing movement's K are taken or uncovered, takes follow the
+    // order of expiry, and the lots less the uncovered K are the last balance
+    QStringList lotFaults() {
+        return rows(
+            "select 'lot ' || l.id from inventory l where l.isactive = 1 and l.quantity > 0 "
+            "and abs(l.quantity - l.lotleft - (select coalesce(sum(u.quantity), 0) from "
+            "inventory_lot_use u where u.lotid = l.id)) > 0.000001 "
+            "union all "
+            "select 'out ' || o.id from inventory o where o.isactive = 1 and o.quantity < 0 "
+            "and abs(-o.quantity - o.uncovered - (select coalesce(sum(u.quantity), 0) from "
+            "inventory_lot_use u where u.outid = o.id)) > 0.000001 "
+            "union all "
+            "select 'inactive ' || i.id from inventory i where i.isactive = 0 and "
+            "(i.lotleft <> 0 or i.uncovered <> 0 or exists(select 1 from inventory_lot_use u "
+            "where u.lotid = i.id or u.outid = i.id)) "
+            "union all "
+            "select 'order ' || u.outid from inventory_lot_use u "
+            "inner join inventory o on o.id = u.outid "
+            "inner join inventory l on l.id = u.lotid "
+            "inner join inventory l2 on l2.accountclubid = o.accountclubid "
+            "where u.usedat = o.createdat and o.lotid is null and l2.isactive = 1 "
+            "and l2.lotleft > 0 and l2.createdat <= o.createdat "
+            "and coalesce(inventory_lot_expiry(l2.accountclubid, l2.expiresat), "
+            "date '9999-12-31') > cast(o.createdat as date) "
+            "and coalesce(inventory_lot_expiry(l2.accountclubid, l2.expiresat), "
+            "date '9999-12-31') < coalesce(inventory_lot_expiry(l.accountclubid, "
+            "l.expiresat), date '9999-12-31') "
+            "union all "
+            "select 'valid ' || u.outid from inventory_lot_use u "
+            "inner join inventory o on o.id = u.outid "
+            "inner join inventory l on l.id = u.lotid "
+            "where u.usedat = o.createdat and (l.createdat > o.createdat or (o.lotid is null "
+            "and coalesce(inventory_lot_expiry(l.accountclubid, l.expiresat), "
+            "date '9999-12-31') <= cast(o.createdat as date))) "
+            "union all "
+            "select 'balance ' || ac.id from account_club ac "
+            "where abs((select coalesce(sum(i.lotleft), 0) - coalesce(sum(i.uncovered), 0) "
+            "from inventory i where i.accountclubid = ac.id and i.isactive = 1) - "
+            "coalesce((select first 1 i.totalquantity from inventory i where "
+            "i.accountclubid = ac.id and i.isactive = 1 order by i.createdat desc, "
+            "i.quantity, i.id desc), 0)) > 0.000001");
+    }
+
     QString holder, aurora, banco;
     std::shared_ptr<TPlanTypeModel> revenuePlan;
+    int written = 0;
 };
 
 TEST_F(LedgerFollowsTest, AChangeThatLeavesAMembershipShortIsRefusedAndSaysWhenThePointsArrive) {
@@ -252,6 +333,204 @@ TEST_F(LedgerFollowsTest, CostChangesAreToldByNumberAtMostFiveByName) {
                     .endsWith("venda 16 (2.916,67 → 2.934,78) e mais 37."));
 }
 
+// Which lots an outgoing movement takes: the one expiring first first, among lots before it that
+// are still valid on its day; the rest stays uncovered until later lots pay it back.
+TEST_F(LedgerFollowsTest, OutgoingMovementsTakeTheLotsThatExpireFirst) {
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        QStringList expected; // lots() of aurora
+    };
+    const std::vector<Case> cases{
+        {"a transfer with an 80 % bonus",
+         [this] {
+             lot(banco, "2024-01-05 10:00", 100);
+             lot(banco, "2024-01-06 10:00", 50, ptBonus);
+             transfer(banco, aurora, Day(2024, 2, 1), 120, 80);
+             EXPECT_EQ(lots(banco), QStringList({"2024-01-05:100=30.0", "2024-01-06:50=0.0",
+                                                 "2024-02-01:-120=0.0"}));
+         },
+         {"2024-02-02:120=120.0 2026-02-02", "2024-02-21:96=96.0 2025-02-21"}},
+        {"a sale larger than the lot expiring first",
+         [this] {
+             lot(aurora, "2024-01-10 10:00", 100);
+             lot(aurora, "2024-03-20 10:00", 40, ptBonus);
+             lot(aurora, "2024-06-01 10:00", -70, ptSale);
+         },
+         {"2024-01-10:100=70.0 2026-01-10", "2024-03-20:40=0.0 2025-03-20", "2024-06-01:-70=0.0"}},
+        {"a sale after the first lot expired, not written off",
+         [this] {
+             lot(aurora, "2024-01-10 10:00", 30, ptBonus);
+             lot(aurora, "2024-02-10 10:00", 100);
+             lot(aurora, "2025-01-10 10:00", -50, ptSale);
+         },
+         {"2024-01-10:30=30.0 2025-01-10", "2024-02-10:100=50.0 2026-02-10", "2025-01-10:-50=0.0"}},
+        {"validity 0 never expires",
+         [this] {
+             validity(aurora, 0, 0);
+             lot(aurora, "2024-01-10 10:00", 30);
+         },
+         {"2024-01-10:30=30.0 nunca"}},
+        {"a young bonus lot expiring before an older base lot",
+         [this] {
+             lot(aurora, "2024-01-10 10:00", 50);
+             lot(aurora, "2024-06-10 10:00", 20, ptBonusProduct);
+             lot(aurora, "2024-07-01 10:00", -30, ptSale);
+         },
+         {"2024-01-10:50=40.0 2026-01-10", "2024-06-10:20=0.0 2025-06-10", "2024-07-01:-30=0.0"}},
+        {"a back-dated purchase placed before a sale",
+         [this] {
+             lot(aurora, "2024-05-10 10:00", 50);
+             lot(aurora, "2024-07-01 10:00", -30, ptSale);
+             lot(aurora, "2024-03-10 10:00", 20, ptBonus);
+         },
+         {"2024-03-10:20=0.0 2025-03-10", "2024-05-10:50=40.0 2026-05-10", "2024-07-01:-30=0.0"}},
+        {"a reopened sale gives its K back",
+         [this] {
+             purchase(aurora, Day(2024, 1, 10), 100, "1800.00");
+             sales().Reverse(sell(aurora, Day(2024, 2, 1), 60, "900.00")->id);
+         },
+         {"2024-01-10:100=100.0 2026-01-10"}},
+        {"an incoming and an outgoing movement at the same moment",
+         [this] {
+             lot(aurora, "2024-01-10 10:00", 50);
+             lot(aurora, "2024-01-10 10:00", -20, ptSale);
+         },
+         {"2024-01-10:50=30.0 2026-01-10", "2024-01-10:-20=0.0"}},
+        {"an active subscription on the expiry day",
+         [this] {
+             validity(aurora, 1, 1, 1);
+             lot(aurora, "2025-01-31 10:00", 50);
+             exec("insert into aclub_signature_point (id, accountclubid, pointtype, quantity, "
+                  "cost, startsat, endsat, daypoint) values ('sub', '" +
+                  aurora + "', 1, 1, 10, '2025-02-01', '2025-04-30', 1)");
+             lot(aurora, "2025-04-20 10:00", -20, ptSale);
+         },
+         {"2025-01-31:50=30.0 2025-05-01", "2025-04-20:-20=0.0"}},
+        {"31/01/2025 + 1 month",
+         [this] {
+             validity(aurora, 1, 1);
+             lot(aurora, "2025-01-31 10:00", 10);
+             lot(aurora, "2025-02-28 10:00", -10, ptSale);
+         },
+         {"2025-01-31:10=10.0 2025-02-28", "2025-02-28:-10=-10.0"}},
+    };
+    int fresh = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++fresh;
+        aurora = newMembership(holder, NewClub(QString("Aurora %1").arg(fresh)));
+        banco = newMembership(holder, NewClub(QString("Banco %1").arg(fresh)));
+        validity(aurora, 24, 12);
+        validity(banco, 24, 12);
+        c.build();
+        EXPECT_EQ(lots(aurora, true), c.expected);
+        EXPECT_EQ(lotFaults(), QStringList());
+    }
+}
+
+// The lots of a reseller's year: the sale takes the bonus expiring first, a write-off of the
+// expired lot is not refused though a later sale took K it no longer had, and a purchase pays
+// those K back, its average restarting at its cost.
+TEST_F(LedgerFollowsTest, AnExpiredLotIsWrittenOffAndAPurchasePaysBackWhatWasUncovered) {
+    validity(aurora, 24, 12);
+    lot(aurora, "2024-01-10 10:00", 100, ptBuy, 18);
+    lot(aurora, "2024-02-15 10:00", 60, ptTransfer, 15);
+    lot(aurora, "2024-03-20 10:00", 40, ptBonus, 0);
+    lot(aurora, "2024-06-01 10:00", -120, ptSale, 13.5);
+    EXPECT_EQ(lots(aurora, true),
+              QStringList({"2024-01-10:100=20.0 2026-01-10", "2024-02-15:60=60.0 2026-02-15",
+                           "2024-03-20:40=0.0 2025-03-20", "2024-06-01:-120=0.0"}));
+
+    lot(aurora, "2026-01-12 10:00", -70, ptSale, 13.5);
+    const QString lotA = rows(QString("select id from inventory where accountclubid = '%1' and "
+                                      "createdat = '2024-01-10 10:00'")
+                                  .arg(aurora))
+                             .first();
+    exec(QString("insert into inventory (id, accountclubid, historic, createdat, quantity, cost, "
+                 "isactive, pointtype, lotid) values ('loss', '%1', 'Vencimento', "
+                 "'2026-01-10 00:00', -20, 0, 1, 10, '%2')")
+             .arg(aurora, lotA));
+    EXPECT_EQ(rows("select cost, totalcost, totalquantity from inventory where id = 'loss'"),
+              QStringList{"13.5|270.00|60"});
+    EXPECT_EQ(inventory().GetLastByDate(aurora, Day(2026, 1, 31))->totalQuantity, -10);
+
+    lot(aurora, "2026-02-10 10:00", 30, ptBuy, 20);
+    const auto last = inventory().GetLastByDate(aurora, Day(2026, 12, 31));
+    EXPECT_EQ(last->totalQuantity, 20);
+    EXPECT_EQ(last->averageCost, 20);
+    EXPECT_EQ(lots(aurora).mid(4),
+              QStringList({"2026-01-10:-20=0.0", "2026-01-12:-70=0.0", "2026-02-10:30=20.0"}));
+    // what left the books: the 10 K paid back at 20,000 less the 13,500 they left at
+    const double booked =
+        rows(QString("select sum(quantity * cost) from inventory where accountclubid = '%1' and "
+                     "isactive = 1")
+                 .arg(aurora))
+            .first()
+            .toDouble();
+    EXPECT_NEAR(booked - last->totalQuantity * last->averageCost, 65.0, 1e-9);
+    EXPECT_EQ(lotFaults(), QStringList());
+}
+
+// Before an operation takes points, what the lots valid at the end of its day cannot give: a sale
+// after a lot expired, a credit removed or moved after the sale that needed it. Nothing is written.
+TEST_F(LedgerFollowsTest, AnOperationBeyondTheValidPointsIsToldBeforeItIsWritten) {
+    validity(aurora, 24, 12);
+    lot(aurora, "2024-01-10 10:00", 100, ptBuy, 18);
+    const QString credit = lot(aurora, "2024-02-15 10:00", 60, ptTransfer, 15);
+    // lot A expired on 10/01/2026: the sale takes 50 K of B
+    lot(aurora, "2026-01-20 10:00", -50, ptSale, 16.875);
+    const QStringList before = lots(aurora);
+
+    struct Case {
+        const char* name;
+        std::function<TExpiredShortfall()> ask;
+        double valid, uncovered;
+    };
+    const std::vector<Case> cases{
+        {"a sale after lot A expired",
+         [&] { return inventory().ExpiredShortfallOf(aurora, Day(2026, 1, 12), 70); }, 60, 10},
+        {"a sale within the valid points",
+         [&] { return inventory().ExpiredShortfallOf(aurora, Day(2025, 12, 1), 70); }, 70, 0},
+        {"a sale a lot of the same day covers",
+         [&] {
+             lot(aurora, "2026-01-12 18:00", 15, ptBuy, 20);
+             const auto asked = inventory().ExpiredShortfallOf(aurora, Day(2026, 1, 12), 70);
+             exec("delete from inventory where createdat = '2026-01-12 18:00'");
+             return asked;
+         },
+         70, 0},
+        {"the credit the sale took removed",
+         [&] { return inventory().ExpiredShortfallOfChange(credit, true, TDateTime()); }, 100, 50},
+        {"the credit moved after the sale, which it then pays back",
+         [&] { return inventory().ExpiredShortfallOfChange(credit, false, Day(2026, 1, 25)); }, 10,
+         50},
+        {"the credit moved to the sale's morning",
+         [&] {
+             return inventory().ExpiredShortfallOfChange(
+                 credit, false, TDateTime(Day(2026, 1, 20).value() + 8.0 / 24));
+         },
+         10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TExpiredShortfall asked = c.ask();
+        EXPECT_NEAR(asked.valid, c.valid, 1e-9);
+        EXPECT_NEAR(asked.uncovered, c.uncovered, 1e-9);
+        EXPECT_EQ(asked.Question().isEmpty(), c.uncovered == 0);
+        EXPECT_EQ(lots(aurora), before);
+    }
+    EXPECT_EQ(inventory().ExpiredShortfallOf(aurora, Day(2026, 1, 12), 70).Question(),
+              QString("Na data da operação, %1 tem 60,000 K dentro da validade; 10,000 K ficam "
+                      "a descoberto. Gravar assim mesmo?")
+                  .arg(rows(QString("select trim(c.name) || ' - ' || trim(a.name) from "
+                                    "account_club ac inner join club c on c.id = ac.clubid "
+                                    "inner join account a on a.id = ac.accountid where ac.id = "
+                                    "'%1'")
+                                .arg(aurora))
+                           .first()));
+}
+
 // Purchases, transfers, sales, back-dated inserts, re-dates and removals in a seeded random
 // order (the refused ones included): per membership the cost brought in less the cost taken
 // out stays the stock times its average, no balance falls below zero, and every finished sale
@@ -358,6 +637,162 @@ TEST_F(LedgerFollowsTest, TheBooksHoldWhateverTheOrderOfChanges) {
     }
     std::cout << "invariant: " << steps << " steps, seed " << seed << ", " << refused
               << " refused, largest deviation " << largest << '\n';
+}
+
+// The same seeded changes with validities set, write-offs of expired lots, validity changes applied
+// to the lots and expiries typed on lots: after every step the lots keep their rules, and the
+// books hold but for what a purchase paying back uncovered K on a balance at or below zero moves
+// out of them (its K times its cost less the average they left at).
+TEST_F(LedgerFollowsTest, TheLotsHoldWhateverTheOrderOfChanges) {
+    const unsigned seed = 20261214;
+    const int steps = 160;
+    std::mt19937 random(seed);
+    const auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const QStringList members{aurora, banco, newMembership(holder, NewClub("Céu"))};
+    validity(aurora, 2, 1);
+    validity(banco, 3, 1, 1);
+    exec("insert into aclub_signature_point (id, accountclubid, pointtype, quantity, cost, "
+         "startsat, endsat, daypoint) values ('sub', '" +
+         banco + "', 1, 1, 10, '2024-02-01', '2024-03-31', 1)");
+    const auto anyMember = [&] { return members[between(0, 2)]; };
+    const auto anyDay = [&] { return TDateTime(Day(2024, 1, 1).value() + between(0, 150)); };
+    QStringList batchIds, creditIds, saleIds;
+    int refused = 0, writtenOff = 0;
+    double largest = 0, leftBooks = 0;
+
+    // what purchases paying back uncovered K moved out of a membership's books
+    const auto paidBackLeak = [&](const QString& member) {
+        double leak = 0, total = 0, average = 0;
+        for (const QString& row :
+             rows(QString("select quantity, cost, totalquantity, averagecost from inventory "
+                          "where accountclubid = '%1' and isactive = 1 "
+                          "order by createdat, quantity desc, id")
+                      .arg(member))) {
+            const QStringList f = row.split('|');
+            if (f[0].toDouble() > 0 && total < -1e-9)
+                leak += -total * (f[1].toDouble() - average);
+            total = f[2].toDouble();
+            average = f[3].toDouble();
+        }
+        return leak;
+    };
+    const auto check = [&](int step) {
+        ASSERT_EQ(lotFaults(), QStringList()) << "step " << step;
+        leftBooks = 0;
+        for (const QString& member : members) {
+            const QStringList figures =
+                rows(QString("select count(*), coalesce(sum(quantity * cost), 0) from inventory "
+                             "where accountclubid = '%1' and isactive = 1")
+                         .arg(member))
+                    .first()
+                    .split('|');
+            const auto last = inventory().GetLastByDate(member, Day(2030, 1, 1));
+            const double leak = paidBackLeak(member);
+            leftBooks += leak;
+            const double deviation =
+                std::abs(figures[1].toDouble() - last->totalQuantity * last->averageCost - leak);
+            largest = std::max(largest, deviation);
+            EXPECT_LE(deviation, 0.005 * figures[0].toDouble()) << "step " << step;
+        }
+    };
+
+    for (int step = 1; step <= steps; ++step) {
+        const int kind = between(0, 9);
+        const QString member = anyMember();
+        QString other = anyMember();
+        if (other == member)
+            other = members[(members.indexOf(member) + 1) % 3];
+        const TDateTime day = anyDay();
+        const int quantity = between(5, 200);
+        const QString amount = QString::number(between(200, 4000)) + ".00";
+        const int pick = between(0, 999);
+        const int choice = between(0, 2);
+        const int months = between(0, 3);
+        const auto taken = [&](QStringList& ids) { return ids.takeAt(pick % ids.size()); };
+        try {
+            switch (kind) {
+            case 0:
+            case 1: batchIds << purchase(member, day, quantity, amount); break;
+            case 2: batchIds << transfer(member, other, day, 5 + quantity % 76, choice * 40); break;
+            case 3:
+            case 4: saleIds << sell(member, day, 5 + quantity % 56, "1500.00")->id; break;
+            case 5:
+                if (choice == 0 || creditIds.isEmpty()) {
+                    creditIds << manual(member, day, 10 + quantity % 91, amount);
+                } else {
+                    auto moved = inventory().GetModel(creditIds[pick % creditIds.size()]);
+                    moved->createdAt = day;
+                    inventory().PostManual(*moved);
+                }
+                break;
+            case 6:
+                if (!batchIds.isEmpty() && choice == 0) {
+                    TRemoveBatchUseCase removal;
+                    if (!removal.Run(taken(batchIds)))
+                        ++refused;
+                } else if (!creditIds.isEmpty() && choice == 1) {
+                    inventory().Remove(taken(creditIds));
+                } else if (!saleIds.isEmpty()) {
+                    sales().Reverse(taken(saleIds));
+                }
+                break;
+            case 7: { // every lot of the membership expired by then written off, as the programme
+                      // did
+                const QStringList expired = rows(
+                    QString("select id, lotleft, cast(openexpiry as varchar(10)) from inventory "
+                            "where accountclubid = '%1' and openexpiry <= '%2' and lotleft > 0")
+                        .arg(member,
+                             QDate(2024, 1, 1).addDays(between(60, 300)).toString(Qt::ISODate)));
+                for (const QString& row : expired) {
+                    const QStringList f = row.split('|');
+                    exec(QString("insert into inventory (id, accountclubid, historic, createdat, "
+                                 "quantity, cost, isactive, pointtype, lotid) values ('w%1', "
+                                 "'%2', 'Vencimento', '%3 00:00', -%4, 0, 1, 10, '%5')")
+                             .arg(++written)
+                             .arg(member, f[2], f[1], f[0]));
+                    ++writtenOff;
+                }
+                break;
+            }
+            case 8: { // a validity changed and applied to the lots still holding points
+                const QString club =
+                    rows(QString("select clubid from account_club where id = '%1'").arg(member))
+                        .first();
+                exec(QString("update club set validitymonths = %2, bonusvaliditymonths = %3 "
+                             "where id = '%1'")
+                         .arg(club)
+                         .arg(months)
+                         .arg(std::max(0, months - 1)));
+                exec(QString("execute procedure club_lots_revalidate('%1')").arg(club));
+                break;
+            }
+            default: { // an expiry typed on a lot
+                const QStringList lots =
+                    rows(QString("select id, cast(createdat as date) from inventory where "
+                                 "accountclubid = '%1' and isactive = 1 and quantity > 0")
+                             .arg(member));
+                if (!lots.isEmpty()) {
+                    const QStringList f = lots[pick % lots.size()].split('|');
+                    exec(QString("update inventory set expiresat = dateadd(%2 day to date '%3') "
+                                 "where id = '%1'")
+                             .arg(f[0])
+                             .arg(between(0, 90))
+                             .arg(f[1]));
+                }
+            }
+            }
+        } catch (const Exception& e) {
+            ASSERT_TRUE(e.message().startsWith("Em "))
+                << "step " << step << ": " << e.message().toStdString();
+            ++refused;
+        }
+        check(step);
+    }
+    std::cout << "lots: " << steps << " steps, seed " << seed << ", " << refused << " refused, "
+              << writtenOff << " lots written off, largest deviation " << largest
+              << ", left the books by paying back " << leftBooks << '\n';
 }
 
 } // namespace
