@@ -210,6 +210,10 @@ QString TExpiredShortfall::Question() const {
         .arg(membership, quantityText(valid), quantityText(uncovered));
 }
 
+bool TExpiredShortfall::Accepted() const {
+    return !(uncovered > 0) || MsgConfirm(Question()) == mrYes;
+}
+
 QString TInventoryRepo::MembershipName(const QString& accountClubId) {
     return context
         ->SqlScalar(

@@ -335,6 +335,11 @@ void TInventoryView::saveBtnClick() {
         throw Exception(QStringLiteral("Selecione a conta por favor"), accountclubid->objectName());
     if (currentInventory->quantity == 0)
         throw Exception(QStringLiteral("Informe a quantidade por favor"), quantity->objectName());
+    if (currentInventory->id.isEmpty() && currentInventory->quantity < 0 &&
+        !repo->ExpiredShortfallOf(currentInventory->accountClubId, currentInventory->createdAt,
+                                  -currentInventory->quantity)
+             .Accepted())
+        return;
     repo->PostManual(*currentInventory);
     GridDataSet()->Refresh();
     TBaseView::saveBtnClick();
@@ -342,7 +347,11 @@ void TInventoryView::saveBtnClick() {
 }
 
 void TInventoryView::RemoveRecord() {
-    if (repo->Remove(GridDataSet()->fstr(QStringLiteral("id")))) {
+    const QString id = GridDataSet()->fstr(QStringLiteral("id"));
+    if (GridDataSet()->ffloat(QStringLiteral("quantity")) > 0 &&
+        !repo->ExpiredShortfallOfChange(id, true, TDateTime()).Accepted())
+        return;
+    if (repo->Remove(id)) {
         GridDataSet()->Refresh();
         repo->TellSaleCostChanges();
     }

@@ -634,4 +634,56 @@ TEST_F(InventoryScreenTest, TheExpiryTabShowsWhatExpiresAndWritesTheExpiredLotsO
     EXPECT_TRUE(on(view->abaGrid));
 }
 
+// A manual debit or a credit removed that leaves points taken beyond the lots still valid asks
+// first; "Não" writes nothing.
+TEST_F(InventoryScreenTest, ADebitOrARemovalBeyondTheValidPointsAsksFirst) {
+    exec("update club set validitymonths = 12 where id = '" + destino + "'");
+    const auto credit = [&](const char* at, double quantity) {
+        TInventoryModel lot;
+        lot.accountClubId = destination;
+        lot.createdAt = TDateTime::fromDateTime(QDateTime::fromString(at, Qt::ISODate));
+        lot.quantity = quantity;
+        lot.totalCost = M("1000.00");
+        TSingleton<TInventoryRepo>::GetInstance()->PostManual(lot);
+        return lot.id;
+    };
+    credit("2023-06-01T09:00:00", 100); // expired on 01/06/2024
+    const QString young = credit("2024-01-10T09:00:00", 100);
+    open();
+    // 60 K leave on 01/12/2024: only the young lot is valid then
+    const auto debit = [&](const char* quantity) {
+        view->addBtn->click();
+        TypeAndLeave(view->createdat, "01/12/2024 10:00:00");
+        Choose(view->accountclubid, "Clube Destino - João");
+        TypeAndLeave(view->quantity, quantity);
+        view->saveBtn->click();
+    };
+    messages.setConfirmAnswer(false);
+    debit("-160");
+    EXPECT_EQ(messages.last().text, "Na data da operação, Clube Destino - João tem 100,000 K "
+                                    "dentro da validade; 60,000 K ficam a descoberto. Gravar "
+                                    "assim mesmo?");
+    EXPECT_TRUE(on(view->abaCadastro));
+    EXPECT_EQ(count("select count(*) from inventory where quantity < 0"), 0);
+    view->cancelEdit();
+    messages.clear();
+    debit("-60");
+    EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
+    EXPECT_EQ(count("select count(*) from inventory where quantity < 0"), 1);
+
+    // without the young lot the 60 K would take expired points
+    TBaseData* ledger = view->GridDataSet();
+    for (ledger->First(); !ledger->Eof() && ledger->fstr("id") != young; ledger->Next()) {
+    }
+    ASSERT_EQ(ledger->fstr("id"), young);
+    view->RemoveRecord();
+    EXPECT_TRUE(messages.last().text.startsWith("Na data da operação, Clube Destino - João tem "));
+    EXPECT_TRUE(messages.last().text.endsWith("; 60,000 K ficam a descoberto. Gravar assim mesmo?"))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(count("select count(*) from inventory where isactive = 0"), 0);
+    messages.setConfirmAnswer(true);
+    view->RemoveRecord();
+    EXPECT_EQ(count("select count(*) from inventory where isactive = 0"), 1);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "ui/registers/ClubListVW.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
