@@ -70,13 +70,14 @@ void TInventoryRepo::SetPeriodStart(const QDate& from) {
         from.isValid() ? DateToSql(TDateTime::fromDate(from)) : QStringLiteral("null");
     SetSearchSql(
         QStringLiteral("inventory"), QStringLiteral("i"),
+        // the lot figures beside the quantity, in sight on a narrow screen
         QStringLiteral(" i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, "
-                       "'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, "
-                       "a.name conta, i.pointtype, i.historic, r.averagecost, r.totalquantity, "
-                       "i.createdat, i.passagercount, iif(i.quantity > 0, "
+                       "'Saída', 'Entrada') e_s, i.quantity, iif(i.quantity > 0, "
                        "inventory_lot_expiry(i.accountclubid, i.expiresat), null) venceem, "
                        "iif(i.quantity > 0, i.lotleft, null) restante, "
-                       "iif(i.quantity < 0, i.uncovered, null) descoberto"),
+                       "iif(i.quantity < 0, i.uncovered, null) descoberto, i.cost, i.totalcost, "
+                       "c.name clube, a.name conta, i.pointtype, i.historic, r.averagecost, "
+                       "r.totalquantity, i.createdat, i.passagercount"),
         QStringLiteral(" inner join account_club ac on ac.id = i.accountclubid inner "
                        "join account a on a.id = ac.accountid inner join club c on c.id "
                        "= ac.clubid inner join inventory_ledger(%1) r on r.id = i.id || ''")

@@ -17,9 +17,9 @@ void TClubsRepo::Schema(TModelSchema& schema) {
         .AsNumber(0)
         .AddField("restarttype", "Tipo reinício", 2.0)
         .AsEnum(&EnumHelper::RestartTypeToStr)
-        .AddField("validitymonths", "Validade (meses)", 1.2)
+        .AddField("validitymonths", "Validade (meses)", 2.0)
         .AsNumber(0)
-        .AddField("bonusvaliditymonths", "Validade bônus (meses)", 1.2)
+        .AddField("bonusvaliditymonths", "Validade bônus (meses)", 2.6)
         .AsNumber(0);
 }
 
