@@ -2,7 +2,8 @@
 
 #include "base/AcceptedDates.h"
 
-KESTRAM_PROPERTIES(TInventoryModel, TInventory, PUBLIC(accountid), PUBLIC(clubid))
+KESTRAM_PROPERTIES(TInventoryModel, TInventory, PUBLIC(accountid), PUBLIC(clubid),
+                   PUBLIC(storedExpiresAt))
 
 namespace {
 
@@ -23,7 +24,8 @@ bool TInventoryModel::Valid(QString& error, QString& property) const {
         return false;
     }
     // only a lot carries an expiry; the database ignores one sent with a movement that is not
-    const bool expiresBeforeEntry = quantity > 0 && !expiresAt.isNull() && !createdAt.isNull() &&
+    const bool expiresBeforeEntry = quantity > 0 && !expiresAt.isNull() &&
+                                    expiresAt != storedExpiresAt && !createdAt.isNull() &&
                                     expiresAt.date() < createdAt.date();
     property = expiresBeforeEntry ? QStringLiteral("expiresAt") : QString();
     error = expiresBeforeEntry ? QString::fromUtf8(kExpiryBeforeEntry) : QString();

@@ -136,7 +136,7 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetModel(const QString& id) {
     return ReadFirst<TInventoryModel>(
         // clang-format off
         QStringLiteral(
-            "select ac.accountid, ac.clubid, i.* "
+            "select ac.accountid, ac.clubid, i.expiresat storedexpiresat, i.* "
             "from %1 i "
             "inner join account_club ac on ac.id = i.accountclubid "
             "where i.id = %2")

@@ -262,11 +262,18 @@ TEST_F(ExpiryTest, AManualLotCannotExpireBeforeItsEntry) {
     // a blank expiry follows the club's rule; a typed one stays
     lot.expiresAt = TDateTime();
     inventory().PostManual(lot);
+    const QString byRule = lot.id;
     lot.id.clear();
     lot.expiresAt = Day(2024, 8, 1);
     inventory().PostManual(lot);
     EXPECT_EQ(rows("select expiresat from inventory order by expiresat"),
               QStringList({"2024-08-01", "2026-05-10"}));
+    // moved past the expiry it had: that expiry was the rule's, and moves with the lot
+    auto moved = inventory().GetModel(byRule);
+    moved->createdAt = At(2026, 6, 1, 9);
+    inventory().PostManual(*moved);
+    EXPECT_EQ(rows("select expiresat from inventory where id = '" + byRule + "'"),
+              QStringList{"2028-06-01"});
 }
 
 // the exit code of the expiry probe, run on this test's database with the shared context closed

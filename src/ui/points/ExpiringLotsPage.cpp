@@ -43,10 +43,8 @@ TExpiringLotsPage::TExpiringLotsPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addStretch();
+    QWidget* bar = TBaseView::NewToolRow(this);
+    auto* row = static_cast<QHBoxLayout*>(bar->layout());
     backBtn = TBaseView::AddToolButton(bar, "undoVencimentosBtn", QStringLiteral("Voltar"),
                                        QStyle::SP_ArrowBack, [this] { emit backRequested(); });
     refreshBtn = TBaseView::AddToolButton(bar, "refreshVencimentosBtn",

@@ -45,14 +45,6 @@ QString StockTotalsText(const TStockTotals& totals) {
     return text;
 }
 
-QWidget* toolRow(QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addStretch();
-    return bar;
-}
-
 } // namespace
 
 TInventoryView::TInventoryView(QWidget* parent)
@@ -153,7 +145,7 @@ TInventoryView::TInventoryView(QWidget* parent)
     abaEstoque->setObjectName(QStringLiteral("abaEstoque"));
     auto* stockLayout = new QVBoxLayout(abaEstoque);
     stockLayout->setContentsMargins(0, 0, 0, 0);
-    QWidget* stockBar = toolRow(abaEstoque);
+    QWidget* stockBar = NewToolRow(abaEstoque);
     undoEstoqueBtn = AddToolButton(stockBar, "undoEstoqueBtn", QStringLiteral("Voltar"),
                                    QStyle::SP_ArrowBack, [this] { backToLedger(); });
     refreshEstoqueBtn =
@@ -183,7 +175,7 @@ TInventoryView::TInventoryView(QWidget* parent)
     abaPontosFuturos->setObjectName(QStringLiteral("abaPontosFuturos"));
     auto* futureLayout = new QVBoxLayout(abaPontosFuturos);
     futureLayout->setContentsMargins(0, 0, 0, 0);
-    QWidget* futureBar = toolRow(abaPontosFuturos);
+    QWidget* futureBar = NewToolRow(abaPontosFuturos);
     undoFuturosBtn = AddToolButton(futureBar, "undoFuturosBtn", QStringLiteral("Voltar"),
                                    QStyle::SP_ArrowBack, [this] { backToLedger(); });
     ToolButton10 = AddToolButton(futureBar, "ToolButton10", QStringLiteral("Atualizar registros"),
@@ -212,7 +204,7 @@ TInventoryView::TInventoryView(QWidget* parent)
     abaGrafico->setObjectName(QStringLiteral("abaGrafico"));
     auto* chartLayout = new QVBoxLayout(abaGrafico);
     chartLayout->setContentsMargins(0, 0, 0, 0);
-    QWidget* chartBar = toolRow(abaGrafico);
+    QWidget* chartBar = NewToolRow(abaGrafico);
     undoGraficoBtn = AddToolButton(chartBar, "undoGraficoBtn", QStringLiteral("Voltar"),
                                    QStyle::SP_ArrowBack, [this] { backToLedger(); });
     chartLayout->addWidget(chartBar);
