@@ -149,10 +149,11 @@ create descending index ix_inventory_ac_createdat_desc on inventory (accountclub
 -- The sales and transfers out of a membership on a day, whose cost is the average
 -- of the end of that day.
 create index ix_inventory_ac_type_createdat on inventory (accountclubid, pointtype, createdat);
--- The lots of a membership still holding points, the one expiring first first;
+-- The lots of a membership still holding points, the one expiring first first
+-- and, on one day, in the order of the walk;
 -- the outgoing movements that still have uncovered K, the oldest first; the
 -- loss of a lot.
-create index ix_inventory_open on inventory (accountclubid, openexpiry);
+create index ix_inventory_open on inventory (accountclubid, openexpiry, createdat);
 create index ix_inventory_uncovered on inventory (accountclubid, uncoveredat);
 create index ix_inventory_lotid on inventory (lotid);
 -- The uses a walk from a moment gives back; those of one outgoing movement.

@@ -38,10 +38,11 @@ create table inventory_lot_use (
 
 commit;
 
--- The lots of a membership still holding points, the one expiring first first;
+-- The lots of a membership still holding points, the one expiring first first
+-- and, on one day, in the order of the walk;
 -- the outgoing movements that still have uncovered K, the oldest first; the
 -- loss of a lot.
-create index ix_inventory_open on inventory (accountclubid, openexpiry);
+create index ix_inventory_open on inventory (accountclubid, openexpiry, createdat);
 create index ix_inventory_uncovered on inventory (accountclubid, uncoveredat);
 create index ix_inventory_lotid on inventory (lotid);
 -- The uses a walk from a moment gives back; those of one outgoing movement.
@@ -236,6 +237,8 @@ returns (uncovered double precision)
 as
 declare after_day date;
 declare next_day date;
+declare after_moment timestamp;
+declare next_moment timestamp;
 declare open_id varchar(36);
 declare lot_left double precision;
 declare taken double precision;
@@ -256,31 +259,46 @@ begin
   end
   else
   begin
+    -- expiry day by expiry day, and within a day moment by moment, so that the
+    -- index leads and no spent or later lot is read
     after_day = cast(moment as date);
     while (uncovered > 0.0000005) do
     begin
-      -- the next expiry day among the open lots, then its lots in the order of the walk
       next_day = null;
       select first 1 i.openexpiry
         from inventory i
        where i.accountclubid = :accountclubid and i.openexpiry > :after_day
          and i.createdat <= :moment
-       order by i.accountclubid, i.openexpiry
+       order by i.accountclubid, i.openexpiry, i.createdat
         into :next_day;
       if (next_day is null) then
         leave;
-      for select i.id, i.lotleft
-            from inventory i
-           where i.accountclubid = :accountclubid and i.openexpiry = :next_day
-             and i.createdat <= :moment
-           order by i.createdat, i.quantity desc, i.id
-            into :open_id, :lot_left do
+      after_moment = timestamp '0001-01-01 00:00:00';
+      while (uncovered > 0.0000005) do
       begin
-        taken = minvalue(lot_left, uncovered);
-        execute procedure inventory_lot_use_of(:accountclubid, :out_id, :open_id, :taken, :moment);
-        uncovered = uncovered - taken;
-        if (uncovered <= 0.0000005) then
+        next_moment = null;
+        select first 1 i.createdat
+          from inventory i
+         where i.accountclubid = :accountclubid and i.openexpiry = :next_day
+           and i.createdat > :after_moment and i.createdat <= :moment
+         order by i.accountclubid, i.openexpiry, i.createdat
+          into :next_moment;
+        if (next_moment is null) then
           leave;
+        for select i.id, i.lotleft
+              from inventory i
+             where i.accountclubid = :accountclubid and i.openexpiry = :next_day
+               and i.createdat = :next_moment
+             order by i.quantity desc, i.id
+              into :open_id, :lot_left do
+        begin
+          taken = minvalue(lot_left, uncovered);
+          execute procedure inventory_lot_use_of(:accountclubid, :out_id, :open_id, :taken, :moment);
+          uncovered = uncovered - taken;
+          if (uncovered <= 0.0000005) then
+            leave;
+        end
+        after_moment = next_moment;
       end
       after_day = next_day;
     end
@@ -337,6 +355,94 @@ begin
   suspend;
 end^
 
+-- A lot arrives (inserted, or made active) before later outgoing movements
+-- that may not need it. Returns the moment from which the takes must be made
+-- again, null when none must: a later movement keeps its takes while the lot
+-- is not valid on its day or comes after every lot it took in the order of
+-- expiry; one that had
+-- uncovered K, or was paid back later, is made again with all after it, and
+-- so is everything from the lot when earlier movements have uncovered K it
+-- pays back. Sets the lot's own figures.
+create or alter procedure inventory_lot_arrives (accountclubid varchar(36), lot_id varchar(36), sub_option smallint)
+returns (from_ts timestamp)
+as
+declare moment timestamp;
+declare quantity double precision;
+declare expires_at date;
+declare lot_key date;
+declare out_id varchar(36);
+declare out_at timestamp;
+declare out_uncovered double precision;
+declare out_type smallint;
+declare out_lot varchar(36);
+begin
+  from_ts = null;
+  select i.createdat, i.quantity, i.expiresat
+    from inventory i
+   where i.id = :lot_id
+    into :moment, :quantity, :expires_at;
+  lot_key = iif(sub_option = 1, inventory_lot_open_key(:accountclubid, :expires_at),
+                coalesce(expires_at, date '9999-12-31'));
+  update inventory i
+     set i.lotleft = :quantity, i.openexpiry = :lot_key
+   where i.id = :lot_id and (i.lotleft <> :quantity or i.openexpiry is distinct from :lot_key);
+  if (exists(select 1
+               from inventory i
+              where i.accountclubid = :accountclubid
+                and i.uncoveredat >= timestamp '0001-01-01 00:00:00' and i.uncoveredat < :moment)) then
+  begin
+    from_ts = moment;
+    exit;
+  end
+  for select o.id, o.createdat, o.uncovered, o.pointtype, o.lotid
+        from inventory o
+       where o.accountclubid = :accountclubid and o.createdat >= :moment
+         and o.isactive = 1 and o.quantity < 0
+       order by o.accountclubid, o.createdat
+        into :out_id, :out_at, :out_uncovered, :out_type, :out_lot do
+  begin
+    if (lot_key <= cast(out_at as date)) then
+      leave;
+    if (not (out_type = 10 and out_lot is not null)
+        and (out_uncovered > 0
+             or exists(select 1
+                         from inventory_lot_use u
+                         inner join inventory l on l.id = u.lotid
+                        where u.outid = :out_id
+                          and (u.usedat > :out_at
+                               or iif(:sub_option = 1, inventory_lot_open_key(l.accountclubid, l.expiresat),
+                                      coalesce(l.expiresat, date '9999-12-31')) > :lot_key
+                               or (iif(:sub_option = 1, inventory_lot_open_key(l.accountclubid, l.expiresat),
+                                       coalesce(l.expiresat, date '9999-12-31')) = :lot_key
+                                   and (l.createdat > :moment
+                                        or (l.createdat = :moment
+                                            and (l.quantity < :quantity
+                                                 or (l.quantity = :quantity and l.id > :lot_id))))))))) then
+    begin
+      from_ts = out_at;
+      leave;
+    end
+  end
+end^
+
+set term ; ^
+
+commit;
+
+set term ^ ;
+
+create or alter procedure inventory_change (accountclubid varchar(36), from_ts timestamp, changed_id varchar(36),
+                                            old_at timestamp, old_qty double precision)
+as
+begin
+end^
+
+set term ; ^
+
+commit;
+
+set term ^ ;
+
 -- One walk through the active movements of one membership from the moment
 -- from_ts on (rules at the top of this file). It keeps the figures of every
 -- day it walks; the movements themselves are not written. changed_id names
@@ -344,7 +450,7 @@ end^
 -- checked against those before the change, which counted that movement at
 -- old_at with old_qty (old_at null: it did not count in this membership).
 create or alter procedure inventory_walk (accountclubid varchar(36), from_ts timestamp, changed_id varchar(36),
-                                 old_at timestamp, old_qty double precision)
+                                 old_at timestamp, old_qty double precision, lots smallint)
 as
 declare total double precision;
 declare average double precision;
@@ -384,6 +490,7 @@ declare sub_option smallint = 0;
 declare uncovered_total double precision;
 declare still_uncovered double precision;
 declare repaid double precision;
+declare lots_from timestamp;
 -- At the end of a day walked: its figures kept when it has movements (kept
 -- 1), and the sales and transfers that follow its average.
 declare procedure close_day (accountclubid varchar(36), day_ date, total double precision,
@@ -445,9 +552,16 @@ begin
     inner join club c on c.id = ac.clubid
    where ac.id = :accountclubid
     into :sub_option;
-  -- The lots are worked out again from where the walk starts.
-  execute procedure inventory_lots_give_back(:accountclubid, :start_ts) returning_values :uncovered_total;
-  if (changed_id is not null) then
+  -- The takes of the lots are made again from where the walk starts, from
+  -- where a lot arriving changes them, or not at all when only costs moved.
+  lots_from = iif(lots = 1, start_ts, null);
+  if (lots = 1 and changed_id is not null and old_at is null
+      and exists(select 1 from inventory i where i.id = :changed_id and i.isactive = 1 and i.quantity > 0)) then
+    execute procedure inventory_lot_arrives(:accountclubid, :changed_id, :sub_option)
+      returning_values :lots_from;
+  if (lots_from is not null) then
+    execute procedure inventory_lots_give_back(:accountclubid, :lots_from) returning_values :uncovered_total;
+  if (lots = 1 and changed_id is not null) then
     update inventory i
        set i.lotleft = iif(i.isactive = 1 and i.quantity > 0, i.lotleft, 0),
            i.openexpiry = iif(i.isactive = 1 and i.quantity > 0, i.openexpiry, null),
@@ -463,7 +577,7 @@ begin
         into :movement_id, :moment, :qty, :follows, :total_after, :average_after,
              :point_type, :lot_id, :expires_at, :lot_left, :open_expiry, :stored_uncovered do
   begin
-    if (qty > 0) then
+    if (moment >= lots_from and qty > 0) then
     begin
       open_key = iif(sub_option = 1, inventory_lot_open_key(:accountclubid, :expires_at),
                      coalesce(expires_at, date '9999-12-31'));
@@ -476,7 +590,7 @@ begin
         uncovered_total = uncovered_total - repaid;
       end
     end
-    else if (qty < 0) then
+    else if (moment >= lots_from and qty < 0) then
     begin
       execute procedure inventory_lot_take(:accountclubid, :movement_id, :moment, -qty,
                                            iif(point_type = 10, lot_id, null))
@@ -595,6 +709,53 @@ begin
       '<short|' || short_day || '|' || cast(short_have as numeric(18,3)) || '|'
       || cast(short_need as numeric(18,3)) || '|' || coalesce(arrive_day, '') || '|'
       || coalesce(membership_name, '') || '|short>';
+  end
+end^
+
+-- The change of the movement changed_id (inserted, changed, deactivated or
+-- deleted) walks its membership from the moment from_ts on, checking the
+-- balances against those before the change (old_at and old_qty: where and
+-- how much it counted before, see inventory_walk), then walks again every
+-- membership whose figures that walk moved (rules at the top of this file):
+-- their costs, not their lots.
+-- The inventory triggers do nothing while the context variable
+-- INVENTORY_RECOMPUTE is set, so the updates of the walk do not recurse. The
+-- variable is cleared on the way out, also when an error passes through.
+create or alter procedure inventory_change (accountclubid varchar(36), from_ts timestamp, changed_id varchar(36),
+                                   old_at timestamp, old_qty double precision)
+as
+declare next_club varchar(36);
+declare next_ts timestamp;
+declare walks integer = 0;
+declare dummy integer;
+begin
+  if (accountclubid is null or from_ts is null) then
+    exit;
+  dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', '1');
+  execute procedure inventory_walk(:accountclubid, :from_ts, :changed_id, :old_at, :old_qty, 1);
+  while (1 = 1) do
+  begin
+    next_club = null;
+    select first 1 f.accountclubid, f.from_ts
+      from inventory_follow_up f
+     order by f.from_ts
+      into :next_club, :next_ts;
+    if (next_club is null) then
+      leave;
+    select min(f.from_ts) from inventory_follow_up f where f.accountclubid = :next_club
+      into :next_ts;
+    delete from inventory_follow_up f where f.accountclubid = :next_club;
+    walks = walks + 1;
+    if (walks > 100000) then
+      exception inventory_short 'inventory_change: transfers that cost each other without end';
+    execute procedure inventory_walk(:next_club, :next_ts, null, null, null, 0);
+  end
+  dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', null);
+
+  when any do
+  begin
+    dummy = rdb$set_context('USER_TRANSACTION', 'INVENTORY_RECOMPUTE', null);
+    exception;
   end
 end^
 
