@@ -1,10 +1,12 @@
-// What the lots add to the points ledger. A sale appended to a ledger takes the lots that expire
-// first without reading the spent ones: 50,000 movements holding 5,000 open lots against 1,000
-// holding 100. A purchase dated a year back walks the later movements and makes their takes again:
-// on a ledger with 10 % outgoing movements against the same purchase on one with none. Last, the
-// upgrade's walk that makes the lots of a book of 100,000 movements.
+// What the lots add to the points ledger. "Vencimentos" reads 200 memberships of 500 movements
+// through their open lots, against a plain summed scan of the ledger. A sale appended to a ledger
+// takes the lots that expire first without reading the spent ones: 50,000 movements holding 5,000
+// open lots against 1,000 holding 100. A purchase dated a year back walks the later movements and
+// makes their takes again: on a ledger with 10 % outgoing movements against the same purchase on
+// one with none. Last, the upgrade's walk that makes the lots of a book of 100,000 movements.
 
 #include "BenchSupport.h"
+#include "points/ExpiringLotsRepo.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -38,6 +40,15 @@ void fillLots(TBaseContext& db, const QString& membership, int n, int in, int ou
             .arg(out)
             .arg(kFiveYearsInMinutes));
     db.Transacao()->commit();
+}
+
+// every row of a query read, in milliseconds
+double readAll(TBaseContext& db, const QString& sql) {
+    return millisecondsOf([&] {
+        for (FbQuery* row = db.SqlOpen(sql); !row->eof(); row->next()) {
+        }
+        db.Transacao()->commit();
+    });
 }
 
 double insertMovement(TBaseContext& db, const QString& membership, const QString& id,
@@ -158,5 +169,42 @@ int main(int argc, char** argv) {
         db.Transacao()->commit();
     });
     std::printf("the upgrade's walk of %d movements: %.1f s\n", movements, upgradeWalk / 1000);
+
+    // 200 memberships of 500 movements, 50 lots of each still holding points; the index of open
+    // lots built again, as a book written over many transactions has it (a lot written and spent
+    // in one transaction, as the fill does, leaves its old key behind in the index)
+    TBaseContext book;
+    CreateBook(book, folder.path() + "/expiring.fdb");
+    book.SqlExec("insert into account (id, seq, name) values ('a', 0, 'Ana')");
+    book.SqlExec("insert into club (id, seq, name, clubtype, validitymonths, bonusvaliditymonths) "
+                 "values ('c', 0, 'Clube', 0, 24, 12)");
+    for (int membership = 0; membership < 200; ++membership) {
+        const QString id = QStringLiteral("v%1").arg(membership);
+        book.SqlExec(
+            QStringLiteral("insert into account_club (id, accountid, clubid) values ('%1', "
+                           "'a', 'c')")
+                .arg(id));
+        fillLots(book, id, 500, 5, 8);
+    }
+    book.SqlExec("alter index ix_inventory_open inactive");
+    book.Transacao()->commit();
+    book.SqlExec("alter index ix_inventory_open active");
+    book.Transacao()->commit();
+    const QString expiring =
+        TExpiringLotsRepo::ByMembershipSql(TDateTime::fromDate(QDate(2025, 1, 1)));
+    const QString scan =
+        "select accountclubid, sum(quantity) from inventory group by accountclubid";
+    std::vector<double> expiringRatios;
+    for (int round = 0; round < 11; ++round) {
+        const double read = readAll(book, expiring);
+        expiringRatios.push_back(read / readAll(book, scan));
+    }
+    std::printf(
+        "Vencimentos: %d open lots of %d memberships\n",
+        book.SqlScalar("select count(*) from inventory where openexpiry >= date '0001-01-01'")
+            .AsInteger,
+        200);
+    report("Vencimentos against a plain summed scan of the ledger", expiringRatios, "0.3");
+
     return 0;
 }

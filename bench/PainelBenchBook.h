@@ -18,8 +18,9 @@ struct TPainelBenchBook {
 
 // Writes into db, committed, a reseller's book whose history ends on day: memberships of holders
 // in four clubs (two airlines with validities and a limit of passengers restarting by year and
-// by 365 days) with movements each, every tenth a sale; sales finished and entries on three
-// banks over the history; forecasts over as many days centred on day, the past ones paid but 2 %
+// by 365 days) with movements each, of every ten five lots of 10 K and five sales of 8 K (so that
+// the newest tenth of the lots still hold points); sales finished and entries on three banks
+// over the history; forecasts over as many days centred on day, the past ones paid but 2 %
 // (receivable and payable), the future ones open; 50 recurrences.
 inline void WritePainelBenchBook(TBaseContext& db, QDate day, const TPainelBenchBook& book) {
     const int days = book.days, movements = book.movements;
@@ -56,8 +57,8 @@ inline void WritePainelBenchBook(TBaseContext& db, QDate day, const TPainelBench
                 "insert into inventory (id, accountclubid, historic, createdat, quantity, cost, "
                 "isactive, pointtype, passagercount) values ('m%2-' || :i, 'm%2', 'Movimento', "
                 "dateadd(cast(:i as bigint) * %3 * 1440 / %1 minute to timestamp '%4'), "
-                "iif(mod(:i, 10) = 9, -5, 10), 10 + mod(:i, 7), 1, iif(mod(:i, 10) = 9, 6, 0), "
-                "iif(mod(:i, 10) = 9, 1 + mod(:i, 3), 0)); "
+                "iif(mod(:i, 10) < 5, 10, -8), 10 + mod(:i, 7), 1, iif(mod(:i, 10) < 5, 0, 6), "
+                "iif(mod(:i, 10) < 5, 0, 1 + mod(:i, 3))); "
                 "i = i + 1; end end")
                 // clang-format on
                 .arg(movements)
@@ -103,5 +104,11 @@ inline void WritePainelBenchBook(TBaseContext& db, QDate day, const TPainelBench
                "('r' || :i, 0, mod(:i, 2), iif(mod(:i, 2) = 0, 'rev', 'exp'), 50 + :i, "
                "1 + mod(:i * 7, 28), 'Recorrência', '2024-' || lpad(1 + mod(:i, 12), 2, '0'), "
                "(2025 + mod(:i, 3)) || '-12', '2024-12'); i = i + 1; end end");
+    db.Transacao()->commit();
+    // the index of open lots built again, as a book written over many transactions has it: a
+    // lot written and spent in one transaction, as above, leaves its old key behind in it
+    db.SqlExec("alter index ix_inventory_open inactive");
+    db.Transacao()->commit();
+    db.SqlExec("alter index ix_inventory_open active");
     db.Transacao()->commit();
 }

@@ -42,9 +42,11 @@ void ConnectPainelTargets(TPainelView* painel) {
                 screen.ShowPayablesDue(first, last);
             });
         });
-    // the ledger of points, where the lots are
-    QObject::connect(painel, &TPainelView::expiringRequested, painel,
-                     [painel] { openThen<TInventoryView>(painel, [](TInventoryView&) {}); });
+    QObject::connect(painel, &TPainelView::expiringRequested, painel, [painel](QDate day) {
+        openThen<TInventoryView>(painel, [day](TInventoryView& screen) {
+            screen.ShowExpiringLots(TDateTime::fromDate(day));
+        });
+    });
     QObject::connect(painel, &TPainelView::cpfSalesRequested, painel,
                      [painel](const QString& accountClubId, QDate first, QDate last) {
                          openThen<TInventoryView>(

@@ -2,7 +2,15 @@
 
 #include "base/AcceptedDates.h"
 
-KESTRAM_PROPERTIES(TInventoryModel, TInventory, PUBLIC(accountid), PUBLIC(clubid))
+KESTRAM_PROPERTIES(TInventoryModel, TInventory, PUBLIC(accountid), PUBLIC(clubid),
+                   PUBLIC(storedExpiresAt))
+
+namespace {
+
+const char kExpiryBeforeEntry[] =
+    "A data de vencimento não pode ser anterior à data de entrada do lote.";
+
+} // namespace
 
 bool TInventoryModel::IsGenerated() const {
     return !batchId.trimmed().isEmpty() || !salesId.trimmed().isEmpty() ||
@@ -10,7 +18,16 @@ bool TInventoryModel::IsGenerated() const {
 }
 
 bool TInventoryModel::Valid(QString& error, QString& property) const {
-    property = FirstDayOutOfRange({{createdAt, "createdAt"}});
-    error = property.isEmpty() ? QString() : QLatin1String(kDateOutOfRange);
-    return property.isEmpty();
+    property = FirstDayOutOfRange({{createdAt, "createdAt"}, {expiresAt, "expiresAt"}});
+    if (!property.isEmpty()) {
+        error = QLatin1String(kDateOutOfRange);
+        return false;
+    }
+    // only a lot carries an expiry; the database ignores one sent with a movement that is not
+    const bool expiresBeforeEntry = quantity > 0 && !expiresAt.isNull() &&
+                                    expiresAt != storedExpiresAt && !createdAt.isNull() &&
+                                    expiresAt.date() < createdAt.date();
+    property = expiresBeforeEntry ? QStringLiteral("expiresAt") : QString();
+    error = expiresBeforeEntry ? QString::fromUtf8(kExpiryBeforeEntry) : QString();
+    return !expiresBeforeEntry;
 }

@@ -70,10 +70,14 @@ void TInventoryRepo::SetPeriodStart(const QDate& from) {
         from.isValid() ? DateToSql(TDateTime::fromDate(from)) : QStringLiteral("null");
     SetSearchSql(
         QStringLiteral("inventory"), QStringLiteral("i"),
+        // the lot figures beside the quantity, in sight on a narrow screen
         QStringLiteral(" i.id, i.accountclubid, i.batchid, i.movementday, iif(i.quantity < 0, "
-                       "'Saída', 'Entrada') e_s, i.quantity, i.cost, i.totalcost, c.name clube, "
-                       "a.name conta, i.pointtype, i.historic, r.averagecost, r.totalquantity, "
-                       "i.createdat, i.passagercount"),
+                       "'Saída', 'Entrada') e_s, i.quantity, iif(i.quantity > 0, "
+                       "inventory_lot_expiry(i.accountclubid, i.expiresat), null) venceem, "
+                       "iif(i.quantity > 0, i.lotleft, null) restante, "
+                       "iif(i.quantity < 0, i.uncovered, null) descoberto, i.cost, i.totalcost, "
+                       "c.name clube, a.name conta, i.pointtype, i.historic, r.averagecost, "
+                       "r.totalquantity, i.createdat, i.passagercount"),
         QStringLiteral(" inner join account_club ac on ac.id = i.accountclubid inner "
                        "join account a on a.id = ac.accountid inner join club c on c.id "
                        "= ac.clubid inner join inventory_ledger(%1) r on r.id = i.id || ''")
@@ -99,12 +103,14 @@ void TInventoryRepo::ConfigureFields() {
     dataClient->SetFieldGetText({"pointtype"})
         ->SizeTitles({"conta", "clube", "pointtype"}, 1.5)
         ->SizeTitles({"historic"}, 3)
-        ->SetFloatFormat({"cost=2", "totalcost=2", "averagecost=3", "totalquantity=3"})
+        ->SetFloatFormat({"cost=2", "totalcost=2", "averagecost=3", "totalquantity=3", "restante=3",
+                          "descoberto=3"})
         ->MakeInvisible({"id", "accountclubid", "batchid"})
         ->MakeTitles({"e_s=E/S", "movementday=Data", "pointtype=Tipo", "historic=Histórico",
                       "quantity=Quantidade", "cost=Custo", "averagecost=CM 1K",
                       "totalquantity=Qtde acumulada", "totalcost=Custo Operação",
-                      "createdat=Data ordem lançamento", "passagercount=Passageiros"});
+                      "createdat=Data ordem lançamento", "passagercount=Passageiros",
+                      "venceem=Vence em", "restante=Restante", "descoberto=A descoberto"});
 }
 
 void TInventoryRepo::FieldGetText(const TFieldValue& field, QString& text, bool displayText) {
@@ -130,7 +136,7 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetModel(const QString& id) {
     return ReadFirst<TInventoryModel>(
         // clang-format off
         QStringLiteral(
-            "select ac.accountid, ac.clubid, i.* "
+            "select ac.accountid, ac.clubid, i.expiresat storedexpiresat, i.* "
             "from %1 i "
             "inner join account_club ac on ac.id = i.accountclubid "
             "where i.id = %2")
@@ -203,6 +209,10 @@ QString TExpiredShortfall::Question() const {
     return QStringLiteral("Na data da operação, %1 tem %2 K dentro da validade; %3 K ficam a "
                           "descoberto. Gravar assim mesmo?")
         .arg(membership, quantityText(valid), quantityText(uncovered));
+}
+
+bool TExpiredShortfall::Accepted() const {
+    return !(uncovered > 0) || MsgConfirm(Question()) == mrYes;
 }
 
 QString TInventoryRepo::MembershipName(const QString& accountClubId) {

@@ -25,6 +25,8 @@ struct TExpiredShortfall {
     double uncovered = 0; // K none gave; 0: no shortfall
     // "Na data da operação, … Gravar assim mesmo?"; empty without a shortfall
     QString Question() const;
+    // whether to write the operation: asks the question, only when there is a shortfall
+    bool Accepted() const;
 };
 
 // What a refused change was: the refusal adds the day the points arrive for a sale or for

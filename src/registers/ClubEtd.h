@@ -13,9 +13,19 @@ public:
     int clubType = 0;
     int limitEmissions = 0;
     int restartType = 0;
+    // how many months incoming points last (0: they never expire), bonus points apart
+    qint16 validityMonths = 0;
+    qint16 bonusValidityMonths = 0;
+    qint16 noExpiryWithSub = 0; // 1: no point expires while a subscription of the membership runs
 
-    // Refuses a club without a name.
+    static constexpr int kMaxValidityMonths = 600;
+
+    // Refuses a club without a name, or a validity outside 0..600 months.
     void Valid();
+    // A validity as typed (blank: 0), refused as Valid refuses it, about property.
+    static qint16 ValidityFromText(const QString& text, const QString& property);
+    // whether both validities equal those of other
+    bool SameValidity(const TClub& other) const;
 };
 
 // The club-type texts of the membership list, where the bank type reads "Bancos".

@@ -76,11 +76,8 @@ TBaseView::~TBaseView() = default;
 // ---- construction -----------------------------------------------------------------------
 
 void TBaseView::buildToolbar() {
-    toolbar = new QWidget(this);
+    toolbar = NewToolRow(this);
     toolbar->setObjectName(QStringLiteral("toolbar"));
-    auto* row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addStretch();
     const auto button = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon,
                             void (TBaseView::*action)()) {
         return AddToolButton(toolbar, name, hint, icon, [this, action] { (this->*action)(); });
@@ -95,6 +92,14 @@ void TBaseView::buildToolbar() {
                         &TBaseView::refreshBtnClick);
     searchBtn = button("searchBtn", QStringLiteral("Filtrar registros"),
                        QStyle::SP_FileDialogContentsView, &TBaseView::searchBtnClick);
+}
+
+QWidget* TBaseView::NewToolRow(QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->addStretch();
+    return bar;
 }
 
 QToolButton* TBaseView::AddToolButton(QWidget* bar, const char* name, const QString& hint,

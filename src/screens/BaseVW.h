@@ -51,6 +51,8 @@ public:
     // commits a table its select reads: at once while the screen's list is in view, else when
     // it is next shown. The grid's dataset is watched from SetGridDataSet.
     void WatchDataSet(TBaseData* dataSet);
+    // An empty toolbar row: a horizontal layout ended by a stretch, for AddToolButton.
+    static QWidget* NewToolRow(QWidget* parent);
     // A button of a toolbar row (a horizontal layout), placed before the stretch that ends it,
     // if any; its click runs action, when given, and shows its errors.
     static QToolButton* AddToolButton(QWidget* bar, const char* name, const QString& hint,

@@ -180,7 +180,7 @@ protected:
             "select trim(rdb$relation_name) || ' ' || trim(rdb$privilege) from "
             "rdb$user_privileges where rdb$user = 'KESTRAM_USUARIO' and "
             "rdb$relation_name in ('SCHEMA_VERSION', 'PLAN_BALANCE', 'PLAN_BALANCE_DAY', "
-            "'PLAN_BALANCE_TOTAL', 'INVENTORY_DAY') order by 1");
+            "'PLAN_BALANCE_TOTAL', 'INVENTORY_DAY', 'INVENTORY_LOT_USE') order by 1");
     }
 
     // The program's main operations: register saves, a payment and its reversal, a batch
@@ -259,8 +259,8 @@ TEST_F(OfficeServerTest, AnOfficeUserRunsTheMainOperationsWithTheRolesRightsAlon
                         "<> 'S'"),
               QStringList{"0"}); // views are only read
     EXPECT_EQ(readOnlyRights(),
-              (QStringList{"INVENTORY_DAY S", "PLAN_BALANCE S", "PLAN_BALANCE_DAY S",
-                           "PLAN_BALANCE_TOTAL S", "SCHEMA_VERSION S"}));
+              (QStringList{"INVENTORY_DAY S", "INVENTORY_LOT_USE S", "PLAN_BALANCE S",
+                           "PLAN_BALANCE_DAY S", "PLAN_BALANCE_TOTAL S", "SCHEMA_VERSION S"}));
 
     const QString user = newOfficeUser("Pássaro;azul=1");
     useLogin(user, "Pássaro;azul=1");
@@ -295,8 +295,8 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
                "grant insert, update, delete on inventory_day to role KESTRAM_USUARIO"});
     script({"preparar"});
     EXPECT_EQ(readOnlyRights(),
-              (QStringList{"INVENTORY_DAY S", "PLAN_BALANCE S", "PLAN_BALANCE_DAY S",
-                           "PLAN_BALANCE_TOTAL S", "SCHEMA_VERSION S"}));
+              (QStringList{"INVENTORY_DAY S", "INVENTORY_LOT_USE S", "PLAN_BALANCE S",
+                           "PLAN_BALANCE_DAY S", "PLAN_BALANCE_TOTAL S", "SCHEMA_VERSION S"}));
 
     const QString user = newOfficeUser("certa");
     useLogin(user, "certa");
@@ -321,6 +321,7 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
         "select count(*) || ' ' || sum(balance) from plan_balance",
         "select count(*) || ' ' || sum(balance) from plan_balance_total",
         "select count(*) || ' ' || cast(sum(totalquantity) as integer) from inventory_day",
+        "select count(*) || ' ' || cast(sum(quantity) as integer) from inventory_lot_use",
         "select count(*) from rdb$relation_fields",
         "select count(*) from rdb$procedures",
         "select count(*) from rdb$triggers",
@@ -354,6 +355,11 @@ TEST_F(OfficeServerTest, AnOfficeUserChangesNeitherWhatTheDatabaseKeepsNorTheSch
         "alter table account add intrusa integer",
         "delete from inventory_day",
         "update inventory_day set totalquantity = totalquantity + 1000",
+        "delete from inventory_lot_use",
+        "update inventory_lot_use set quantity = quantity + 1000",
+        "insert into inventory_lot_use (id, accountclubid, outid, lotid, quantity, usedat) values "
+        "('x', '" +
+            membership + "', 'i1', 'i1', 1000, '2024-06-10 09:00:00')",
         "drop table balance_lock",
         "drop procedure plan_balance_refresh",
         "create trigger intruso for account before insert as begin end",

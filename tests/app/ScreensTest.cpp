@@ -76,6 +76,8 @@ TEST_F(ScreensTest, EveryListFitsOrItsTextColumnsStandAtTheirMinimum) {
         {"gridRecurrence", {"flowBtn"}},
         {"gridEstoque", {"invetoryByAccountBtn"}},
         {"gridPontosFuturos", {"pointsFuturesBtn"}},
+        {"gridVencimentos", {"vencimentosBtn"}},
+        {"gridLotes", {"vencimentosBtn"}},
     };
     int grids = 0;
     for (const TScreenEntry& entry : ScreenTable()) {

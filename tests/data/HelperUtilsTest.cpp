@@ -75,10 +75,10 @@ TEST(HelperUtilsTest, MessageBoxesGoThroughTheHandler) {
 }
 
 TEST(EnumTypesTest, TextsInValueOrder) {
-    EXPECT_EQ(
-        EnumHelper::PointTypeToList(),
-        QStringList({"Compra", "Assinatura", "Transferencia", "Bonus", "Bonus Compras",
-                     "Cartão Crédito", "Venda", "Cancelamento pago", "Voo cancelado", "Estorno"}));
+    EXPECT_EQ(EnumHelper::PointTypeToList(),
+              QStringList({"Compra", "Assinatura", "Transferencia", "Bonus", "Bonus Compras",
+                           "Cartão Crédito", "Venda", "Cancelamento pago", "Voo cancelado",
+                           "Estorno", "Vencimento"}));
     EXPECT_EQ(EnumHelper::KindToList(),
               QStringList({"Bancos", "Receita", "Despesa", "Outras entradas", "Outras saídas"}));
     EXPECT_EQ(EnumHelper::PlanDirectionToList(), QStringList({"Entrada", "Saída"}));
@@ -94,7 +94,8 @@ TEST(EnumTypesTest, TextsInValueOrder) {
         {EnumHelper::FinancialStatusToStr(fsClosed), "Quitada"},
         {EnumHelper::InvoiceCardStatusToStr(int(EnumInvoiceCardStatus::Future)), "Futura"},
         {EnumHelper::PointTypeToStr(ptChargeBack), "Estorno"},
-        {EnumHelper::PointTypeToStr(10), ""},
+        {EnumHelper::PointTypeToStr(ptExpiry), "Vencimento"},
+        {EnumHelper::PointTypeToStr(11), ""},
         {EnumHelper::KindToStr(-1), ""},
     };
     for (const auto& [text, expected] : singles)
@@ -112,10 +113,11 @@ TEST(SchemaRegistryTest, BuildsEachSchemaOnceByName) {
     EXPECT_EQ(schemas.GetModel("nothing"), nullptr);
     EXPECT_EQ(schemas.models().size(), 1u);
 
-    EXPECT_EQ(club->GetInvisibles(), QStringList({"id", "isactive"}));
+    EXPECT_EQ(club->GetInvisibles(), QStringList({"id", "isactive", "noexpirywithsub"}));
     EXPECT_EQ(club->GetTitles(),
               QStringList({"seq=Código", "name=Clube", "clubtype=Tipo", "limitemissions=Limite",
-                           "restarttype=Tipo reinício"}));
+                           "restarttype=Tipo reinício", "validitymonths=Validade (meses)",
+                           "bonusvaliditymonths=Validade bônus (meses)"}));
     EXPECT_TRUE(club->GetWithFloatFormat().isEmpty());
     EXPECT_EQ(club->GetWithGetText(), QStringList({"clubtype", "restarttype"}));
     EXPECT_EQ(club->GetField(" ClubType ")->EnumTypeStr(1), "Banco");

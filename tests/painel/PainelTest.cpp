@@ -225,8 +225,8 @@ TEST_F(PainelBenchBookTest, EachFigureEqualsAPlainQuery) {
     EXPECT_GT(figures.overdue.count, 0);
 
     // the lots holding points that expire within 30 days and the K expired, by their real
-    // expiry; three months on, some of the first lots are left to expire
-    for (const QDate on : {day, day.addDays(90)}) {
+    // expiry; 600 days on, the lots still holding points begin to expire
+    for (const QDate on : {day, day.addDays(600)}) {
         const TPainelExpiring expiring = TPainelRepo().Read(on).expiring;
         EXPECT_EQ(
             rows(QString(
@@ -246,7 +246,9 @@ TEST_F(PainelBenchBookTest, EachFigureEqualsAPlainQuery) {
                             .arg(expiring.expiredThousands, 0, 'f', 3)})
             << on.toString(Qt::ISODate).toStdString();
     }
-    EXPECT_GT(TPainelRepo().Read(day.addDays(90)).expiring.lots, 0);
+    const TPainelExpiring later = TPainelRepo().Read(day.addDays(600)).expiring;
+    EXPECT_GT(later.lots, 0);
+    EXPECT_GT(later.expiredThousands, 0);
 
     // the days ahead, as the daily cash flow from the day gives them
     QStringList ahead;

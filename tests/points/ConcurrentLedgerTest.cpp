@@ -3,6 +3,7 @@
 
 #include "data/EnumTypes.h"
 #include "points/InventoryRepo.h"
+#include "points/WriteOffExpiredUseCase.h"
 #include "sales/SalesRepo.h"
 
 namespace {
@@ -137,6 +138,33 @@ TEST_F(ConcurrentLedgerTest, ASaleIsCostedAfterThePurchaseItWaitedFor) {
     EXPECT_EQ(rows("select s.totalcost, m.cost, m.profit from sales s inner join sales_miles m "
                    "on m.salesid = s.id"),
               QStringList{"1500.00|30|500.00"});
+}
+
+// Two users write the expired lots off at once: the second waits for the first one's lock, reads
+// the lots again and writes no second loss.
+TEST_F(ConcurrentLedgerTest, TwoWriteOffsAtOnceWriteOneLossPerLot) {
+    exec("update club set validitymonths = 24");
+    exec(QString("insert into inventory (id, accountclubid, historic, createdat, quantity, cost, "
+                 "isactive, pointtype) values ('lot', '%1', 'Compra', timestamp '2024-01-10 "
+                 "10:00:00', 100, 18, 1, 0)")
+             .arg(membership));
+    writers.FirstWriterHolding({membership}, [&](TBaseContext& other) {
+        other.SqlExec(QString("insert into inventory (id, accountclubid, historic, createdat, "
+                              "quantity, cost, isactive, pointtype, lotid) values ('other', '%1', "
+                              "'Vencimento', timestamp '2026-01-10 00:00:00', -100, 18, 1, 10, "
+                              "'lot')")
+                          .arg(membership));
+    });
+    TWriteOffExpiredUseCase writeOff;
+    const bool ran = writeOff.Run(Day(2026, 1, 11));
+    writers.JoinSecond();
+    ASSERT_TRUE(ran) << writeOff.lastError.toStdString();
+    EXPECT_TRUE(writers.sawWaiting) << "the write-off never waited for the membership's lock";
+    EXPECT_EQ(writers.secondError, "");
+    EXPECT_EQ(writeOff.written, 0);
+    EXPECT_EQ(rows("select id from inventory where pointtype = 10 and isactive = 1"),
+              QStringList{"other"});
+    EXPECT_EQ(rows("select lotleft from inventory where id = 'lot'"), QStringList{"0"});
 }
 
 } // namespace

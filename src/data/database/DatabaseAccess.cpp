@@ -17,7 +17,8 @@ const char* const kRole = "KESTRAM_USUARIO";
 // Tables only the database writes: the role reads them; the routines that keep them write
 // through grants of their own (db/060_grants.sql).
 const char* const kReadOnlyTables =
-    "'SCHEMA_VERSION', 'PLAN_BALANCE_DAY', 'PLAN_BALANCE_TOTAL', 'INVENTORY_DAY'";
+    "'SCHEMA_VERSION', 'PLAN_BALANCE_DAY', 'PLAN_BALANCE_TOTAL', 'INVENTORY_DAY', "
+    "'INVENTORY_LOT_USE'";
 
 // Words the server's SQL reserves, which it refuses as a user's name.
 // clang-format off

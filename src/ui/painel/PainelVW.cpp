@@ -230,7 +230,8 @@ void TPainelView::buildTiles() {
     connect(within30Btn, &QPushButton::clicked, this,
             [this] { emit payablesRequested(m_figures.day, m_figures.day.addDays(30)); });
     connect(projectionBtn, &QPushButton::clicked, this, &TPainelView::ShowBalancePage);
-    connect(expiringBtn, &QPushButton::clicked, this, &TPainelView::expiringRequested);
+    connect(expiringBtn, &QPushButton::clicked, this,
+            [this] { emit expiringRequested(m_figures.day); });
 }
 
 QDate TPainelView::Day() const {

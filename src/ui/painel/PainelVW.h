@@ -63,7 +63,7 @@ signals:
     // a line of "Contas a pagar": the open payables due in the range (first null: any before)
     void payablesRequested(QDate first, QDate last);
     // "Pontos a vencer em 30 dias"
-    void expiringRequested();
+    void expiringRequested(QDate day);
     // a line of "CPFs usados no período": the membership's sales in its club's period
     void cpfSalesRequested(const QString& accountClubId, QDate first, QDate last);
     // "Abrir fluxo de caixa" on the page "Saldo previsto"

@@ -119,6 +119,8 @@ std::unique_ptr<TBatchPaymentModel> TBatchEntryPanel::readPayment(QComboBox* car
 
 void TBatchEntryPanel::Save() {
     readBatch();
+    if (!confirmPost())
+        return;
     try {
         m_repos.batches->Post(*currentBatch);
     } catch (const Exception& refusal) {

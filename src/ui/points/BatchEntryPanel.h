@@ -65,6 +65,8 @@ protected:
     void readBatch();
     // the costs of currentBatch; false when they cannot be worked out
     bool calculate(TInventoryCostModel& cost);
+    // asked once currentBatch is read, before it is posted: false leaves it unwritten
+    virtual bool confirmPost() { return true; }
     const TAccountClubModel* chosen(const QComboBox* combo) const;
 
     // What both panels show: a figure that cannot be worked out (a divisor of zero) shows

@@ -254,6 +254,14 @@ void TBatchTransferPanel::Open() {
     trpg_creditbonusdestinyat->setEnabled(false);
 }
 
+bool TBatchTransferPanel::confirmPost() {
+    // the bought part is bought and sent at once: only the own part leaves the source
+    const double leaving = currentBatch->quantity - std::max(0.0, currentBatch->quantityBuy);
+    return m_repos.inventory
+        ->ExpiredShortfallOf(currentBatch->accountClubSourceId, currentBatch->createdAt, leaving)
+        .Accepted();
+}
+
 void TBatchTransferPanel::setTransferFiguresUnknown() {
     for (QLabel* label :
          {transf_inventory_destiny_Available, transf_inventoryAvailable, transf_inventory_cost1k,

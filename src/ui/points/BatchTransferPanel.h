@@ -81,4 +81,8 @@ private:
     void setTransferFiguresUnknown();
 
     std::vector<std::unique_ptr<TAccountClubModel>> destinations;
+
+protected:
+    // the points leaving the source beyond those still valid on the transfer's day are asked
+    bool confirmPost() override;
 };

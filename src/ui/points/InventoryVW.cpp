@@ -1,5 +1,6 @@
 #include "InventoryVW.h"
 
+#include "ExpiringLotsPage.h"
 #include "MembershipCostChart.h"
 #include "base/Exception.h"
 #include "data/BaseSingleton.h"
@@ -43,14 +44,6 @@ QString StockTotalsText(const TStockTotals& totals) {
     if (totals.unquoted > 0)
         text += QStringLiteral(" — %1 conta(s) sem cotação fora do total").arg(totals.unquoted);
     return text;
-}
-
-QWidget* toolRow(QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addStretch();
-    return bar;
 }
 
 } // namespace
@@ -102,6 +95,9 @@ TInventoryView::TInventoryView(QWidget* parent)
     passagercount =
         fields.AddInteger(QStringLiteral("passagercount"), QStringLiteral("Qtde passageiros"));
     historic = fields.AddText(QStringLiteral("historic"), QStringLiteral("Histórico"), 64);
+    expiresat = fields.AddMasked(QStringLiteral("expiresat"), QStringLiteral("Vence em"),
+                                 TBaseView::DateMask);
+    expiresat->setToolTip(QStringLiteral("Em branco: a validade do clube"));
 
     const auto add = [this](double thousands) { // points in K
         quantity->setAsValue(quantity->AsValue() + thousands);
@@ -132,6 +128,9 @@ TInventoryView::TInventoryView(QWidget* parent)
     chartBtn = AddToolButton(toolbar, "chartBtn",
                              QStringLiteral("Custo médio e saldo da conta selecionada no tempo"),
                              QStyle::SP_ComputerIcon, [this] { chartBtnClick(); });
+    vencimentosBtn =
+        AddToolButton(toolbar, "vencimentosBtn", QStringLiteral("Pontos a vencer por conta"),
+                      QStyle::SP_MessageBoxWarning, [this] { ShowExpiringLots(); });
     // a long ledger opens on its last year; "Todos" lists every movement
     periodo = new QComboBox(toolbar);
     periodo->setObjectName(QStringLiteral("periodo"));
@@ -147,7 +146,7 @@ TInventoryView::TInventoryView(QWidget* parent)
     abaEstoque->setObjectName(QStringLiteral("abaEstoque"));
     auto* stockLayout = new QVBoxLayout(abaEstoque);
     stockLayout->setContentsMargins(0, 0, 0, 0);
-    QWidget* stockBar = toolRow(abaEstoque);
+    QWidget* stockBar = NewToolRow(abaEstoque);
     undoEstoqueBtn = AddToolButton(stockBar, "undoEstoqueBtn", QStringLiteral("Voltar"),
                                    QStyle::SP_ArrowBack, [this] { backToLedger(); });
     refreshEstoqueBtn =
@@ -177,7 +176,7 @@ TInventoryView::TInventoryView(QWidget* parent)
     abaPontosFuturos->setObjectName(QStringLiteral("abaPontosFuturos"));
     auto* futureLayout = new QVBoxLayout(abaPontosFuturos);
     futureLayout->setContentsMargins(0, 0, 0, 0);
-    QWidget* futureBar = toolRow(abaPontosFuturos);
+    QWidget* futureBar = NewToolRow(abaPontosFuturos);
     undoFuturosBtn = AddToolButton(futureBar, "undoFuturosBtn", QStringLiteral("Voltar"),
                                    QStyle::SP_ArrowBack, [this] { backToLedger(); });
     ToolButton10 = AddToolButton(futureBar, "ToolButton10", QStringLiteral("Atualizar registros"),
@@ -206,7 +205,7 @@ TInventoryView::TInventoryView(QWidget* parent)
     abaGrafico->setObjectName(QStringLiteral("abaGrafico"));
     auto* chartLayout = new QVBoxLayout(abaGrafico);
     chartLayout->setContentsMargins(0, 0, 0, 0);
-    QWidget* chartBar = toolRow(abaGrafico);
+    QWidget* chartBar = NewToolRow(abaGrafico);
     undoGraficoBtn = AddToolButton(chartBar, "undoGraficoBtn", QStringLiteral("Voltar"),
                                    QStyle::SP_ArrowBack, [this] { backToLedger(); });
     chartLayout->addWidget(chartBar);
@@ -214,7 +213,17 @@ TInventoryView::TInventoryView(QWidget* parent)
     chartLayout->addWidget(chart, 1);
     page->addTab(abaGrafico, QStringLiteral("Custo no tempo"));
 
-    for (QWidget* tab : {abaEstoque, abaPontosFuturos, abaGrafico})
+    // what expires per membership
+    abaVencimentos = new TExpiringLotsPage(page);
+    connect(abaVencimentos, &TExpiringLotsPage::backRequested, this, [this] { backToLedger(); });
+    connect(abaVencimentos, &TExpiringLotsPage::ledgerChanged, this, [this] {
+        if (GridDataSet())
+            GridDataSet()->Refresh();
+    });
+    page->addTab(abaVencimentos, QStringLiteral("Vencimentos"));
+
+    for (QWidget* tab :
+         {abaEstoque, abaPontosFuturos, abaGrafico, static_cast<QWidget*>(abaVencimentos)})
         page->setTabVisible(page->indexOf(tab), false);
     searchEvent = [this](const std::vector<TFilterProps>& filters) { search(filters); };
 }
@@ -339,14 +348,25 @@ void TInventoryView::quantityExit() {
     passagercount->setEnabled(sale);
     if (!sale)
         passagercount->setAsValue(0);
+    // only a lot expires
+    expiresat->setEnabled(value > 0);
+    if (value <= 0)
+        expiresat->clear();
 }
 
 void TInventoryView::saveBtnClick() {
     ControlsToObject(currentInventory.get(), kTag);
+    if (OnlyDigits(expiresat->text()).isEmpty())
+        currentInventory->expiresAt = TDate(); // the club's rule
     if (currentInventory->accountClubId.trimmed().isEmpty())
         throw Exception(QStringLiteral("Selecione a conta por favor"), accountclubid->objectName());
     if (currentInventory->quantity == 0)
         throw Exception(QStringLiteral("Informe a quantidade por favor"), quantity->objectName());
+    if (currentInventory->id.isEmpty() && currentInventory->quantity < 0 &&
+        !repo->ExpiredShortfallOf(currentInventory->accountClubId, currentInventory->createdAt,
+                                  -currentInventory->quantity)
+             .Accepted())
+        return;
     repo->PostManual(*currentInventory);
     GridDataSet()->Refresh();
     TBaseView::saveBtnClick();
@@ -354,7 +374,11 @@ void TInventoryView::saveBtnClick() {
 }
 
 void TInventoryView::RemoveRecord() {
-    if (repo->Remove(GridDataSet()->fstr(QStringLiteral("id")))) {
+    const QString id = GridDataSet()->fstr(QStringLiteral("id"));
+    if (GridDataSet()->ffloat(QStringLiteral("quantity")) > 0 &&
+        !repo->ExpiredShortfallOfChange(id, true, TDateTime()).Accepted())
+        return;
+    if (repo->Remove(id)) {
         GridDataSet()->Refresh();
         repo->TellSaleCostChanges();
     }
@@ -470,6 +494,13 @@ void TInventoryView::registerCreditOnDay() {
     credit->createdAt = TDateTime::fromDate(CreditDay(answer, today));
     const TWaitCursor wait; // the balances after that day are worked out again
     registerCredit(*credit);
+}
+
+// ---- what expires -----------------------------------------------------------------------
+
+void TInventoryView::ShowExpiringLots(TDateTime day) {
+    abaVencimentos->Open(day);
+    showTab(abaVencimentos);
 }
 
 // ---- the cost of a membership over time -------------------------------------------------

@@ -15,13 +15,15 @@ class QPushButton;
 class QToolButton;
 class TDataGrid;
 class TEditQx;
+class TExpiringLotsPage;
 class TInventoryByAccountRepo;
 class TInventoryFuturePointsRepo;
 class TInventoryRepo;
 class TMembershipCostChart;
 
 // The ledger of points with its search, manual movements, the stock by membership or by club
-// at a moment, the pending credits of the plans, and the cost of a membership over time.
+// at a moment, the pending credits of the plans, the cost of a membership over time, and what
+// expires per membership.
 class TInventoryView : public TBaseView {
     Q_OBJECT
 public:
@@ -44,6 +46,8 @@ public:
     // the due credit under the cursor, registered on a day the user types
     void registerCreditOnDay();
     void chartBtnClick();
+    // the tab "Vencimentos" as seen on the day
+    void ShowExpiringLots(TDateTime day = TDateTime::today());
     // the ledger again from the start of the period chosen, with the filters in force
     void periodoChange();
     // the first day the period chosen shows; null for "Todos"
@@ -73,10 +77,12 @@ public:
     QComboBox* pointtype;
     TEditQx* passagercount;
     QLineEdit* historic;
+    QLineEdit* expiresat; // a lot's; blank follows the club's rule
 
     QToolButton* invetoryByAccountBtn;
     QToolButton* pointsFuturesBtn;
     QToolButton* chartBtn;
+    QToolButton* vencimentosBtn;
     QComboBox* periodo; // "Últimos 12 meses" or "Todos"
 
     QWidget* abaEstoque;
@@ -97,6 +103,8 @@ public:
     QWidget* abaGrafico;
     QToolButton* undoGraficoBtn;
     TMembershipCostChart* chart;
+
+    TExpiringLotsPage* abaVencimentos;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -69,10 +69,7 @@ void TAccountClubView::buildPlanPage() {
     abaAssinatura->setObjectName(QStringLiteral("abaAssinatura"));
     auto* layout = new QVBoxLayout(abaAssinatura);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QWidget(abaAssinatura);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addStretch();
+    QWidget* bar = NewToolRow(abaAssinatura);
     addSignBtn = AddToolButton(bar, "addSignBtn", QString(), QStyle::SP_FileIcon,
                                [this] { addSignBtnClick(true); });
     updateSignBtn =

@@ -516,6 +516,14 @@ void TSaleView::milesPostBtnClick() {
             ComboItemObject(membership, membership->currentIndex())))
         line->setAccClub(*chosen);
     const QString included = line->accountClubId;
+    // what the sale takes from the membership with this line
+    double taken = line->quantity;
+    for (size_t i = 0; i < currentSale->miles.size(); ++i)
+        if (int(i) != editingLine && currentSale->miles[i]->accountClubId == included)
+            taken += currentSale->miles[i]->quantity;
+    TInventoryRepo* inventory = TSingleton<TInventoryRepo>::GetInstance();
+    if (!inventory->ExpiredShortfallOf(included, currentSale->soldAt, taken).Accepted())
+        return; // the line stays out of the sale
     if (editingLine >= 0 && editingLine < int(currentSale->miles.size())) {
         line->id = currentSale->miles[size_t(editingLine)]->id;
         currentSale->miles[size_t(editingLine)] = std::move(line);
@@ -527,12 +535,7 @@ void TSaleView::milesPostBtnClick() {
     recompute();
     milesPages->setCurrentIndex(0);
     // finishing would be refused: the user learns it now
-    double taken = 0;
-    for (const auto& each : currentSale->miles)
-        if (each->accountClubId == included)
-            taken += each->quantity;
-    const QString shortfall = TSingleton<TInventoryRepo>::GetInstance()->ShortfallOf(
-        included, currentSale->soldAt, taken);
+    const QString shortfall = inventory->ShortfallOf(included, currentSale->soldAt, taken);
     if (!shortfall.isEmpty())
         MsgWarning(shortfall);
 }

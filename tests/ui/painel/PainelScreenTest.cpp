@@ -11,6 +11,7 @@
 #include "ui/finance/FinancialVW.h"
 #include "ui/painel/PainelBalancePage.h"
 #include "ui/painel/PainelVW.h"
+#include "ui/points/ExpiringLotsPage.h"
 #include "ui/points/InventoryVW.h"
 #include "ui/sales/SaleVW.h"
 
@@ -304,9 +305,12 @@ TEST_F(PainelInMainViewTest, EachFigureOpensTheScreenThatExplainsIt) {
         EXPECT_EQ(ColumnTexts(forecasts->GridDataSet(), "amount"), amounts);
     }
 
-    // "Pontos a vencer em 30 dias": the ledger of points
+    // "Pontos a vencer em 30 dias": the ledger of points on its tab "Vencimentos"
     painel()->expiringBtn->click();
-    EXPECT_NE(active<TInventoryView>(), nullptr);
+    ASSERT_NE(active<TInventoryView>(), nullptr);
+    EXPECT_EQ(active<TInventoryView>()->page->currentWidget(),
+              active<TInventoryView>()->abaVencimentos);
+    EXPECT_EQ(active<TInventoryView>()->abaVencimentos->Day(), TDateTime::fromDate(kPainelBookDay));
 
     // a line of "CPFs usados no período": that membership's sales in its club's period
     TPainelView* view = painel();

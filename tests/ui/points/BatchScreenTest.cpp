@@ -369,4 +369,22 @@ TEST_F(BatchScreenTest, RemovingABatchWithAPaidPayableIsRefused) {
     EXPECT_EQ(view->GridDataSet()->Count(), 0);
 }
 
+// Points leaving the source beyond its lots still valid on the transfer's day are asked about;
+// "Não" writes nothing and keeps the transfer on screen.
+TEST_F(BatchScreenTest, ATransferOfExpiredPointsAsksFirst) {
+    exec("update club set validitymonths = 1 where id = '" + origem + "'");
+    startTransfer(); // the source's lot expired on 01/03/2024
+    messages.setConfirmAnswer(false);
+    view->transferPanel->BitBtn2->click();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.last().text, "Na data da operação, Clube Origem - João tem 0,000 K dentro "
+                                    "da validade; 50,000 K ficam a descoberto. Gravar assim "
+                                    "mesmo?");
+    EXPECT_TRUE(Editing(*view));
+    EXPECT_EQ(count("select count(*) from batch where typeoperation = 1"), 0);
+    messages.setConfirmAnswer(true);
+    view->transferPanel->BitBtn2->click();
+    EXPECT_EQ(count("select count(*) from batch where typeoperation = 1"), 1);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "screens/FormControls.h"
 #include "screens/SearchPanel.h"
 #include "screens/qx_edits_dx.h"
+#include "ui/points/ExpiringLotsPage.h"
 #include "ui/points/InventoryVW.h"
 #include "ui/points/MembershipCostChart.h"
 
@@ -535,6 +536,154 @@ TEST_F(InventoryScreenTest, TheChartsCostAxisReadsAsTheLedgersCost) {
     EXPECT_GE(texts.filter(QRegularExpression(QStringLiteral("^\\d{1,3},\\d{3}$"))).size(), 3)
         << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("40,000")) << texts.join('|').toStdString();
+}
+
+// A lot typed on the ledger may carry its own expiry, never before its entry; a debit has none.
+TEST_F(InventoryScreenTest, TheManualFormTakesALotsExpiryOnlyForIncomingPoints) {
+    open();
+    view->addBtn->click();
+    EXPECT_FALSE(view->expiresat->isEnabled()); // no quantity yet
+    TypeAndLeave(view->createdat, "10/03/2024 12:00:00");
+    Choose(view->accountclubid, "Clube Destino - João");
+    TypeAndLeave(view->quantity, "-10");
+    EXPECT_FALSE(view->expiresat->isEnabled());
+    TypeAndLeave(view->quantity, "10");
+    ASSERT_TRUE(view->expiresat->isEnabled());
+    view->totalCost->setText("180,00");
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } refused[] = {
+        {"09/03/2024", "A data de vencimento não pode ser anterior à data de entrada do lote."},
+        {"31/02/2025", "Existe um campo de data e/ou hora preenchido incorretamente"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        view->expiresat->setText(c.typed);
+        view->saveBtn->click();
+        EXPECT_TRUE(on(view->abaCadastro));
+        EXPECT_EQ(messages.last().text, c.refusal);
+        EXPECT_EQ(view->focusWidget(), view->expiresat);
+    }
+    EXPECT_EQ(count("select count(*) from inventory"), 0);
+    view->expiresat->setText("05/06/2025");
+    view->saveBtn->click();
+    EXPECT_TRUE(on(view->abaGrid));
+    // blank: the club keeps the points for ever
+    view->addBtn->click();
+    TypeAndLeave(view->createdat, "11/03/2024 12:00:00");
+    Choose(view->accountclubid, "Clube Destino - João");
+    TypeAndLeave(view->quantity, "5");
+    view->saveBtn->click();
+    EXPECT_EQ(rows("select coalesce(cast(expiresat as varchar(10)), '-') from inventory order by "
+                   "createdat"),
+              QStringList({"2025-06-05", "-"}));
+    // the ledger shows each lot's expiry and what it holds
+    TBaseData* ledger = view->GridDataSet();
+    ledger->Last();
+    EXPECT_EQ(ledger->DisplayText(ledger->CurrentRow(), ledger->FieldIndex("venceem")),
+              "05/06/2025");
+    EXPECT_EQ(ledger->DisplayText(ledger->CurrentRow(), ledger->FieldIndex("restante")), "10,000");
+    view->updateBtn->click();
+    EXPECT_EQ(view->expiresat->text(), "05/06/2025");
+}
+
+// "Vencimentos": per membership what expires, its lots below, painted by how soon they expire;
+// "Baixar vencidos" asks, writes the expired lot off and tells how many.
+TEST_F(InventoryScreenTest, TheExpiryTabShowsWhatExpiresAndWritesTheExpiredLotsOff) {
+    auto club = clubs().GetClub(destino);
+    club->validityMonths = 24;
+    clubs().Post(*club);
+    purchase(destination, 100, At(2024, 1, 10, 9), "1800.00");
+    purchase(destination, 50, At(2024, 2, 5, 9), "1000.00");
+    open();
+    view->vencimentosBtn->click();
+    ASSERT_TRUE(on(view->abaVencimentos));
+    EXPECT_EQ(view->page->tabText(view->page->indexOf(view->abaVencimentos)), "Vencimentos");
+    EXPECT_EQ(view->abaVencimentos->Day(), TDateTime::today());
+
+    view->ShowExpiringLots(Day(2026, 1, 11));
+    TExpiringLotsPage* tab = view->abaVencimentos;
+    TBaseData* memberships = tab->gridMemberships->DataSet();
+    ASSERT_EQ(memberships->Count(), 1);
+    EXPECT_EQ(ColumnTexts(memberships, "vencidos"), QStringList{"100,000"});
+    EXPECT_EQ(ColumnTexts(memberships, "vence30"), QStringList{"50,000"});
+    TBaseData* lots = tab->gridLots->DataSet();
+    EXPECT_EQ(ColumnTexts(lots, "venceem"), QStringList({"10/01/2026", "05/02/2026"}));
+    EXPECT_EQ(ColumnTexts(lots, "dias"), QStringList({"-1", "25"}));
+    const auto background = [](TDataGrid* grid, int row) {
+        return QColor(painted(grid, grid->model()->index(row, 1)).pixel(295, 3));
+    };
+    EXPECT_EQ(background(tab->gridMemberships, 0), QColor(0xf4, 0xc7, 0xc3));
+    EXPECT_EQ(background(tab->gridLots, 0), QColor(0xf4, 0xc7, 0xc3));
+    EXPECT_EQ(background(tab->gridLots, 1), QColor(0xff, 0xf1, 0xb8));
+
+    tab->writeOffBtn->click();
+    ASSERT_GE(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages()[messages.messages().size() - 2].text,
+              "Baixar 1 lote(s) vencido(s) de 1 conta(s): 100,000 K, R$ 1.866,67 ao custo médio "
+              "do dia de cada vencimento?");
+    EXPECT_EQ(messages.last().text, "1 lote(s) baixado(s).");
+    EXPECT_EQ(rows("select quantity, historic from inventory where pointtype = 10"),
+              QStringList{"-100|Vencimento do lote de 10/01/2024 (100,000 K)"});
+    EXPECT_EQ(ColumnTexts(tab->gridMemberships->DataSet(), "vencidos"), QStringList{"0,000"});
+    EXPECT_EQ(view->GridDataSet()->Count(), 3); // the ledger shows the loss
+    tab->writeOffBtn->click();
+    EXPECT_EQ(messages.last().text, "Nenhum lote vencido a baixar.");
+
+    tab->backBtn->click();
+    EXPECT_TRUE(on(view->abaGrid));
+}
+
+// A manual debit or a credit removed that leaves points taken beyond the lots still valid asks
+// first; "Não" writes nothing.
+TEST_F(InventoryScreenTest, ADebitOrARemovalBeyondTheValidPointsAsksFirst) {
+    exec("update club set validitymonths = 12 where id = '" + destino + "'");
+    const auto credit = [&](const char* at, double quantity) {
+        TInventoryModel lot;
+        lot.accountClubId = destination;
+        lot.createdAt = TDateTime::fromDateTime(QDateTime::fromString(at, Qt::ISODate));
+        lot.quantity = quantity;
+        lot.totalCost = M("1000.00");
+        TSingleton<TInventoryRepo>::GetInstance()->PostManual(lot);
+        return lot.id;
+    };
+    credit("2023-06-01T09:00:00", 100); // expired on 01/06/2024
+    const QString young = credit("2024-01-10T09:00:00", 100);
+    open();
+    // 60 K leave on 01/12/2024: only the young lot is valid then
+    const auto debit = [&](const char* quantity) {
+        view->addBtn->click();
+        TypeAndLeave(view->createdat, "01/12/2024 10:00:00");
+        Choose(view->accountclubid, "Clube Destino - João");
+        TypeAndLeave(view->quantity, quantity);
+        view->saveBtn->click();
+    };
+    messages.setConfirmAnswer(false);
+    debit("-160");
+    EXPECT_EQ(messages.last().text, "Na data da operação, Clube Destino - João tem 100,000 K "
+                                    "dentro da validade; 60,000 K ficam a descoberto. Gravar "
+                                    "assim mesmo?");
+    EXPECT_TRUE(on(view->abaCadastro));
+    EXPECT_EQ(count("select count(*) from inventory where quantity < 0"), 0);
+    view->cancelEdit();
+    messages.clear();
+    debit("-60");
+    EXPECT_TRUE(messages.empty()) << messages.last().text.toStdString();
+    EXPECT_EQ(count("select count(*) from inventory where quantity < 0"), 1);
+
+    // without the young lot the 60 K would take expired points
+    TBaseData* ledger = view->GridDataSet();
+    for (ledger->First(); !ledger->Eof() && ledger->fstr("id") != young; ledger->Next()) {
+    }
+    ASSERT_EQ(ledger->fstr("id"), young);
+    view->RemoveRecord();
+    EXPECT_TRUE(messages.last().text.startsWith("Na data da operação, Clube Destino - João tem "));
+    EXPECT_TRUE(messages.last().text.endsWith("; 60,000 K ficam a descoberto. Gravar assim mesmo?"))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(count("select count(*) from inventory where isactive = 0"), 0);
+    messages.setConfirmAnswer(true);
+    view->RemoveRecord();
+    EXPECT_EQ(count("select count(*) from inventory where isactive = 0"), 1);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "ui/registers/ClubListVW.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -293,6 +294,76 @@ TEST_F(RegisterScreensTest, TheRegistersOpenFromTheMainWindow) {
     // the new database's empty chart is offered its starting accounts, and nothing else is said
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.last().text.startsWith("O plano de contas está vazio"));
+}
+
+// The validities of a club: refused outside 0..600 months with the field in focus; a changed
+// validity of a saved club asks whether its lots follow, and "Não" leaves them as they are.
+TEST_F(RegisterScreensTest, AClubKeepsTheValidityOfItsPointsAndAsksWhetherItsLotsFollowIt) {
+    auto view = open<TClubListView>();
+    view->addBtn->click();
+    EXPECT_EQ(view->validityMonths->text(), "0");
+    EXPECT_FALSE(view->noExpiryWithSub->isChecked());
+    EXPECT_EQ(view->noExpiryWithSub->text(), "Pontos não vencem com assinatura do clube ativa");
+    TypeInto(Control<QLineEdit>(view.get(), "name"), "Aurora");
+    for (const char* typed : {"601", "-3", "dois anos"}) {
+        SCOPED_TRACE(typed);
+        view->bonusValidityMonths->setText(typed);
+        view->saveBtn->click();
+        EXPECT_TRUE(Editing(*view));
+        EXPECT_EQ(
+            messages.last().text,
+            QString("A validade vai de 0 (não vencem) a 600 meses; %1 não é aceito.").arg(typed));
+        EXPECT_EQ(view->focusWidget(), view->bonusValidityMonths);
+    }
+    EXPECT_EQ(context().SqlScalar("select count(*) from club").AsInteger, 0);
+    view->validityMonths->setText("24");
+    view->bonusValidityMonths->setText("12");
+    view->noExpiryWithSub->setChecked(true);
+    const int shown = int(messages.messages().size());
+    view->saveBtn->click();
+    EXPECT_FALSE(Editing(*view));
+    EXPECT_EQ(int(messages.messages().size()), shown); // a new club asks nothing
+    EXPECT_EQ(ColumnTexts(view->GridDataSet(), "validitymonths"), QStringList({"24"}));
+
+    const QString club = view->GridDataSet()->fstr("id");
+    context().SqlExec("insert into account (id, seq, name) values ('a1', 0, 'Ana')");
+    context().SqlExec("insert into account_club (id, accountid, clubid) values ('m1', 'a1', '%s')",
+                      {club});
+    context().SqlExec("insert into inventory (id, accountclubid, createdat, quantity, cost, "
+                      "isactive, pointtype) values ('lot', 'm1', '2024-01-10 10:00:00', 100, 18, "
+                      "1, 0)");
+    context().Transacao()->commit();
+    const auto expiry = [this] {
+        return context().SqlScalar("select expiresat from inventory").AsString;
+    };
+    EXPECT_EQ(expiry(), "2026-01-10");
+
+    const struct {
+        bool yes;
+        const char* months;
+        const char* expiry;
+    } answers[] = {{false, "12", "2026-01-10"}, {true, "6", "2024-07-10"}};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.months);
+        messages.setConfirmAnswer(answer.yes);
+        view->updateBtn->click();
+        EXPECT_TRUE(view->noExpiryWithSub->isChecked());
+        view->validityMonths->setText(answer.months);
+        view->saveBtn->click();
+        EXPECT_FALSE(Editing(*view));
+        EXPECT_EQ(messages.last().text,
+                  "A validade mudou. Aplicar aos lotes com saldo deste clube? Sim: o vencimento "
+                  "deles é recalculado a partir da data de entrada. Não: vale só para os "
+                  "próximos créditos.");
+        EXPECT_EQ(context().SqlScalar("select validitymonths from club").AsInteger,
+                  QString(answer.months).toInt());
+        EXPECT_EQ(expiry(), answer.expiry);
+    }
+    // a save that keeps the validities asks nothing
+    const int asked = int(messages.messages().size());
+    view->updateBtn->click();
+    view->saveBtn->click();
+    EXPECT_EQ(int(messages.messages().size()), asked);
 }
 
 } // namespace
