@@ -187,7 +187,9 @@ TPainelFigures TPainelRepo::Read(QDate day) {
                 "coalesce(sum(iif(i.openexpiry <= :day, i.lotleft, 0)), 0) "
                 "from account_club ac "
                 "inner join inventory i on i.accountclubid = ac.id "
-                "and i.openexpiry >= date '0001-01-01' and i.openexpiry <= :after30"),
+                "and i.openexpiry >= date '0001-01-01' and i.openexpiry <= :after30 "
+                // named: left to itself the optimizer reads every movement of each membership
+                "plan join (ac natural, i index (ix_inventory_open))"),
             // clang-format on
             {{"day", day}, {"after30", day.addDays(30)}}, [&](const FbQuery& row) {
                 figures.expiring = {row.value(0).toDouble(), int(row.asInt64(1)),

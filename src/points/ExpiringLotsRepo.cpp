@@ -43,6 +43,9 @@ QString TExpiringLotsRepo::ByMembershipSql(TDateTime day) {
                "inner join account a on a.id = ac.accountid "
                "inner join club c on c.id = ac.clubid "
                "group by ac.id, a.name, c.name "
+               // named: left to itself the optimizer reads every movement of each membership
+               "plan sort (sort (join (ac natural, l index (ix_inventory_open), "
+               "a index (pk_account), c index (pk_club)))) "
                "order by min(l.openexpiry), a.name, c.name")
         // clang-format on
         .arg(d, kNever, windowSum(d, 30), windowSum(d, 60), windowSum(d, 90), kOpenLot);
@@ -57,6 +60,7 @@ QString TExpiringLotsRepo::LotsSql(const QString& accountClubId, TDateTime day) 
                "iif(l.openexpiry = %2, null, datediff(day from %1 to l.openexpiry)) dias "
                "from inventory l "
                "where l.accountclubid = %3 and l.%4 "
+               "plan (l index (ix_inventory_open)) "
                "order by l.openexpiry, l.createdat, l.id")
         // clang-format on
         .arg(d, kNever, TBaseContext::QuotedStr(accountClubId), kOpenLot);

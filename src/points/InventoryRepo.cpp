@@ -179,6 +179,19 @@ std::unique_ptr<TInventoryModel> TInventoryRepo::GetLastByDate(const QString& ac
     return last;
 }
 
+// A plain debit of quantity K at the moment, as the trials write it.
+void TInventoryRepo::InsertDebit(const QString& id, const QString& accountClubId,
+                                 const QString& momentSql, double quantity) {
+    context->SqlExec(
+        // clang-format off
+        QStringLiteral(
+            "insert into %1 (id, accountclubid, createdat, quantity, cost, isactive) "
+            "values (%2, %3, %4, %5, 0, 1)")
+            // clang-format on
+            .arg(tableName, TBaseContext::QuotedStr(id), TBaseContext::QuotedStr(accountClubId),
+                 momentSql, TBaseContext::float_fb(-quantity)));
+}
+
 // A trial: the debit is written and the transaction always rolled back.
 QString TInventoryRepo::ShortfallOf(const QString& accountClubId, TDateTime day, double quantity) {
     if (accountClubId.trimmed().isEmpty() || day.isNull() || !(quantity > 0))
@@ -186,15 +199,7 @@ QString TInventoryRepo::ShortfallOf(const QString& accountClubId, TDateTime day,
     QString refusal;
     TTransactionGuard::RunIf(context->Transacao(), [&] {
         try {
-            context->SqlExec(
-                // clang-format off
-                QStringLiteral(
-                    "insert into %1 (id, accountclubid, createdat, quantity, cost, isactive) "
-                    "values (%2, %3, %4, %5, 0, 1)")
-                    // clang-format on
-                    .arg(tableName, TBaseContext::QuotedStr(NewId()),
-                         TBaseContext::QuotedStr(accountClubId), DateToSql(day),
-                         TBaseContext::float_fb(-quantity)));
+            InsertDebit(NewId(), accountClubId, DateToSql(day), quantity);
         } catch (const Exception& error) {
             refusal = shortMessage(error.message(), TInventoryChange::Sale);
         }
@@ -286,15 +291,7 @@ TExpiredShortfall TInventoryRepo::ExpiredShortfallOf(const QString& accountClubI
     const QString probeId = NewId();
     TTransactionGuard::RunIf(context->Transacao(), [&] {
         try {
-            context->SqlExec(
-                // clang-format off
-                QStringLiteral(
-                    "insert into %1 (id, accountclubid, createdat, quantity, cost, isactive) "
-                    "values (%2, %3, %4, %5, 0, 1)")
-                    // clang-format on
-                    .arg(tableName, TBaseContext::QuotedStr(probeId),
-                         TBaseContext::QuotedStr(accountClubId), DateTimeToSql(dayEnd),
-                         TBaseContext::float_fb(-quantity)));
+            InsertDebit(probeId, accountClubId, DateTimeToSql(dayEnd), quantity);
         } catch (const Exception& error) {
             if (shortMessage(error.message(), TInventoryChange::Sale).isEmpty())
                 throw;

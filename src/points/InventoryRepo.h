@@ -101,6 +101,8 @@ private:
     // becomes the user's message, and the finished sales whose cost followed are noted.
     void WriteMovements(const std::function<void()>& statements, bool commitTrasaction,
                         TInventoryChange change);
+    void InsertDebit(const QString& id, const QString& accountClubId, const QString& momentSql,
+                     double quantity);
     QString MembershipName(const QString& accountClubId);
     double UncoveredAtDayEnd(const QString& accountClubId);
     double ValidAtDayEnd(const QString& accountClubId, TDateTime day);

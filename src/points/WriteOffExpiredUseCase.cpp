@@ -43,6 +43,8 @@ const QString kCandidates = QStringLiteral(
     "from account_club ac "
     "inner join inventory o on o.accountclubid = ac.id and o.openexpiry >= date '0001-01-01' "
     "and o.openexpiry <= %1 "
+    // named: left to itself the optimizer reads every movement of each membership
+    "plan join (ac natural, o index (ix_inventory_open)) "
     "union "
     "select o.lotid "
     "from account_club ac "
