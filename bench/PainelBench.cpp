@@ -49,8 +49,9 @@ double plainScan() {
     return sum;
 }
 
-const char* const kFigures[] = {"stock", "month's sales", "payables", "projection", "CPF slots"};
-constexpr int kFigureCount = 5;
+const char* const kFigures[] = {"stock",      "month's sales", "payables",
+                                "projection", "expiring",      "CPF slots"};
+constexpr int kFigureCount = 6;
 
 // milliseconds of one read of the Painel, after one that warms the engine's cache, and of each
 // of its figures in order

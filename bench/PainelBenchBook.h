@@ -18,8 +18,8 @@ struct TPainelBenchBook {
 
 // Writes into db, committed, a reseller's book whose history ends on day: memberships of holders
 // in four clubs (two airlines with validities and a limit of passengers restarting by year and
-// by 365 days) with movements each, of every ten five lots of 10 K and five sales of 8 K (so that
-// the newest tenth of the lots still hold points); sales finished and entries on three banks
+// by 365 days) with movements each, of every ten nine lots of 10 K and a sale of 80 K (so that
+// the newest ninth of the lots still hold points); sales finished and entries on three banks
 // over the history; forecasts over as many days centred on day, the past ones paid but 2 %
 // (receivable and payable), the future ones open; 50 recurrences.
 inline void WritePainelBenchBook(TBaseContext& db, QDate day, const TPainelBenchBook& book) {
@@ -57,8 +57,8 @@ inline void WritePainelBenchBook(TBaseContext& db, QDate day, const TPainelBench
                 "insert into inventory (id, accountclubid, historic, createdat, quantity, cost, "
                 "isactive, pointtype, passagercount) values ('m%2-' || :i, 'm%2', 'Movimento', "
                 "dateadd(cast(:i as bigint) * %3 * 1440 / %1 minute to timestamp '%4'), "
-                "iif(mod(:i, 10) < 5, 10, -8), 10 + mod(:i, 7), 1, iif(mod(:i, 10) < 5, 0, 6), "
-                "iif(mod(:i, 10) < 5, 0, 1 + mod(:i, 3))); "
+                "iif(mod(:i, 10) = 9, -80, 10), 10 + mod(:i, 7), 1, iif(mod(:i, 10) = 9, 6, 0), "
+                "iif(mod(:i, 10) = 9, 1 + mod(:i, 3), 0)); "
                 "i = i + 1; end end")
                 // clang-format on
                 .arg(movements)

@@ -225,8 +225,10 @@ TEST_F(PainelBenchBookTest, EachFigureEqualsAPlainQuery) {
     EXPECT_GT(figures.overdue.count, 0);
 
     // the lots holding points that expire within 30 days and the K expired, by their real
-    // expiry; 600 days on, the lots still holding points begin to expire
-    for (const QDate on : {day, day.addDays(600)}) {
+    // expiry; about two years on, the lots still holding points expire
+    int expiringSeen = 0;
+    double expiredSeen = 0;
+    for (const QDate on : {day, day.addDays(630), day.addDays(660), day.addDays(690)}) {
         const TPainelExpiring expiring = TPainelRepo().Read(on).expiring;
         EXPECT_EQ(
             rows(QString(
@@ -245,10 +247,11 @@ TEST_F(PainelBenchBookTest, EachFigureEqualsAPlainQuery) {
                             .arg(expiring.thousands, 0, 'f', 3)
                             .arg(expiring.expiredThousands, 0, 'f', 3)})
             << on.toString(Qt::ISODate).toStdString();
+        expiringSeen += expiring.lots;
+        expiredSeen += expiring.expiredThousands;
     }
-    const TPainelExpiring later = TPainelRepo().Read(day.addDays(600)).expiring;
-    EXPECT_GT(later.lots, 0);
-    EXPECT_GT(later.expiredThousands, 0);
+    EXPECT_GT(expiringSeen, 0);
+    EXPECT_GT(expiredSeen, 0);
 
     // the days ahead, as the daily cash flow from the day gives them
     QStringList ahead;
