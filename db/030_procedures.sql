@@ -281,10 +281,12 @@ begin
   else if (restarttype = 3) then
     since = dateadd(-365 day to day_);
 
+  -- the plan is named: left to itself the optimizer reads every movement of the membership
   select coalesce(sum(i.passagercount), 0)
     from inventory i
    where i.accountclubid = :accountclubid and i.isactive = 1 and i.pointtype = 6
      and i.createdat >= :since and i.createdat < dateadd(1 day to :day_)
+    plan (i index (ix_inventory_ac_type_createdat))
     into :passengers;
   return passengers;
 end^

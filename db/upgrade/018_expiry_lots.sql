@@ -6,7 +6,8 @@
   no lot covers stays uncovered. A write-off of a lot (point type 10) leaves
   at the average of the end of its day, as a sale does. Validities start at
   0, so nothing expires; the last phase walks every membership once to make
-  its lots.
+  its lots. The passengers of a membership are counted through the index of
+  its movements by type.
 */
 
 alter table club
@@ -423,6 +424,40 @@ begin
       leave;
     end
   end
+end^
+
+-- People tickets were issued to through a membership: the passengers of its
+-- active sale movements (pointtype 6) within the counting period of its
+-- club: since the start of the year (restarttype 2), in the last 365 days
+-- (restarttype 3), or ever (any other restarttype).
+-- Passengers of the sales of one membership up to the end of day_ within its
+-- club's period: since the 1st of January of day_'s year (restart type 2),
+-- the 365 days before day_ (3), or ever (any other).
+create or alter function accountclub_pass_count_at (accountclubid varchar(36), day_ date)
+returns integer
+as
+declare restarttype integer;
+declare since timestamp = timestamp '1900-01-01 00:00:00';
+declare passengers integer;
+begin
+  select c.restarttype
+    from account_club ac
+    inner join club c on c.id = ac.clubid
+   where ac.id = :accountclubid
+    into :restarttype;
+  if (restarttype = 2) then
+    since = month_first_day(extract(year from day_), 1);
+  else if (restarttype = 3) then
+    since = dateadd(-365 day to day_);
+
+  -- the plan is named: left to itself the optimizer reads every movement of the membership
+  select coalesce(sum(i.passagercount), 0)
+    from inventory i
+   where i.accountclubid = :accountclubid and i.isactive = 1 and i.pointtype = 6
+     and i.createdat >= :since and i.createdat < dateadd(1 day to :day_)
+    plan (i index (ix_inventory_ac_type_createdat))
+    into :passengers;
+  return passengers;
 end^
 
 set term ; ^
